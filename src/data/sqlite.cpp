@@ -1,0 +1,280 @@
+#include "data/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <QStringBuilder>
+
+namespace mirl::sql {
+
+namespace {
+
+QString errorMessage(sqlite3 *db, int rc)
+{
+    if (db != nullptr && sqlite3_errcode(db) == rc)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+} // namespace
+
+// --- Statement -------------------------------------------------------------------------
+
+Statement::Statement(Connection &connection, sqlite3_stmt *statement)
+    : m_connection(&connection), m_statement(statement)
+{ }
+
+Statement::Statement(Statement &&other) noexcept
+    : m_connection(other.m_connection), m_statement(std::exchange(other.m_statement, nullptr))
+{ }
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_connection = other.m_connection;
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void Statement::check(int rc) const
+{
+    m_connection->check(rc);
+}
+
+Statement &Statement::bind(int index, std::int64_t value)
+{
+    check(sqlite3_bind_int64(m_statement, index, value));
+    return *this;
+}
+
+Statement &Statement::bind(int index, double value)
+{
+    check(sqlite3_bind_double(m_statement, index, value));
+    return *this;
+}
+
+Statement &Statement::bind(int index, const QString &value)
+{
+    // SQLite copies the text, so the temporary UTF-16 buffer may go away at once. A null
+    // QString binds an empty text, not NULL: "no value" is spelt std::nullopt.
+    const auto bytes = static_cast<int>(value.size() * 2);
+    const void *data = value.isNull() ? static_cast<const void *>(u"") : value.utf16();
+    check(sqlite3_bind_text16(m_statement, index, data, bytes, SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement &Statement::bind(int index, const QByteArray &blob)
+{
+    check(sqlite3_bind_blob64(m_statement, index, blob.isNull() ? "" : blob.constData(),
+                              static_cast<sqlite3_uint64>(blob.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement &Statement::bind(int index, std::nullopt_t)
+{
+    check(sqlite3_bind_null(m_statement, index));
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // After a failed step the statement must be reset before it can run again; the reset
+    // returns the same error, which is the one reported.
+    sqlite3_reset(m_statement);
+    check(rc);
+    return false;
+}
+
+void Statement::run()
+{
+    while (step()) { }
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_statement);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+int Statement::columnIndex(const char *name) const
+{
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i) {
+        if (qstrcmp(sqlite3_column_name(m_statement, i), name) == 0)
+            return i;
+    }
+    throw DatabaseError(u"no column named " % QString::fromUtf8(name), 0);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::int64_t Statement::int64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString Statement::text(int column) const
+{
+    const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column));
+    const int bytes = sqlite3_column_bytes16(m_statement, column);
+    if (data == nullptr)
+        return QString();
+    return QString::fromUtf16(data, bytes / 2);
+}
+
+QByteArray Statement::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    const int bytes = sqlite3_column_bytes(m_statement, column);
+    return data == nullptr ? QByteArray() : QByteArray(data, bytes);
+}
+
+std::optional<std::int64_t> Statement::optionalInt64(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return int64(column);
+}
+
+std::optional<int> Statement::optionalInt(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return integer(column);
+}
+
+std::optional<QString> Statement::optionalText(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+// --- Connection ------------------------------------------------------------------------
+
+Connection::Connection(const QString &path, OpenMode mode) : m_path(path)
+{
+    const int flags = mode == OpenMode::readOnly ? SQLITE_OPEN_READONLY
+                                                 : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = errorMessage(m_db, rc);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DatabaseError(message, rc);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    execute("PRAGMA foreign_keys = ON");
+}
+
+Connection::~Connection()
+{
+    // Statements are owned by their callers and finalized before this; close_v2 defers the
+    // close until the last one is gone should any outlive the connection.
+    sqlite3_close_v2(m_db);
+}
+
+void Connection::check(int rc) const
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DatabaseError(errorMessage(m_db, rc), sqlite3_extended_errcode(m_db));
+}
+
+Statement Connection::prepare(QStringView sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), static_cast<int>(sql.size() * 2),
+                                        &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        check(rc);
+    }
+    return Statement(*this, statement);
+}
+
+void Connection::execute(const char *sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : errorMessage(m_db, rc);
+        sqlite3_free(error);
+        throw DatabaseError(message, sqlite3_extended_errcode(m_db));
+    }
+}
+
+std::int64_t Connection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+Connection::Scope::Scope(Connection &connection, ScopeKind kind)
+    : m_connection(connection), m_kind(kind)
+{
+    if (kind == ScopeKind::transaction) {
+        m_connection.execute("BEGIN IMMEDIATE");
+    } else {
+        m_name = u"mirl_sp_" % QString::number(++m_connection.m_savepointCounter);
+        m_connection.execute(QByteArray("SAVEPOINT " + m_name.toLatin1()).constData());
+    }
+    ++m_connection.m_transactionDepth;
+}
+
+void Connection::Scope::commit()
+{
+    if (m_kind == ScopeKind::transaction)
+        m_connection.execute("COMMIT");
+    else
+        m_connection.execute(QByteArray("RELEASE " + m_name.toLatin1()).constData());
+    m_done = true;
+    --m_connection.m_transactionDepth;
+}
+
+Connection::Scope::~Scope()
+{
+    if (m_done)
+        return;
+    --m_connection.m_transactionDepth;
+    // A rollback can itself fail (the file is gone); the original error is the one to report,
+    // so a failure here is swallowed. If SQLite already rolled the transaction back on its
+    // own (a full disk), there is nothing left to undo.
+    if (m_kind == ScopeKind::transaction) {
+        if (!sqlite3_get_autocommit(m_connection.m_db))
+            sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray name = m_name.toLatin1();
+        const QByteArray sql = "ROLLBACK TO " + name + "; RELEASE " + name;
+        sqlite3_exec(m_connection.m_db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace mirl::sql

@@ -1,0 +1,139 @@
+#include "domain/song.h"
+
+#include <QStringBuilder>
+
+#include <cctype>
+#include <limits>
+
+namespace mirl {
+
+LineFragment LineFragment::transpose(int semitones) const
+{
+    if (!m_chord)
+        return *this;
+    return LineFragment(m_chord->transpose(semitones), m_annotation, m_text);
+}
+
+QString LineFragment::toString() const
+{
+    QString head;
+    if (m_chord)
+        head = u'[' % m_chord->render() % u']';
+    else if (m_annotation)
+        head = u'[' % *m_annotation % u']';
+    return head % u'"' % m_text % u'"';
+}
+
+SongLine SongLine::blank()
+{
+    static const SongLine shared(std::make_shared<const Data>());
+    return shared;
+}
+
+SongLine SongLine::commentLine(QString comment, CommentStyle style)
+{
+    return SongLine(std::make_shared<const Data>(Data { std::move(comment), {}, style }));
+}
+
+SongLine SongLine::lyricLine(QList<LineFragment> fragments)
+{
+    return SongLine(std::make_shared<const Data>(
+        Data { std::nullopt, std::move(fragments), CommentStyle::plain }));
+}
+
+SongLine SongLine::transpose(int semitones) const
+{
+    if (isComment())
+        return *this;
+    QList<LineFragment> shifted;
+    shifted.reserve(d->fragments.size());
+    for (const LineFragment &fragment : d->fragments)
+        shifted.append(fragment.transpose(semitones));
+    return lyricLine(std::move(shifted));
+}
+
+SongSection::SongSection(std::optional<QString> label, QList<SongLine> lines)
+    : d(std::make_shared<const Data>(Data { std::move(label), std::move(lines) }))
+{ }
+
+SongSection SongSection::transpose(int semitones) const
+{
+    QList<SongLine> shifted;
+    shifted.reserve(d->lines.size());
+    for (const SongLine &line : d->lines)
+        shifted.append(line.transpose(semitones));
+    return SongSection(d->label, std::move(shifted));
+}
+
+Song::Song() : d(std::make_shared<const Data>()) { }
+
+Song::Song(SongMetadata metadata, QList<SongSection> sections, QStringList otherDirectives,
+           QStringList tags)
+    : d(std::make_shared<const Data>(Data { std::move(metadata), std::move(sections),
+                                            std::move(otherDirectives), std::move(tags) }))
+{ }
+
+std::optional<QString> Song::metadataValue(QStringView name) const
+{
+    for (const auto &[key, value] : d->metadata) {
+        if (key == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Song::tempo() const
+{
+    const auto text = metadataValue(u"tempo");
+    return text ? parseDirectiveInteger(*text) : std::nullopt;
+}
+
+std::optional<int> Song::capo() const
+{
+    const auto text = metadataValue(u"capo");
+    return text ? parseDirectiveInteger(*text) : std::nullopt;
+}
+
+Song Song::transpose(int semitones) const
+{
+    QList<SongSection> shifted;
+    shifted.reserve(d->sections.size());
+    for (const SongSection &section : d->sections)
+        shifted.append(section.transpose(semitones));
+    return Song(d->metadata, std::move(shifted), d->otherDirectives, d->tags);
+}
+
+std::optional<int> parseDirectiveInteger(const QString &text)
+{
+    QStringView digits = QStringView(text).trimmed();
+    bool negative = false;
+    if (digits.startsWith(u'+') || digits.startsWith(u'-')) {
+        negative = digits.front() == u'-';
+        digits = digits.mid(1);
+    }
+    int base = 10;
+    if (digits.startsWith(u"0x") || digits.startsWith(u"0X")) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    // toLongLong would accept its own prefixes and signs; only plain digits are wanted here.
+    for (QChar c : digits) {
+        const bool ok = base == 10 ? c.isDigit() && c.unicode() < 128
+                                   : (c.unicode() < 128 && std::isxdigit(c.unicode()));
+        if (!ok)
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    const qlonglong signedValue = negative ? -value : value;
+    if (signedValue < std::numeric_limits<int>::min()
+        || signedValue > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(signedValue);
+}
+
+} // namespace mirl

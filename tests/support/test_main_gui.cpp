@@ -1,0 +1,13 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    // Widget tests run without a display unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
