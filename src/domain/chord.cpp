@@ -1,0 +1,361 @@
+#include "domain/chord.h"
+
+#include "domain/pattern_text.h"
+
+#include <QStringBuilder>
+
+#include <array>
+
+namespace mirl {
+
+namespace {
+
+// Pitch-class value of a note letter A to G, or -1.
+int letterValue(char16_t c) noexcept
+{
+    switch (c) {
+    case u'C': return 0;
+    case u'D': return 2;
+    case u'E': return 4;
+    case u'F': return 5;
+    case u'G': return 7;
+    case u'A': return 9;
+    case u'B': return 11;
+    default: return -1;
+    }
+}
+
+bool isAccidental(QChar c) noexcept
+{
+    return c == u'#' || c == u'b';
+}
+
+PitchClass noteValue(int letter, QChar accidental) noexcept
+{
+    if (accidental == u'#')
+        return PitchClass(letter + 1);
+    if (accidental == u'b')
+        return PitchClass(letter - 1);
+    return PitchClass(letter);
+}
+
+const std::array<QString, 12> &sharpNames()
+{
+    static const std::array<QString, 12> names = {
+        QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
+        QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
+        QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B"),
+    };
+    return names;
+}
+
+const std::array<QString, 12> &flatNames()
+{
+    static const std::array<QString, 12> names = {
+        QStringLiteral("C"),  QStringLiteral("Db"), QStringLiteral("D"),  QStringLiteral("Eb"),
+        QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("Gb"), QStringLiteral("G"),
+        QStringLiteral("Ab"), QStringLiteral("A"),  QStringLiteral("Bb"), QStringLiteral("B"),
+    };
+    return names;
+}
+
+// The outcome of matching a trimmed chord text against `_patternWithBass`, falling back to
+// `_patternNoBass` (Part 1.1), read with normalised accidentals:
+// group 3 is [qualityBegin, qualityEnd) of the text.
+struct ChordScan
+{
+    PitchClass root;
+    qsizetype qualityBegin;
+    qsizetype qualityEnd;
+    std::optional<PitchClass> bass;
+};
+
+// One pass over the text; no allocation. Equivalent to the two patterns of Part 1.1 and
+// the rules of step list 1 (tests compare it with the patterns themselves).
+std::optional<ChordScan> scanChord(QStringView s) noexcept
+{
+    const qsizetype n = s.size();
+    if (n == 0)
+        return std::nullopt;
+    const int letter = letterValue(s[0].unicode());
+    if (letter < 0)
+        return std::nullopt;
+    qsizetype i = 1;
+    QChar accidental;
+    if (i < n && isAccidental(normaliseAccidental(s[i]))) {
+        accidental = normaliseAccidental(s[i]);
+        ++i;
+    }
+    const PitchClass root = noteValue(letter, accidental);
+
+    // _patternWithBass: quality [^/\s]*, then optionally "/" letter accidental, then the end.
+    qsizetype j = i;
+    while (j < n && s[j] != u'/' && !isPatternSpace(s[j]))
+        ++j;
+    if (j == n)
+        return ChordScan { root, i, n, std::nullopt };
+    if (s[j] == u'/' && j + 1 < n) {
+        const int bassLetter = letterValue(s[j + 1].unicode());
+        if (bassLetter >= 0) {
+            qsizetype k = j + 2;
+            QChar bassAccidental;
+            if (k < n && isAccidental(normaliseAccidental(s[k]))) {
+                bassAccidental = normaliseAccidental(s[k]);
+                ++k;
+            }
+            if (k == n)
+                return ChordScan { root, i, j, noteValue(bassLetter, bassAccidental) };
+        }
+    }
+
+    // _patternNoBass: quality [^\s]* up to the end, and no empty piece between slashes.
+    bool pieceEmpty = true; // the piece before the first slash starts at i
+    for (qsizetype k = i; k < n; ++k) {
+        const QChar c = s[k];
+        if (isPatternSpace(c))
+            return std::nullopt;
+        if (c == u'/') {
+            if (pieceEmpty)
+                return std::nullopt;
+            pieceEmpty = true;
+        } else {
+            pieceEmpty = false;
+        }
+    }
+    // Only a quality that holds a slash is split; j < n here, and s[j] is a slash (white
+    // space was rejected above), so the last piece must not be empty either.
+    if (pieceEmpty)
+        return std::nullopt;
+    return ChordScan { root, i, n, std::nullopt };
+}
+
+bool containsUnicodeAccidental(QStringView text) noexcept
+{
+    for (QChar c : text) {
+        if (c.unicode() == 0x266F || c.unicode() == 0x266D)
+            return true;
+    }
+    return false;
+}
+
+QString normalisedCopy(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *data = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        data[i] = normaliseAccidental(text[i]);
+    return out;
+}
+
+struct CanonicalRule
+{
+    QStringView prefix;
+    QStringView replacement;
+};
+
+// Step list 2 of Part 1.1, in order; the first row whose prefix matches applies.
+constexpr std::array<CanonicalRule, 11> canonicalRules = { {
+    { u"M11", u"maj11" },
+    { u"M13", u"maj13" },
+    { u"M9", u"maj9" },
+    { u"M7", u"maj7" },
+    { u"min", u"m" },
+    { u"mi", u"m" },
+    { u"\u0394", u"maj7" },
+    { u"\u00B0", u"dim" },
+    { u"\u00F8", u"m7b5" },
+    { u"+", u"aug" },
+    { u"-", u"m" },
+} };
+
+// Common canonical qualities shared as static strings, so that parsing them allocates nothing.
+const std::array<QString, 40> &commonQualities()
+{
+    static const std::array<QString, 40> table = {
+        QString(),                 QStringLiteral("m"),       QStringLiteral("7"),
+        QStringLiteral("m7"),      QStringLiteral("maj7"),    QStringLiteral("sus4"),
+        QStringLiteral("sus2"),    QStringLiteral("sus"),     QStringLiteral("dim"),
+        QStringLiteral("aug"),     QStringLiteral("6"),       QStringLiteral("m6"),
+        QStringLiteral("9"),       QStringLiteral("m9"),      QStringLiteral("add9"),
+        QStringLiteral("11"),      QStringLiteral("13"),      QStringLiteral("7sus4"),
+        QStringLiteral("dim7"),    QStringLiteral("m7b5"),    QStringLiteral("5"),
+        QStringLiteral("maj9"),    QStringLiteral("7b9"),     QStringLiteral("7#9"),
+        QStringLiteral("2"),       QStringLiteral("4"),       QStringLiteral("M"),
+        QStringLiteral("maj"),     QStringLiteral("m11"),     QStringLiteral("madd9"),
+        QStringLiteral("6/9"),     QStringLiteral("7sus2"),   QStringLiteral("aug7"),
+        QStringLiteral("maj13"),   QStringLiteral("maj11"),   QStringLiteral("m13"),
+        QStringLiteral("7#5"),     QStringLiteral("7b5"),     QStringLiteral("9sus4"),
+        QStringLiteral("add2"),
+    };
+    return table;
+}
+
+// The canonical quality of a written quality (accidentals already normalised or not).
+QString canonicalQuality(QStringView written)
+{
+    QString normalised;
+    QStringView quality = written;
+    if (containsUnicodeAccidental(written)) {
+        normalised = normalisedCopy(written);
+        quality = normalised;
+    }
+    QStringView head;
+    QStringView rest = quality;
+    for (const CanonicalRule &rule : canonicalRules) {
+        if (quality.startsWith(rule.prefix)) {
+            head = rule.replacement;
+            rest = quality.mid(rule.prefix.size());
+            break;
+        }
+    }
+    for (const QString &common : commonQualities()) {
+        if (common.size() == head.size() + rest.size() && QStringView(common).startsWith(head)
+            && QStringView(common).mid(head.size()) == rest)
+            return common;
+    }
+    if (head.isEmpty())
+        return normalised.isNull() ? quality.toString() : normalised;
+    return head % rest;
+}
+
+// Digits 1 or 2 long starting at i; returns the index after them, or -1.
+qsizetype oneOrTwoDigits(QStringView q, qsizetype i) noexcept
+{
+    if (i >= q.size() || !isAsciiDigit(q[i]))
+        return -1;
+    ++i;
+    if (i < q.size() && isAsciiDigit(q[i]))
+        ++i;
+    return i;
+}
+
+// The part of `_strictQuality` after the quality word:
+// (\d{1,2})?(?:(?:[b#]\d{1,2})|(?:add\d{1,2}))*$
+bool matchesStrictTail(QStringView q) noexcept
+{
+    qsizetype i = 0;
+    const qsizetype n = q.size();
+    // An extension of one or two digits; a third digit can start nothing that follows.
+    while (i < n && isAsciiDigit(q[i]))
+        ++i;
+    if (i > 2)
+        return false;
+    while (i < n) {
+        if (q[i] == u'b' || q[i] == u'#') {
+            i = oneOrTwoDigits(q, i + 1);
+        } else if (q.mid(i).startsWith(u"add")) {
+            i = oneOrTwoDigits(q, i + 3);
+        } else {
+            return false;
+        }
+        if (i < 0)
+            return false;
+        // A digit right after a one- or two-digit run cannot be read by any alternative.
+        if (i < n && isAsciiDigit(q[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<PitchClass> PitchClass::tryParse(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 2)
+        return std::nullopt;
+    const int letter = letterValue(text[0].unicode());
+    if (letter < 0)
+        return std::nullopt;
+    if (text.size() == 1)
+        return PitchClass(letter);
+    const QChar accidental = normaliseAccidental(text[1]);
+    if (!isAccidental(accidental))
+        return std::nullopt;
+    return noteValue(letter, accidental);
+}
+
+QString PitchClass::name(Accidental prefer) const
+{
+    return prefer == Accidental::flat ? flatNames()[m_value] : sharpNames()[m_value];
+}
+
+std::optional<Chord> Chord::tryParse(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const std::optional<ChordScan> scan = scanChord(trimmed);
+    if (!scan)
+        return std::nullopt;
+    return Chord(scan->root,
+                 canonicalQuality(trimmed.sliced(scan->qualityBegin,
+                                                 scan->qualityEnd - scan->qualityBegin)),
+                 scan->bass);
+}
+
+QString Chord::render(Accidental prefer) const
+{
+    const auto &names = prefer == Accidental::flat ? flatNames() : sharpNames();
+    if (!m_bass)
+        return names[m_root.value()] % m_quality;
+    return names[m_root.value()] % m_quality % u'/' % names[m_bass->value()];
+}
+
+Chord Chord::transpose(int semitones) const
+{
+    std::optional<PitchClass> bass;
+    if (m_bass)
+        bass = m_bass->shift(semitones);
+    return Chord(m_root.shift(semitones), m_quality, bass);
+}
+
+std::optional<QString> Chord::transposeLabel(QStringView label, int semitones,
+                                             Accidental accidental)
+{
+    const QStringView trimmed = label.trimmed();
+    const std::optional<ChordScan> scan = scanChord(trimmed);
+    if (!scan)
+        return std::nullopt;
+    const auto &names = accidental == Accidental::flat ? flatNames() : sharpNames();
+    const QStringView written =
+        trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin);
+    QString result;
+    result.reserve(trimmed.size() + 2);
+    result += names[scan->root.shift(semitones).value()];
+    for (QChar c : written)
+        result += normaliseAccidental(c);
+    if (scan->bass) {
+        result += u'/';
+        result += names[scan->bass->shift(semitones).value()];
+    }
+    return result;
+}
+
+bool Chord::isStrictQuality(QStringView quality)
+{
+    // ^(m|min|maj|M|dim|°|aug|\+|sus[24]?)?  then the tail. The pattern backtracks over the
+    // alternatives, so the quality matches when any word that is a prefix leaves a tail that
+    // matches.
+    static constexpr std::array<QStringView, 12> words = {
+        u"",    u"m",   u"min", u"maj", u"M",    u"dim",
+        u"\u00B0", u"aug", u"+", u"sus", u"sus2", u"sus4",
+    };
+    for (QStringView word : words) {
+        if (quality.startsWith(word) && matchesStrictTail(quality.mid(word.size())))
+            return true;
+    }
+    return false;
+}
+
+bool keyPrefersFlats(const std::optional<QString> &key)
+{
+    if (!key || key->isEmpty())
+        return false;
+    const QString &text = *key;
+    if (letterValue(text[0].unicode()) < 0)
+        return false;
+    const QChar accidental = text.size() > 1 ? text[1] : QChar();
+    if (accidental == u'b')
+        return true;
+    return text[0] == u'F' && accidental != u'#';
+}
+
+} // namespace mirl

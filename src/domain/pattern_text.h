@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QChar>
+
+namespace mirl {
+
+// The white space of the specification's patterns ("\s"), read with Unicode semantics: the
+// same characters that QString::trimmed() removes. Hand-written scanners use it so they
+// agree with the Parts' regular expressions (compiled with
+// QRegularExpression::UseUnicodePropertiesOption); tests hold them to that.
+inline bool isPatternSpace(QChar c) noexcept
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    return c.isSpace();
+}
+
+// ASCII decimal digit, as "\d" of the Parts' patterns.
+inline bool isAsciiDigit(QChar c) noexcept
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// "♯" (U+266F) reads as "#" and "♭" (U+266D) as "b"; nothing else changes.
+inline QChar normaliseAccidental(QChar c) noexcept
+{
+    if (c.unicode() == 0x266F)
+        return QChar(u'#');
+    if (c.unicode() == 0x266D)
+        return QChar(u'b');
+    return c;
+}
+
+} // namespace mirl
