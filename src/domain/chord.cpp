@@ -25,6 +25,13 @@ int letterValue(char16_t c) noexcept
     }
 }
 
+// Qt's startsWith says a null text starts with nothing but a null text; the patterns want
+// plain prefix comparison.
+bool hasPrefix(QStringView text, QStringView prefix) noexcept
+{
+    return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
+}
+
 bool isAccidental(QChar c) noexcept
 {
     return c == u'#' || c == u'b';
@@ -202,15 +209,15 @@ QString canonicalQuality(QStringView written)
     QStringView head;
     QStringView rest = quality;
     for (const CanonicalRule &rule : canonicalRules) {
-        if (quality.startsWith(rule.prefix)) {
+        if (hasPrefix(quality, rule.prefix)) {
             head = rule.replacement;
             rest = quality.mid(rule.prefix.size());
             break;
         }
     }
     for (const QString &common : commonQualities()) {
-        if (common.size() == head.size() + rest.size() && QStringView(common).startsWith(head)
-            && QStringView(common).mid(head.size()) == rest)
+        if (common.size() == head.size() + rest.size() && hasPrefix(common, head)
+            && QStringView(common).sliced(head.size()) == rest)
             return common;
     }
     if (head.isEmpty())
@@ -243,7 +250,7 @@ bool matchesStrictTail(QStringView q) noexcept
     while (i < n) {
         if (q[i] == u'b' || q[i] == u'#') {
             i = oneOrTwoDigits(q, i + 1);
-        } else if (q.mid(i).startsWith(u"add")) {
+        } else if (hasPrefix(q.sliced(i), u"add")) {
             i = oneOrTwoDigits(q, i + 3);
         } else {
             return false;
@@ -339,7 +346,7 @@ bool Chord::isStrictQuality(QStringView quality)
         u"\u00B0", u"aug", u"+", u"sus", u"sus2", u"sus4",
     };
     for (QStringView word : words) {
-        if (quality.startsWith(word) && matchesStrictTail(quality.mid(word.size())))
+        if (hasPrefix(quality, word) && matchesStrictTail(quality.sliced(word.size())))
             return true;
     }
     return false;

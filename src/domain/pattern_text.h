@@ -4,16 +4,17 @@
 
 namespace mirl {
 
-// The white space of the specification's patterns ("\s"), read with Unicode semantics: the
-// same characters that QString::trimmed() removes. Hand-written scanners use it so they
-// agree with the Parts' regular expressions (compiled with
-// QRegularExpression::UseUnicodePropertiesOption); tests hold them to that.
+// The white space of the specification's patterns ("\s"), read with Unicode semantics as
+// QRegularExpression::UseUnicodePropertiesOption reads it: the characters QString::trimmed()
+// removes, plus U+180E (Mongolian vowel separator), which PCRE2 still counts as horizontal
+// space. Hand-written scanners use it so they agree with the Parts' regular expressions;
+// tests hold them to that over the whole Basic Multilingual Plane.
 inline bool isPatternSpace(QChar c) noexcept
 {
     const char16_t u = c.unicode();
     if (u < 0x80)
         return u == u' ' || (u >= u'\t' && u <= u'\r');
-    return c.isSpace();
+    return c.isSpace() || u == 0x180E;
 }
 
 // ASCII decimal digit, as "\d" of the Parts' patterns.

@@ -1,0 +1,72 @@
+#pragma once
+
+// Reference implementations built from the Parts' exact regular expressions. The production
+// code uses hand-written scanners; the tests compare the two on tables and generated inputs.
+// The patterns are read with Unicode semantics ("\s" is Unicode white space), the
+// semantics the scanners implement; "\d" stays ASCII (the strict-quality pattern has no
+// "\s" and is compiled without the Unicode option).
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace mirl::reference {
+
+inline const QRegularExpression &patternWithBass()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^([A-G])([#b]?)([^/\s]*)(?:/([A-G])([#b]?))?$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+inline const QRegularExpression &patternNoBass()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^([A-G])([#b]?)([^\s]*)$)"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+inline const QRegularExpression &strictQuality()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(m|min|maj|M|dim|\u00B0|aug|\\+|sus[24]?)?(\\d{1,2})?(?:(?:[b#]\\d{1,2})|(?:add\\d{1,2}))*$"));
+    return re;
+}
+
+inline const QRegularExpression &directive()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\{([^:}]+)(?::(.*))?\}$)"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+inline const QRegularExpression &sectionLabel()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*\[([^\]]+)\]\s*$)"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+inline const QRegularExpression &bracket()
+{
+    static const QRegularExpression re(QStringLiteral(R"(\[([^\]]*)\])"));
+    return re;
+}
+
+inline const QRegularExpression &keyDirective()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\s*\{\s*key\s*:\s*)([^}]*?)(\s*\}\s*)$)"),
+        QRegularExpression::CaseInsensitiveOption
+            | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+inline QString normaliseAccidentals(QString text)
+{
+    text.replace(QChar(0x266F), QChar(u'#'));
+    text.replace(QChar(0x266D), QChar(u'b'));
+    return text;
+}
+
+} // namespace mirl::reference
