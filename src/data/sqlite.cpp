@@ -166,6 +166,13 @@ std::optional<int> Statement::optionalInt(int column) const
     return integer(column);
 }
 
+std::optional<double> Statement::optionalReal(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return real(column);
+}
+
 std::optional<QString> Statement::optionalText(int column) const
 {
     if (isNull(column))

@@ -96,6 +96,7 @@ public:
     QByteArray blob(int column) const;
     std::optional<std::int64_t> optionalInt64(int column) const;
     std::optional<int> optionalInt(int column) const;
+    std::optional<double> optionalReal(int column) const;
     std::optional<QString> optionalText(int column) const;
 
 private:

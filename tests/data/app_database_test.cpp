@@ -1,0 +1,107 @@
+#include "data/app_database.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+namespace {
+
+QStringList names(sql::Connection &connection, const QString &type)
+{
+    QStringList result;
+    auto statement = connection.prepare(
+        u"SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' "
+        "AND name NOT LIKE 'songs_fts_%' ORDER BY rowid");
+    statement.bindAll(type);
+    while (statement.step())
+        result.append(statement.text(0));
+    return result;
+}
+
+TEST(AppDatabase, OpensNothingBeforeTheFirstStatement)
+{
+    test::TempDir dir;
+    const QString path = dir.filePath(u"nested/mirl_chords.sqlite"_s);
+    AppDatabase database(path);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(database.isOpen());
+    database.connection();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(database.isOpen());
+}
+
+TEST(AppDatabase, CreatesVersionElevenSchemaInNewFile)
+{
+    test::TempDir dir;
+    AppDatabase database(dir.filePath(u"mirl_chords.sqlite"_s));
+    sql::Connection &connection = database.connection();
+
+    EXPECT_EQ(connection.queryInt64(u"PRAGMA user_version"), 11);
+    EXPECT_EQ(connection.queryInt64(u"PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(names(connection, u"table"_s),
+              (QStringList { u"songs"_s, u"authors"_s, u"song_authors"_s, u"tags"_s, u"song_tags"_s,
+                             u"playlists"_s, u"playlist_entries"_s, u"playlist_tags"_s,
+                             u"tombstones"_s, u"songs_fts"_s }));
+    EXPECT_EQ(
+        names(connection, u"trigger"_s),
+        (QStringList { u"songs_ai"_s, u"songs_ad"_s, u"songs_au"_s, u"songs_clock_ai"_s,
+                       u"songs_clock_au"_s, u"songs_guid_au"_s, u"songs_tombstone_ad"_s,
+                       u"playlists_clock_ai"_s, u"playlists_clock_au"_s, u"playlists_guid_au"_s,
+                       u"playlists_tombstone_ad"_s, u"playlist_entries_clock_insert"_s,
+                       u"playlist_entries_clock_update"_s, u"playlist_entries_clock_delete"_s,
+                       u"playlist_tags_clock_insert"_s, u"playlist_tags_clock_delete"_s }));
+}
+
+TEST(AppDatabase, ReopensCurrentFileWithoutChangingIt)
+{
+    test::TempDir dir;
+    const QString path = dir.filePath(u"mirl_chords.sqlite"_s);
+    {
+        AppDatabase database(path);
+        database.connection().run(u"INSERT INTO songs (guid, title, chordpro) VALUES (?, ?, ?)",
+                                  u"g1", u"One", u"x");
+    }
+    AppDatabase again(path);
+    EXPECT_EQ(again.connection().queryInt64(u"SELECT COUNT(*) FROM songs"), 1);
+    EXPECT_EQ(again.connection().queryInt64(u"PRAGMA foreign_keys"), 1);
+}
+
+TEST(AppDatabase, RefusesFileOfNewerVersionAndLeavesItAlone)
+{
+    test::TempDir dir;
+    const QString path = dir.filePath(u"mirl_chords.sqlite"_s);
+    {
+        sql::Connection newer(path);
+        newer.execute("CREATE TABLE future (x); PRAGMA user_version = 12;");
+    }
+    const QByteArray before = test::readAll(path);
+
+    AppDatabase database(path);
+    try {
+        database.connection();
+        FAIL() << "a version 12 file was opened";
+    } catch (const sql::DatabaseError &error) {
+        EXPECT_TRUE(error.message().contains(u"newer version"_s)) << error.what();
+    }
+    EXPECT_FALSE(database.isOpen());
+    EXPECT_EQ(test::readAll(path), before);
+}
+
+TEST(AppDatabase, RefusesStatementsAfterClose)
+{
+    test::TempDir dir;
+    AppDatabase database(dir.filePath(u"mirl_chords.sqlite"_s));
+    database.connection();
+    database.close();
+    EXPECT_FALSE(database.isOpen());
+    EXPECT_THROW(database.connection(), sql::DatabaseError);
+}
+
+} // namespace
+} // namespace mirl

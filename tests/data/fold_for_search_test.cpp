@@ -1,0 +1,59 @@
+#include "data/fold_for_search.h"
+
+#include <gtest/gtest.h>
+
+namespace mirl {
+namespace {
+
+struct FoldCase
+{
+    const char16_t *input;
+    const char16_t *expected;
+};
+
+class FoldForSearchTest : public ::testing::TestWithParam<FoldCase>
+{
+};
+
+TEST_P(FoldForSearchTest, FoldsListedLettersOnly)
+{
+    const FoldCase &c = GetParam();
+    EXPECT_EQ(foldForSearch(QString::fromUtf16(c.input)), QString::fromUtf16(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoldForSearchTest,
+    ::testing::Values(FoldCase { u"", u"" }, FoldCase { u"Plain ASCII 123", u"Plain ASCII 123" },
+                      FoldCase { u"àáâãäå ÀÁÂÃÄÅ", u"aaaaaa AAAAAA" },
+                      FoldCase { u"èéêë ÈÉÊË ìíîï ÌÍÎÏ", u"eeee EEEE iiii IIII" },
+                      FoldCase { u"òóôõöø ÒÓÔÕÖØ", u"oooooo OOOOOO" },
+                      FoldCase { u"ùúûü ÙÚÛÜ ñÑ çÇ ýÿÝ", u"uuuu UUUU nN cC yyY" },
+                      // Case is kept: folding never lower-cases.
+                      FoldCase { u"Ça Ira", u"Ca Ira" },
+                      FoldCase { u"άΆέΈήΉ", u"\u03B1\u0391\u03B5\u0395\u03B7\u0397" },
+                      FoldCase { u"ίϊΐΊΪ", u"\u03B9\u03B9\u03B9\u0399\u0399" },
+                      FoldCase { u"όΌύϋΰΎΫώΏ",
+                                 u"\u03BF\u039F\u03C5\u03C5\u03C5\u03A5\u03A5\u03C9\u03A9" },
+                      // Outside the table: other marked letters, ligatures, signs, combining marks.
+                      FoldCase { u"łőşßæÆÐðÞþ×÷", u"łőşßæÆÐðÞþ×÷" },
+                      FoldCase { u"e\u0301", u"e\u0301" },
+                      FoldCase { u"Ǻ ά\U0001F3B8é", u"Ǻ \u03B1\U0001F3B8e" },
+                      // A lone surrogate passes through untouched.
+                      FoldCase { u"\xD800"
+                                 u"é",
+                                 u"\xD800"
+                                 u"e" }));
+
+TEST(FoldForSearch, FoldsExactlySeventyFiveCodePoints)
+{
+    int folded = 0;
+    for (char16_t c = 1; c < 0xD800; ++c) {
+        const QString single(QChar { c });
+        if (foldForSearch(single) != single)
+            ++folded;
+    }
+    EXPECT_EQ(folded, 75);
+}
+
+} // namespace
+} // namespace mirl
