@@ -1,0 +1,301 @@
+#include "domain/line_layout.h"
+
+#include "domain/pattern_text.h"
+
+#include <QVarLengthArray>
+
+namespace mirl {
+
+namespace {
+
+bool isLayoutSpace(QChar c) noexcept
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool endsWithSpace(const QString &text) noexcept
+{
+    return !text.isEmpty() && isLayoutSpace(text.back());
+}
+
+bool startsWithSpace(const QString &text) noexcept
+{
+    return !text.isEmpty() && isLayoutSpace(text.front());
+}
+
+bool isMultiplicationSign(QChar c) noexcept
+{
+    return c == u'x' || c == u'X' || c.unicode() == 0x00D7;
+}
+
+// The text of a line: the fragments' texts in order. A line of one fragment (every line
+// without brackets) is read in place.
+QString lineText(const SongLine &line)
+{
+    const QList<LineFragment> &fragments = line.fragments();
+    if (fragments.size() == 1)
+        return fragments.front().text();
+    qsizetype size = 0;
+    for (const LineFragment &fragment : fragments)
+        size += fragment.text().size();
+    QString text;
+    text.reserve(size);
+    for (const LineFragment &fragment : fragments)
+        text += fragment.text();
+    return text;
+}
+
+bool isStringName(QChar c) noexcept
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'G') || (u >= u'a' && u <= u'g');
+}
+
+bool isTabMark(QChar c) noexcept
+{
+    switch (c.unicode()) {
+    case u'-':
+    case u'h':
+    case u'p':
+    case u'b':
+    case u't':
+    case u'r':
+    case u's':
+    case u'x':
+    case u'v':
+    case u'H':
+    case u'P':
+    case u'B':
+    case u'T':
+    case u'R':
+    case u'S':
+    case u'X':
+    case u'V':
+    case u'/':
+    case u'\\':
+    case u'~':
+    case u'(':
+    case u')':
+    case u'^':
+    case u'.':
+    case u'|':
+    case u':':
+    case u'=':
+    case u'*':
+    case u'<':
+    case u'>':
+        return true;
+    default:
+        return isAsciiDigit(c) || isPatternSpace(c);
+    }
+}
+
+// The tab-line pattern, read in one pass:
+// ^\s*(?:[A-Ga-g][#b]?\s*)?[|:](?=(?:[^-]*-){3})[-\dhpbtrsxvHPBTRSXV/\\~()^.|:=*<>\s]*$
+// Every choice in it is decided by the next character, so no backtracking is needed.
+bool matchesTabLine(QStringView text) noexcept
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isPatternSpace(text[i]))
+        ++i;
+    if (i < n && isStringName(text[i])) {
+        ++i;
+        if (i < n && (text[i] == u'#' || text[i] == u'b'))
+            ++i;
+        while (i < n && isPatternSpace(text[i]))
+            ++i;
+    }
+    if (i >= n || (text[i] != u'|' && text[i] != u':'))
+        return false;
+    int hyphens = 0;
+    for (++i; i < n; ++i) {
+        if (!isTabMark(text[i]))
+            return false;
+        if (text[i] == u'-')
+            ++hyphens;
+    }
+    return hyphens >= 3;
+}
+
+// One code point of `text` at `i` (a lone surrogate stands for itself) and its length.
+char32_t codePointAt(QStringView text, qsizetype i, qsizetype *length) noexcept
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        *length = 2;
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    }
+    *length = 1;
+    return c.unicode();
+}
+
+// "[\p{L}\p{N}]" for one code point; lone surrogates are neither.
+bool isLetterOrNumber(char32_t codePoint) noexcept
+{
+    if (QChar::isSurrogate(codePoint))
+        return false;
+    return QChar::isLetterOrNumber(codePoint);
+}
+
+bool letterOrNumberBefore(QStringView text, qsizetype i) noexcept
+{
+    if (i == 0)
+        return false;
+    qsizetype start = i - 1;
+    if (text[start].isLowSurrogate() && start > 0 && text[start - 1].isHighSurrogate())
+        --start;
+    qsizetype length = 0;
+    return isLetterOrNumber(codePointAt(text, start, &length));
+}
+
+bool letterOrNumberAt(QStringView text, qsizetype i) noexcept
+{
+    if (i >= text.size())
+        return false;
+    qsizetype length = 0;
+    return isLetterOrNumber(codePointAt(text, i, &length));
+}
+
+// The end of a repeat marker that `repeatCount` would match at `i`, or -1. Both forms are
+// decided without backtracking: a shorter digit run would leave a digit (a number) next to
+// the marker, which the look-around refuses anyway.
+qsizetype repeatMarkerEnd(QStringView text, qsizetype i) noexcept
+{
+    if (letterOrNumberBefore(text, i))
+        return -1;
+    const qsizetype n = text.size();
+    qsizetype end = -1;
+    if (isMultiplicationSign(text[i])) {
+        qsizetype j = i + 1;
+        while (j < n && isAsciiDigit(text[j]))
+            ++j;
+        if (j > i + 1)
+            end = j;
+    } else if (isAsciiDigit(text[i])) {
+        qsizetype j = i + 1;
+        while (j < n && isAsciiDigit(text[j]))
+            ++j;
+        if (j < n && isMultiplicationSign(text[j]))
+            end = j + 1;
+    }
+    if (end < 0 || letterOrNumberAt(text, end))
+        return -1;
+    return end;
+}
+
+// Whether a fragment's text keeps a letter or digit once its parenthesised parts
+// ("\([^)]*\)") and then its repeat markers are taken out.
+bool hasWordsBesideMarks(QStringView text)
+{
+    QVarLengthArray<QChar, 256> stripped;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'(') {
+            const qsizetype close = text.indexOf(u')', i + 1);
+            if (close >= 0) {
+                i = close;
+                continue;
+            }
+        }
+        stripped.append(text[i]);
+    }
+    const QStringView rest(stripped.constData(), stripped.size());
+    for (qsizetype i = 0; i < rest.size();) {
+        const qsizetype markerEnd = repeatMarkerEnd(rest, i);
+        if (markerEnd >= 0) {
+            i = markerEnd;
+            continue;
+        }
+        qsizetype length = 0;
+        if (isLetterOrNumber(codePointAt(rest, i, &length)))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<LineFragment> splitAtWordBoundaries(const LineFragment &fragment)
+{
+    const QString &text = fragment.text();
+    const qsizetype n = text.size();
+    QList<LineFragment> pieces;
+    qsizetype start = 0;
+    bool wordSeen = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isLayoutSpace(text[i])) {
+            wordSeen = true;
+            continue;
+        }
+        if (wordSeen && i + 1 < n && !isLayoutSpace(text[i + 1])) {
+            if (pieces.isEmpty())
+                pieces.append(LineFragment(fragment.chord(), fragment.annotation(),
+                                           text.sliced(start, i + 1 - start)));
+            else
+                pieces.append(
+                    LineFragment(std::nullopt, std::nullopt, text.sliced(start, i + 1 - start)));
+            start = i + 1;
+            wordSeen = false;
+        }
+    }
+    if (pieces.isEmpty())
+        return { fragment };
+    pieces.append(LineFragment(std::nullopt, std::nullopt, text.sliced(start)));
+    return pieces;
+}
+
+QList<WrapGroup> groupFragmentsForWrap(const QList<LineFragment> &fragments)
+{
+    QList<WrapGroup> groups;
+    WrapGroup current;
+    for (const LineFragment &fragment : fragments) {
+        for (LineFragment &piece : splitAtWordBoundaries(fragment)) {
+            if (!current.isEmpty()
+                && (endsWithSpace(current.back().text()) || startsWithSpace(piece.text()))) {
+                groups.append(std::move(current));
+                current = WrapGroup();
+            }
+            current.append(std::move(piece));
+        }
+    }
+    if (!current.isEmpty())
+        groups.append(std::move(current));
+    return groups;
+}
+
+bool isTabLine(const SongLine &line)
+{
+    const QList<LineFragment> &fragments = line.fragments();
+    if (fragments.isEmpty())
+        return false;
+    for (const LineFragment &fragment : fragments) {
+        if (fragment.chord() || fragment.annotation())
+            return false;
+    }
+    return matchesTabLine(lineText(line));
+}
+
+const QRegularExpression &repeatCount()
+{
+    // "\d" stays ASCII without the Unicode option, while \p{L} and \p{N} always read every
+    // script.
+    static const QRegularExpression pattern(
+        QStringLiteral("(?<![\\p{L}\\p{N}])(?:[xX\u00D7]\\d+|\\d+[xX\u00D7])(?![\\p{L}\\p{N}])"));
+    return pattern;
+}
+
+bool looksInstrumental(const SongLine &line)
+{
+    bool chordSeen = false;
+    for (const LineFragment &fragment : line.fragments()) {
+        if (fragment.chord())
+            chordSeen = true;
+        if (hasWordsBesideMarks(fragment.text()))
+            return false;
+    }
+    return chordSeen;
+}
+
+} // namespace mirl

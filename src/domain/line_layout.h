@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/song.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+namespace mirl {
+
+// Text-level rules that every renderer of a song (the song view and the PDF builder) applies
+// to one line before drawing it. All pure: nothing is kept, no input is changed, and no
+// width is measured here. Whitespace in these rules is the space and the tab only.
+
+// Fragments laid out side by side on one visual row and never split by wrapping.
+using WrapGroup = QList<LineFragment>;
+
+// Cuts a fragment after each run of whitespace that ends a word, so the pieces can wrap
+// between words. Whitespace stays at the end of the word before it; only the first piece
+// keeps the chord and the annotation. A fragment that needs no cut comes back alone.
+QList<LineFragment> splitAtWordBoundaries(const LineFragment &fragment);
+
+// Cuts the fragments at word boundaries and gathers them into wrap groups: a row may break
+// only where the lyric has whitespace, so a chord set inside a word ("beau[C]tiful") keeps
+// its syllable. Concatenating the groups gives the cut fragments in order.
+QList<WrapGroup> groupFragmentsForWrap(const QList<LineFragment> &fragments);
+
+// A guitar tablature line ("e|---0---2---|"): at least one fragment, no chord or annotation,
+// and a text that is a string name, a bar and a run of tab marks with at least three hyphens.
+// Drawn as preformatted monospaced text.
+bool isTabLine(const SongLine &line);
+
+// The repeat-marker pattern: x2, X4, 2x, ×3 or 3× with no letter or digit of any script
+// directly before or after it. Compiled once and shared.
+const QRegularExpression &repeatCount();
+
+// A line that holds chords and nothing but bar marks, parenthesised notes and repeat markers
+// ("[G] | [C] | (x2)", "[Am] [F] x2"); it is drawn as one inline row. A line of annotations
+// without any chord is not instrumental.
+bool looksInstrumental(const SongLine &line);
+
+} // namespace mirl
