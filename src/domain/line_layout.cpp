@@ -277,6 +277,30 @@ bool isTabLine(const SongLine &line)
     return matchesTabLine(lineText(line));
 }
 
+QList<WrapRow> flowWrapGroups(const QList<WrapGroup> &groups, qreal maxWidth,
+                              const std::function<qreal(const LineFragment &)> &fragmentWidth)
+{
+    // Measured widths are sums of floating-point advances; a row that fits up to rounding
+    // still fits.
+    constexpr qreal tolerance = 1e-9;
+    QList<WrapRow> rows;
+    WrapRow row;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        qreal width = 0;
+        for (const LineFragment &fragment : groups[i])
+            width += fragmentWidth(fragment);
+        if (row.count > 0 && row.width + width > maxWidth + tolerance) {
+            rows.append(row);
+            row = WrapRow { i, 0, 0 };
+        }
+        ++row.count;
+        row.width += width;
+    }
+    if (row.count > 0)
+        rows.append(row);
+    return rows;
+}
+
 const QRegularExpression &repeatCount()
 {
     // "\d" stays ASCII without the Unicode option, while \p{L} and \p{N} always read every
@@ -284,6 +308,19 @@ const QRegularExpression &repeatCount()
     static const QRegularExpression pattern(
         QStringLiteral("(?<![\\p{L}\\p{N}])(?:[xX\u00D7]\\d+|\\d+[xX\u00D7])(?![\\p{L}\\p{N}])"));
     return pattern;
+}
+
+QStringList repeatMarkers(QStringView text)
+{
+    QStringList markers;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype end = repeatMarkerEnd(text, i);
+        if (end >= 0) {
+            markers.append(text.sliced(i, end - i).toString());
+            i = end - 1;
+        }
+    }
+    return markers;
 }
 
 bool looksInstrumental(const SongLine &line)

@@ -4,12 +4,17 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 namespace mirl {
 
 // Text-level rules that every renderer of a song (the song view and the PDF builder) applies
-// to one line before drawing it. All pure: nothing is kept, no input is changed, and no
-// width is measured here. Whitespace in these rules is the space and the tab only.
+// to one line before drawing it. All pure: nothing is kept and no input is changed; where a
+// width matters, the renderer passes its own measuring function. Whitespace in these rules
+// is the space and the tab only.
 
 // Fragments laid out side by side on one visual row and never split by wrapping.
 using WrapGroup = QList<LineFragment>;
@@ -29,9 +34,30 @@ QList<WrapGroup> groupFragmentsForWrap(const QList<LineFragment> &fragments);
 // Drawn as preformatted monospaced text.
 bool isTabLine(const SongLine &line);
 
+// One visual row of a wrapped line: the wrap groups [first, first + count) and their width.
+struct WrapRow
+{
+    qsizetype first = 0;
+    qsizetype count = 0;
+    qreal width = 0;
+
+    friend bool operator==(const WrapRow &, const WrapRow &) = default;
+};
+
+// Flows wrap groups left to right with no spacing, starting a new row when the next group
+// would pass `maxWidth`; a group wider than a whole row gets a row of its own. A group is as
+// wide as the sum of its fragment columns, each measured by `fragmentWidth` in the
+// renderer's fonts (the wider of the chord and its text).
+QList<WrapRow> flowWrapGroups(const QList<WrapGroup> &groups, qreal maxWidth,
+                              const std::function<qreal(const LineFragment &)> &fragmentWidth);
+
 // The repeat-marker pattern: x2, X4, 2x, ×3 or 3× with no letter or digit of any script
 // directly before or after it. Compiled once and shared.
 const QRegularExpression &repeatCount();
+
+// Every match of `repeatCount` in `text`, in order. Unlike the compiled pattern, which
+// matches nothing in a text holding a stray surrogate, this also reads such texts.
+QStringList repeatMarkers(QStringView text);
 
 // A line that holds chords and nothing but bar marks, parenthesised notes and repeat markers
 // ("[G] | [C] | (x2)", "[Am] [F] x2"); it is drawn as one inline row. A line of annotations

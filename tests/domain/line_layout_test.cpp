@@ -192,6 +192,47 @@ TEST(LineLayoutTest, RepeatCountFindsStandaloneRepeatMarkers)
     }
 }
 
+TEST(LineLayoutTest, RepeatMarkersAreTheMatchesOfThePattern)
+{
+    const QStringList pieces = { u"x"_s, u"X"_s, u"\u00D7"_s, u"2"_s,      u"13"_s,        u" "_s,
+                                 u"a"_s, u"("_s, u")"_s,      u"\u0663"_s, u"\U0001D400"_s };
+    std::mt19937 random(99);
+    std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> count(0, 8);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        for (int i = count(random); i > 0; --i)
+            text += pieces[pick(random)];
+        QStringList expected;
+        for (QRegularExpressionMatchIterator it = repeatCount().globalMatch(text); it.hasNext();)
+            expected << it.next().captured();
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(repeatMarkers(text), expected);
+    }
+    // A stray surrogate makes the compiled pattern match nothing; the markers are still found.
+    const QString broken = u"x2 | "_s + QChar(0xD800) + u" 3\u00D7"_s;
+    EXPECT_EQ(repeatMarkers(broken), (QStringList { u"x2"_s, u"3\u00D7"_s }));
+}
+
+TEST(LineLayoutTest, FlowsWrapGroupsIntoRowsThatFitTheWidth)
+{
+    // A fragment column is as wide as the longer of its chord and its text, one per character.
+    const auto width = [](const LineFragment &f) {
+        return qreal(std::max(f.chord() ? f.chord()->render().size() : 0, f.text().size()));
+    };
+    const QList<WrapGroup> groups = groupFragmentsForWrap(
+        { fragment(u"Am"_s, u"Sun"_s), fragment(u"C"_s, u"shine "_s), fragment(u"G"_s, u"day "_s),
+          fragment(u"Cmaj7"_s, u"a "_s), fragment(QString(), u"loooooooong "_s) });
+    ASSERT_EQ(show(groups).size(), 4); // Sunshine, day, a, loooooooong
+    EXPECT_EQ(flowWrapGroups(groups, 13, width),
+              (QList<WrapRow> { { 0, 2, 13 }, { 2, 1, 5 }, { 3, 1, 12 } }));
+    EXPECT_EQ(flowWrapGroups(groups, 100, width), (QList<WrapRow> { { 0, 4, 30 } }));
+    // A group wider than the row stands alone; nothing is lost.
+    EXPECT_EQ(flowWrapGroups(groups, 1, width),
+              (QList<WrapRow> { { 0, 1, 9 }, { 1, 1, 4 }, { 2, 1, 5 }, { 3, 1, 12 } }));
+    EXPECT_TRUE(flowWrapGroups({}, 10, width).isEmpty());
+}
+
 struct InstrumentalCase
 {
     const char *name;
