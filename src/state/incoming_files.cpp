@@ -1,0 +1,52 @@
+#include "state/incoming_files.h"
+
+#include "state/single_instance.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+namespace mirl {
+
+IncomingFiles::IncomingFiles(const QStringList &launchArgs, QObject *parent)
+    : QObject(parent), m_pending(existingFiles(launchArgs))
+{ }
+
+IncomingFiles::~IncomingFiles() = default;
+
+QStringList IncomingFiles::takePending()
+{
+    return std::exchange(m_pending, {});
+}
+
+bool IncomingFiles::acceptHandOvers(const QString &serverName)
+{
+    if (m_server)
+        return m_server->isListening();
+    m_server = new SingleInstanceServer(serverName, this);
+    connect(m_server, &SingleInstanceServer::pathsReceived, this, [this](const QStringList &paths) {
+        emit activationRequested();
+        deliver(paths);
+    });
+    return m_server->listen();
+}
+
+void IncomingFiles::deliver(const QStringList &paths)
+{
+    const QStringList files = existingFiles(paths);
+    if (!files.isEmpty())
+        emit opened(files);
+}
+
+QStringList IncomingFiles::existingFiles(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!path.isEmpty() && info.isFile())
+            files.append(info.absoluteFilePath());
+    }
+    return files;
+}
+
+} // namespace mirl
