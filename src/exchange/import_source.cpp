@@ -1,0 +1,66 @@
+#include "exchange/import_source.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+QString decodeUtf8Strict(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw TextDecodeError(u"invalid UTF-8"_s);
+    return text;
+}
+
+FileImportSource::FileImportSource(QString path, std::optional<QString> root)
+    : m_path(std::move(path)), m_root(std::move(root))
+{ }
+
+QString FileImportSource::displayName() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+std::optional<QString> FileImportSource::relativeSubdir() const
+{
+    if (!m_root)
+        return std::nullopt;
+    const QString folder = QFileInfo(m_path).path();
+    // QDir works with "/" on every system, so the levels come out joined by "/".
+    const QString relative = QDir::cleanPath(QDir(*m_root).relativeFilePath(folder));
+    if (relative.isEmpty() || relative == u"."_s)
+        return std::nullopt;
+    return relative;
+}
+
+bool FileImportSource::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+std::int64_t FileImportSource::length() const
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        throw ImportSourceError(u"file not found"_s);
+    return info.size();
+}
+
+QString FileImportSource::readAsString() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportSourceError(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ImportSourceError(file.errorString());
+    return decodeUtf8Strict(bytes);
+}
+
+} // namespace mirl

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+namespace mirl {
+
+// Reading a source failed: the file could not be opened or read. The message says why.
+class ImportSourceError : public std::runtime_error
+{
+public:
+    explicit ImportSourceError(const QString &message) : std::runtime_error(message.toStdString())
+    { }
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// The bytes of a source are not valid UTF-8 text.
+class TextDecodeError : public ImportSourceError
+{
+public:
+    using ImportSourceError::ImportSourceError;
+};
+
+// A file that can be imported. The desktop reads local files (`FileImportSource`); another
+// platform adds its own kind (documents of a storage-access tree) behind this interface.
+// The operations block and are called on the library worker, one source at a time.
+class ImportSource
+{
+public:
+    virtual ~ImportSource() = default;
+
+    // The file name with its extension: it decides the type and is the fallback title.
+    virtual QString displayName() const = 0;
+    // The file's folder relative to the scanned root, levels joined with "/"; none for a file
+    // in the root itself or one that no folder scan found.
+    virtual std::optional<QString> relativeSubdir() const = 0;
+
+    virtual bool exists() const = 0;
+    // Size in bytes; throws ImportSourceError when it cannot be read.
+    virtual std::int64_t length() const = 0;
+    // The whole text decoded as UTF-8. Throws TextDecodeError for bytes that are not UTF-8
+    // and ImportSourceError when the file cannot be read.
+    virtual QString readAsString() const = 0;
+
+protected:
+    ImportSource() = default;
+    ImportSource(const ImportSource &) = default;
+    ImportSource &operator=(const ImportSource &) = default;
+};
+
+// A file of the local file system, with the root folder of the scan that found it, if any.
+class FileImportSource final : public ImportSource
+{
+public:
+    explicit FileImportSource(QString path, std::optional<QString> root = std::nullopt);
+
+    const QString &path() const noexcept { return m_path; }
+    const std::optional<QString> &root() const noexcept { return m_root; }
+
+    QString displayName() const override;
+    std::optional<QString> relativeSubdir() const override;
+    // True for a regular file (a link to one counts); folders, devices and pipes are not
+    // files to import.
+    bool exists() const override;
+    std::int64_t length() const override;
+    QString readAsString() const override;
+
+private:
+    QString m_path;
+    std::optional<QString> m_root;
+};
+
+// Decodes UTF-8 strictly: any invalid sequence throws TextDecodeError. A leading byte-order
+// mark is dropped.
+QString decodeUtf8Strict(const QByteArray &bytes);
+
+} // namespace mirl

@@ -1,0 +1,152 @@
+#include "exchange/archive_unpacker.h"
+
+#include "qt_printers.h"
+#include "support/temp_dir.h"
+#include "zip_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace mirl {
+namespace {
+
+QByteArray song(const char *title)
+{
+    return QByteArray("{title: ") + title + "}\n[C]La la\n";
+}
+
+// Archives are made in one folder, unpacked into another that holds nothing else, so any
+// file written outside the unpacking folder shows up.
+class ArchiveUnpackerTest : public ::testing::Test
+{
+protected:
+    QString archivePath(const QString &name) const { return m_archives.filePath(name); }
+
+    QString unpack(const QStringList &archives)
+    {
+        const QString folder = unpackArchives(archives, m_parent.path());
+        EXPECT_TRUE(folder.startsWith(m_parent.path() + u"/import-"_s)) << folder.toStdString();
+        const QStringList outside
+            = QDir(m_parent.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        EXPECT_EQ(outside, QStringList { QDir(folder).dirName() });
+        return folder;
+    }
+
+    test::TempDir m_archives;
+    test::TempDir m_parent;
+};
+
+TEST_F(ArchiveUnpackerTest, WritesSafeEntriesAndSkipsHostileOnes)
+{
+    const QString zip = archivePath(u"Set.zip"_s);
+    test::writeZip(zip,
+                   {
+                       { u"good.cho"_s, song("Good") },
+                       { u"Live/Acoustic/deep.cho"_s, song("Deep") },
+                       { u"windows\\style.cho"_s, song("Windows") },
+                       { u"a/./b/../kept.cho"_s, song("Kept") },
+                       { u"1/2/3/4/5/6/7/eight.cho"_s, song("Eight") },
+                       { u"folder/"_s, {} },
+                       { u"../evil.cho"_s, song("Evil") },
+                       { u"a/../../evil2.cho"_s, song("Evil") },
+                       { u"..\\evil3.cho"_s, song("Evil") },
+                       { u"/absolute.cho"_s, song("Evil") },
+                       { u"C:/drive.cho"_s, song("Evil") },
+                       { u"1/2/3/4/5/6/7/8/nine.cho"_s, song("Nine") },
+                       { u"big.cho"_s, QByteArray(2 * 1024 * 1024, 'x') },
+                       { u"link.cho"_s, "/etc/passwd", false, true },
+                       { u"exact.cho"_s, QByteArray(1024 * 1024, 'y') },
+                   });
+
+    const QString folder = unpack({ zip });
+
+    EXPECT_THAT(test::filesBelow(folder),
+                ElementsAre(u"Set/1/2/3/4/5/6/7/eight.cho"_s, u"Set/Live/Acoustic/deep.cho"_s,
+                            u"Set/a/kept.cho"_s, u"Set/exact.cho"_s, u"Set/good.cho"_s,
+                            u"Set/windows/style.cho"_s));
+    EXPECT_EQ(test::readAll(folder + u"/Set/good.cho"_s), song("Good"));
+    EXPECT_EQ(QFileInfo(folder + u"/Set/exact.cho"_s).size(), 1024 * 1024);
+}
+
+TEST_F(ArchiveUnpackerTest, EntryWhoseHeaderUnderstatesItsSizeIsNotWritten)
+{
+    for (const bool stored : { false, true }) {
+        const QString zip = archivePath(stored ? u"stored.zip"_s : u"deflated.zip"_s);
+        test::writeZip(zip,
+                       { { u"liar.cho"_s, QByteArray(2 * 1024 * 1024, 'z'), stored },
+                         { u"honest.cho"_s, song("Honest") } });
+        test::patchDeclaredSize(zip, u"liar.cho"_s, 100);
+
+        const QString folder = unpack({ zip });
+
+        const QString sub = QFileInfo(zip).completeBaseName();
+        EXPECT_THAT(test::filesBelow(folder), ElementsAre(sub + u"/honest.cho"_s));
+        QDir(folder).removeRecursively();
+    }
+}
+
+TEST_F(ArchiveUnpackerTest, SkipsWholeArchivesThatAreBrokenOrOverTheLimits)
+{
+    const QString good = archivePath(u"good.zip"_s);
+    test::writeZip(good, { { u"song.cho"_s, song("Song") } });
+
+    // 60 MiB of stored bytes: too large to open at all, whatever is inside.
+    const QString huge = archivePath(u"huge.zip"_s);
+    test::writeZip(huge,
+                   { { u"filler.bin"_s, QByteArray(60 * 1024 * 1024, 'f'), true },
+                     { u"inside.cho"_s, song("Inside") } });
+
+    const QString truncated = archivePath(u"truncated.zip"_s);
+    QByteArray bytes = test::readAll(good);
+    bytes.chop(bytes.size() / 3);
+    test::TempDir scratch;
+    QFile::copy(scratch.write(u"t.zip"_s, bytes), truncated);
+
+    const QString notZip = archivePath(u"not-a-zip.zip"_s);
+    QFile::copy(scratch.write(u"n.zip"_s, "hello, not an archive"), notZip);
+
+    QList<test::ZipEntry> many;
+    for (int i = 0; i <= 5000; ++i)
+        many.append({ u"s%1.cho"_s.arg(i), "x" });
+    const QString tooMany = archivePath(u"many.zip"_s);
+    test::writeZip(tooMany, many);
+
+    QList<test::ZipEntry> heavy;
+    for (int i = 0; i < 101; ++i)
+        heavy.append({ u"h%1.cho"_s.arg(i), QByteArray(1024 * 1024, 'h') });
+    const QString tooHeavy = archivePath(u"heavy.zip"_s);
+    test::writeZip(tooHeavy, heavy);
+
+    const QString dots = archivePath(u"...zip"_s);
+    test::writeZip(dots, { { u"dots.cho"_s, song("Dots") } });
+
+    const QString folder = unpack(
+        { huge, truncated, notZip, tooMany, tooHeavy, archivePath(u"missing.zip"_s), good, dots });
+
+    EXPECT_THAT(test::filesBelow(folder), ElementsAre(u"archive/dots.cho"_s, u"good/song.cho"_s));
+}
+
+TEST_F(ArchiveUnpackerTest, NoArchivesGiveAnEmptyFolder)
+{
+    const QString folder = unpack({});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_THAT(test::filesBelow(folder), IsEmpty());
+}
+
+TEST(ArchiveUnpackerFailureTest, FolderThatCannotBeMadeThrows)
+{
+    test::TempDir dir;
+    const QString file = dir.write(u"plain-file"_s, "x");
+    EXPECT_THROW(unpackArchives({}, file), std::runtime_error);
+}
+
+} // namespace
+} // namespace mirl
