@@ -1,0 +1,206 @@
+#include "data/song_queries.h"
+
+#include "data/id_sets.h"
+#include "data/search.h"
+#include "data/sqlite.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+// The songs carrying a tag directly, and the songs of playlists carrying it.
+constexpr char16_t tagLinksOfSongs[]
+    = u"SELECT tag_id, song_id FROM song_tags "
+      u"UNION SELECT pt.tag_id, pe.song_id FROM playlist_tags pt "
+      u"JOIN playlist_entries pe ON pe.playlist_id = pt.playlist_id";
+
+QSet<std::int64_t> idsOf(sql::Statement &statement)
+{
+    QSet<std::int64_t> ids;
+    while (statement.step())
+        ids.insert(statement.int64(0));
+    return ids;
+}
+
+QSet<std::int64_t> idsOf(sql::Connection &connection, const QString &sqlText, const QString &json)
+{
+    sql::Statement statement = connection.prepare(sqlText);
+    statement.bind(1, json);
+    return idsOf(statement);
+}
+
+// Narrows the restriction so far by `ids`; no restriction yet means `ids` becomes it.
+void restrict(std::optional<QSet<std::int64_t>> &restriction, QSet<std::int64_t> ids)
+{
+    if (restriction)
+        restriction->intersect(ids);
+    else
+        restriction = std::move(ids);
+}
+
+// None when the filters restrict nothing; otherwise the ids of the songs that pass them all.
+std::optional<QSet<std::int64_t>> filterIds(sql::Connection &connection,
+                                            const SongListOptions &options)
+{
+    std::optional<QSet<std::int64_t>> restriction;
+    if (!options.requiredTagIds.isEmpty()) {
+        restrict(restriction,
+                 idsOf(connection,
+                       u"SELECT DISTINCT song_id FROM ("_s + tagLinksOfSongs
+                           + u") WHERE tag_id IN "_s + valuesOfBoundArray,
+                       toJsonArray(options.requiredTagIds)));
+        if (restriction->isEmpty())
+            return restriction;
+    }
+    if (!options.requiredAuthorIds.isEmpty()) {
+        restrict(restriction,
+                 idsOf(connection,
+                       u"SELECT DISTINCT song_id FROM song_authors WHERE author_id IN "_s
+                           + valuesOfBoundArray,
+                       toJsonArray(options.requiredAuthorIds)));
+        if (restriction->isEmpty())
+            return restriction;
+    }
+    if (!options.requiredKeys.isEmpty()) {
+        const QStringList keys(options.requiredKeys.begin(), options.requiredKeys.end());
+        restrict(restriction,
+                 idsOf(connection,
+                       u"SELECT id FROM songs WHERE song_key IN "_s + valuesOfBoundArray,
+                       toJsonArray(keys)));
+        if (restriction->isEmpty())
+            return restriction;
+    }
+    if (options.starredOnly) {
+        sql::Statement statement = connection.prepare(u"SELECT id FROM songs WHERE starred = 1");
+        restrict(restriction, idsOf(statement));
+    }
+    return restriction;
+}
+
+QList<SongRow> rowsOf(sql::Statement &statement)
+{
+    QList<SongRow> rows;
+    while (statement.step())
+        rows.append(SongRow::fromRow(statement));
+    return rows;
+}
+
+// The ORDER BY of each sort and direction: chosen from fixed texts, never built from input.
+QStringView orderBy(SongSort sort, bool ascending)
+{
+    switch (sort) {
+    case SongSort::title:
+        return ascending ? u" ORDER BY title_sort ASC" : u" ORDER BY title_sort DESC";
+    case SongSort::createdAt:
+        return ascending ? u" ORDER BY created_at ASC" : u" ORDER BY created_at DESC";
+    case SongSort::updatedAt:
+        return ascending ? u" ORDER BY updated_at ASC" : u" ORDER BY updated_at DESC";
+    case SongSort::openedAt:
+        return ascending ? u" ORDER BY opened_at ASC" : u" ORDER BY opened_at DESC";
+    }
+    return u" ORDER BY title_sort ASC";
+}
+
+} // namespace
+
+QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_t> &ids)
+{
+    if (ids.isEmpty())
+        return {};
+    sql::Statement statement
+        = connection.prepare(QString(u"SELECT * FROM songs WHERE id IN "_s + valuesOfBoundArray));
+    statement.bind(1, toJsonArray(ids));
+    QHash<std::int64_t, SongRow> byId;
+    byId.reserve(ids.size());
+    while (statement.step()) {
+        SongRow row = SongRow::fromRow(statement);
+        const std::int64_t id = row.id;
+        byId.insert(id, std::move(row));
+    }
+    QList<SongRow> rows;
+    rows.reserve(byId.size());
+    for (const std::int64_t id : ids) {
+        const auto found = byId.constFind(id);
+        if (found != byId.cend())
+            rows.append(*found);
+    }
+    return rows;
+}
+
+QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongListOptions &options)
+{
+    if (options.query && !options.query->isEmpty()) {
+        QList<std::int64_t> ids = searchSongIds(connection, *options.query);
+        if (ids.isEmpty())
+            return {};
+        if (const auto restriction = filterIds(connection, options)) {
+            ids.removeIf([&restriction](std::int64_t id) { return !restriction->contains(id); });
+            if (ids.isEmpty())
+                return {};
+        }
+        return songsInOrder(connection, ids);
+    }
+
+    const auto restriction = filterIds(connection, options);
+    if (!restriction) {
+        sql::Statement statement = connection.prepare(
+            QString(u"SELECT * FROM songs"_s + orderBy(sort, options.ascending)));
+        return rowsOf(statement);
+    }
+    if (restriction->isEmpty())
+        return {};
+    sql::Statement statement
+        = connection.prepare(QString(u"SELECT * FROM songs WHERE id IN "_s + valuesOfBoundArray
+                                     + orderBy(sort, options.ascending)));
+    statement.bind(1, toJsonArray(*restriction));
+    return rowsOf(statement);
+}
+
+QList<SongRow> searchSongs(sql::Connection &connection, const QString &query)
+{
+    return songsInOrder(connection, searchSongIds(connection, query));
+}
+
+QStringList listKeys(sql::Connection &connection)
+{
+    sql::Statement statement = connection.prepare(
+        u"SELECT DISTINCT song_key FROM songs WHERE song_key IS NOT NULL AND song_key != '' "
+        u"ORDER BY song_key");
+    QStringList keys;
+    while (statement.step())
+        keys.append(statement.text(0));
+    return keys;
+}
+
+QList<Author> listAuthors(sql::Connection &connection)
+{
+    // Authors left behind by edited or deleted songs stay in their table; only linked ones
+    // are offered.
+    sql::Statement statement = connection.prepare(
+        u"SELECT * FROM authors WHERE id IN (SELECT author_id FROM song_authors) "
+        u"ORDER BY name");
+    QList<Author> authors;
+    while (statement.step())
+        authors.append(Author::fromRow(statement));
+    return authors;
+}
+
+QList<TagCount> listTagsWithCounts(sql::Connection &connection)
+{
+    sql::Statement statement = connection.prepare(QString(
+        u"SELECT t.id AS id, t.name AS name, COUNT(DISTINCT x.song_id) AS c FROM tags t "
+        u"JOIN ("_s
+        + tagLinksOfSongs + u") x ON x.tag_id = t.id GROUP BY t.id ORDER BY c DESC, t.name"_s));
+    QList<TagCount> counts;
+    while (statement.step()) {
+        counts.append(TagCount {
+            .count = statement.integer(2), .id = statement.int64(0), .name = statement.text(1) });
+    }
+    return counts;
+}
+
+} // namespace mirl

@@ -1,0 +1,316 @@
+#include "data/songs_repository.h"
+
+#include "data/app_database.h"
+#include "data/guid.h"
+#include "data/id_sets.h"
+#include "data/song_derivation.h"
+#include "data/sqlite.h"
+#include "domain/chordpro_parser.h"
+#include "domain/chordpro_transpose.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+constexpr QStringView xGuid = u"x_guid";
+
+std::int64_t nowInSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+std::optional<QString> nonEmpty(std::optional<QString> text)
+{
+    if (text && text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QString comparableArtist(const std::optional<QString> &artist)
+{
+    return artist.value_or(QString()).trimmed().toLower();
+}
+
+std::optional<SongRow> firstSong(sql::Statement &statement)
+{
+    if (!statement.step())
+        return std::nullopt;
+    return SongRow::fromRow(statement);
+}
+
+template<typename Value>
+void setColumn(sql::Connection &connection, QStringView updateSql, std::int64_t id,
+               const Value &value)
+{
+    connection.run(updateSql, value, id);
+}
+
+} // namespace
+
+double ScrollDuration::fromFraction(double fraction)
+{
+    return slowest - (slowest - fastest) * std::clamp(fraction, 0.0, 1.0);
+}
+
+sql::Connection &SongsRepository::connection()
+{
+    return m_database.connection();
+}
+
+std::optional<SongRow> SongsRepository::getById(std::int64_t id)
+{
+    sql::Statement statement = connection().prepare(u"SELECT * FROM songs WHERE id = ?");
+    statement.bind(1, id);
+    return firstSong(statement);
+}
+
+std::optional<SongRow> SongsRepository::getByGuid(const QString &guid)
+{
+    sql::Statement statement = connection().prepare(u"SELECT * FROM songs WHERE guid = ?");
+    statement.bind(1, guid);
+    return firstSong(statement);
+}
+
+std::optional<SongRow> SongsRepository::sameSheet(const QString &title,
+                                                  const std::optional<QString> &artist,
+                                                  const QSet<std::int64_t> &notMatching)
+{
+    const QString wanted = comparableArtist(artist);
+    sql::Statement statement
+        = connection().prepare(u"SELECT id, chordpro FROM songs WHERE title = ? ORDER BY id");
+    statement.bind(1, title);
+    std::optional<std::int64_t> found;
+    while (statement.step()) {
+        const std::int64_t id = statement.int64(0);
+        if (notMatching.contains(id))
+            continue;
+        // The artist as written in the stored source, not through the authors table.
+        const Song stored = ChordProParser::parse(statement.text(1));
+        if (comparableArtist(stored.artist()) == wanted) {
+            found = id;
+            break;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    return getById(*found);
+}
+
+std::int64_t SongsRepository::upsertFromChordPro(const QString &chordpro,
+                                                 const UpsertOptions &options)
+{
+    const Song song = ChordProParser::parse(chordpro);
+    const DerivedSongColumns columns = deriveSongColumns(song);
+    const std::optional<QString> givenGuid = nonEmpty(song.metadataValue(xGuid));
+
+    // The lookup and the writes are one unit, so the song found is the song written.
+    return connection().transaction([&] {
+        std::optional<SongRow> existing;
+        if (givenGuid)
+            existing = getByGuid(*givenGuid);
+        else if (options.matchExisting)
+            existing = sameSheet(columns.title, song.artist(), options.notMatching);
+
+        QString guid;
+        QString source;
+        if (givenGuid) {
+            guid = *givenGuid;
+            source = chordpro;
+        } else {
+            guid = existing ? existing->guid : newGuid();
+            source = identityLine(guid) + chordpro;
+        }
+
+        std::int64_t id = 0;
+        if (existing) {
+            id = existing->id;
+            connection().run(u"UPDATE songs SET guid = ?, title = ?, title_sort = ?, "
+                             u"subtitle = ?, chordpro = ?, lyrics_text = ?, chords_text = ?, "
+                             u"song_key = ?, capo = ?, tempo = ?, time_sig = ?, copyright = ?, "
+                             u"prefer_flats = ?, updated_at = ? WHERE id = ?",
+                             guid, columns.title, columns.titleSort, columns.subtitle, source,
+                             columns.lyricsText, columns.chordsText, columns.songKey, columns.capo,
+                             columns.tempo, columns.timeSig, columns.copyright, columns.preferFlats,
+                             nowInSeconds(), id);
+        } else {
+            connection().run(u"INSERT INTO songs (guid, title, title_sort, subtitle, chordpro, "
+                             u"lyrics_text, chords_text, song_key, capo, tempo, time_sig, "
+                             u"copyright, prefer_flats) "
+                             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             guid, columns.title, columns.titleSort, columns.subtitle, source,
+                             columns.lyricsText, columns.chordsText, columns.songKey, columns.capo,
+                             columns.tempo, columns.timeSig, columns.copyright,
+                             columns.preferFlats);
+            id = connection().lastInsertRowId();
+        }
+        syncTags(id, song.tags());
+        syncAuthors(id, song.artist());
+        return id;
+    });
+}
+
+void SongsRepository::updateChordpro(std::int64_t id, const QString &chordpro)
+{
+    const Song song = ChordProParser::parse(chordpro);
+    const DerivedSongColumns columns = deriveSongColumns(song);
+    const std::optional<QString> sourceGuid = song.metadataValue(xGuid);
+
+    connection().transaction([&] {
+        const std::optional<SongRow> stored = getById(id);
+        if (!stored)
+            return;
+        // A present but empty x_guid leaves the text as it is and the stored guid in force.
+        const QString guid = nonEmpty(sourceGuid).value_or(stored->guid);
+        const QString source = sourceGuid ? chordpro : identityLine(guid) + chordpro;
+        connection().run(u"UPDATE songs SET guid = ?, title = ?, title_sort = ?, subtitle = ?, "
+                         u"chordpro = ?, lyrics_text = ?, chords_text = ?, song_key = ?, "
+                         u"capo = ?, tempo = ?, time_sig = ?, copyright = ?, updated_at = ? "
+                         u"WHERE id = ?",
+                         guid, columns.title, columns.titleSort, columns.subtitle, source,
+                         columns.lyricsText, columns.chordsText, columns.songKey, columns.capo,
+                         columns.tempo, columns.timeSig, columns.copyright, nowInSeconds(), id);
+        syncTags(id, song.tags());
+        syncAuthors(id, song.artist());
+    });
+}
+
+void SongsRepository::setTranspose(std::int64_t id, int semitones)
+{
+    setColumn(connection(), u"UPDATE songs SET transpose = ? WHERE id = ?", id, semitones);
+}
+
+void SongsRepository::setCapo(std::int64_t id, int capo)
+{
+    setColumn(connection(), u"UPDATE songs SET capo = ? WHERE id = ?", id, capo);
+}
+
+void SongsRepository::setPreferFlats(std::int64_t id, bool preferFlats)
+{
+    setColumn(connection(), u"UPDATE songs SET prefer_flats = ? WHERE id = ?", id, preferFlats);
+}
+
+void SongsRepository::setStarred(std::int64_t id, bool starred)
+{
+    setColumn(connection(), u"UPDATE songs SET starred = ? WHERE id = ?", id, starred);
+}
+
+void SongsRepository::setReadingSize(std::int64_t id, std::optional<double> fontSize,
+                                     std::optional<int> columns)
+{
+    connection().run(u"UPDATE songs SET reading_font_size = ?, reading_columns = ? WHERE id = ?",
+                     fontSize, fontSize ? columns : std::nullopt, id);
+}
+
+void SongsRepository::setScrollDuration(std::int64_t id, double seconds)
+{
+    setColumn(connection(), u"UPDATE songs SET scroll_duration = ? WHERE id = ?", id, seconds);
+}
+
+void SongsRepository::markOpened(std::int64_t id)
+{
+    setColumn(connection(), u"UPDATE songs SET opened_at = ? WHERE id = ?", id, nowInSeconds());
+}
+
+void SongsRepository::makeTransposedKeyOriginal(std::int64_t id)
+{
+    connection().transaction([&] {
+        const std::optional<SongRow> song = getById(id);
+        if (!song || song->transpose == 0)
+            return;
+        const QString transposed
+            = transposeChordPro(song->chordpro, song->transpose,
+                                song->preferFlats ? Accidental::flat : Accidental::sharp);
+        updateChordpro(id, transposed);
+        // The re-derivation read the capo from the new text; the reader's capo stays.
+        connection().run(u"UPDATE songs SET capo = ?, transpose = 0 WHERE id = ?", song->capo, id);
+    });
+}
+
+int SongsRepository::deleteMany(const QSet<std::int64_t> &ids)
+{
+    if (ids.isEmpty())
+        return 0;
+    connection().run(QString(u"DELETE FROM songs WHERE id IN "_s + valuesOfBoundArray),
+                     toJsonArray(ids));
+    return connection().changes();
+}
+
+void SongsRepository::syncAuthors(std::int64_t songId, const std::optional<QString> &artist)
+{
+    sql::Connection &db = connection();
+    db.run(u"DELETE FROM song_authors WHERE song_id = ?", songId);
+    const QStringList names = splitArtistNames(artist);
+    if (names.isEmpty())
+        return;
+    sql::Statement insertAuthor = db.prepare(u"INSERT OR IGNORE INTO authors (name) VALUES (?)");
+    sql::Statement findAuthor = db.prepare(u"SELECT id FROM authors WHERE name = ?");
+    sql::Statement link
+        = db.prepare(u"INSERT INTO song_authors (song_id, author_id) VALUES (?, ?)");
+    for (const QString &name : names) {
+        insertAuthor.reset();
+        insertAuthor.bind(1, name).run();
+        findAuthor.reset();
+        findAuthor.bind(1, name);
+        if (!findAuthor.step())
+            throw sql::DatabaseError(u"author not stored: "_s + name, 0);
+        const std::int64_t authorId = findAuthor.int64(0);
+        link.reset();
+        link.bindAll(songId, authorId).run();
+    }
+}
+
+void SongsRepository::syncTags(std::int64_t songId, const QStringList &tags)
+{
+    sql::Connection &db = connection();
+    db.run(u"DELETE FROM song_tags WHERE song_id = ?", songId);
+    const QStringList names = distinctTagNames(tags);
+    if (names.isEmpty())
+        return;
+    sql::Statement insertTag = db.prepare(u"INSERT OR IGNORE INTO tags (name) VALUES (?)");
+    sql::Statement findTag = db.prepare(u"SELECT id FROM tags WHERE name = ?");
+    sql::Statement link = db.prepare(u"INSERT INTO song_tags (song_id, tag_id) VALUES (?, ?)");
+    for (const QString &name : names) {
+        insertTag.reset();
+        insertTag.bind(1, name).run();
+        findTag.reset();
+        findTag.bind(1, name);
+        if (!findTag.step())
+            throw sql::DatabaseError(u"tag not stored: "_s + name, 0);
+        const std::int64_t tagId = findTag.int64(0);
+        link.reset();
+        link.bindAll(songId, tagId).run();
+    }
+}
+
+QList<SongRow> SongsRepository::listSongs(SongSort sort, const SongListOptions &options)
+{
+    return mirl::listSongs(connection(), sort, options);
+}
+
+QList<SongRow> SongsRepository::searchSongs(const QString &query)
+{
+    return mirl::searchSongs(connection(), query);
+}
+
+QStringList SongsRepository::listKeys()
+{
+    return mirl::listKeys(connection());
+}
+
+QList<Author> SongsRepository::listAuthors()
+{
+    return mirl::listAuthors(connection());
+}
+
+QList<TagCount> SongsRepository::listTagsWithCounts()
+{
+    return mirl::listTagsWithCounts(connection());
+}
+
+} // namespace mirl
