@@ -1,0 +1,97 @@
+#include "exchange/pdf_page_flow.h"
+
+#include "exchange/embedded_fonts.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace mirl {
+
+namespace {
+constexpr qreal pointsPerInch = 72.0;
+}
+
+PdfMeasure::PdfMeasure(QPaintDevice &device, qreal contentWidth)
+    : m_device(device),
+      m_unitsPerPoint(device.logicalDpiY() / pointsPerInch),
+      m_contentWidth(contentWidth)
+{ }
+
+QFont PdfMeasure::font(const PdfTextStyle &style) const
+{
+    QFont font(notoSansFamily.toString());
+    font.setPointSizeF(style.pointSize);
+    font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+const QFontMetricsF &PdfMeasure::metrics(const PdfTextStyle &style) const
+{
+    const auto key = std::make_pair(style.pointSize, style.bold);
+    auto found = m_metrics.find(key);
+    if (found == m_metrics.end())
+        found = m_metrics.emplace(key, QFontMetricsF(font(style), &m_device)).first;
+    return found->second;
+}
+
+qreal PdfMeasure::width(const PdfTextStyle &style, const QString &text) const
+{
+    return metrics(style).horizontalAdvance(text);
+}
+
+qreal PdfMeasure::lineHeight(const PdfTextStyle &style) const
+{
+    return metrics(style).height();
+}
+
+qreal PdfMeasure::ascent(const PdfTextStyle &style) const
+{
+    return metrics(style).ascent();
+}
+
+PdfPageFlow::PdfPageFlow(QPdfWriter &writer, QPainter &painter, qreal contentHeight)
+    : m_writer(writer), m_painter(painter), m_contentHeight(contentHeight)
+{ }
+
+void PdfPageFlow::place(const PdfBlock &block)
+{
+    if (!block.draw) {
+        if (!m_pageEmpty)
+            m_y += block.spaceAbove + block.height + block.spaceBelow;
+        return;
+    }
+    qreal top = m_pageEmpty ? m_y : m_y + block.spaceAbove;
+    if (!m_pageEmpty && top + block.height > m_contentHeight) {
+        startNewPage();
+        top = 0;
+    }
+    m_painter.save();
+    block.draw(m_painter, QPointF(0, top));
+    m_painter.restore();
+    m_y = top + block.height + block.spaceBelow;
+    m_pageEmpty = false;
+}
+
+void PdfPageFlow::place(const QList<PdfBlock> &blocks)
+{
+    for (const PdfBlock &block : blocks)
+        place(block);
+}
+
+void PdfPageFlow::breakPage()
+{
+    if (!m_pageEmpty)
+        startNewPage();
+}
+
+void PdfPageFlow::startNewPage()
+{
+    m_writer.newPage();
+    m_y = 0;
+    m_pageEmpty = true;
+}
+
+} // namespace mirl

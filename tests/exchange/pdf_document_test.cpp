@@ -1,0 +1,264 @@
+#include "exchange/pdf_document.h"
+#include "exchange/pdf_probe.h"
+#include "exchange/qt_test_printers.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+namespace {
+
+SongRow songRow(const QString &title, const QString &chordpro, int transpose = 0, int capo = 0,
+                bool preferFlats = false)
+{
+    SongRow row;
+    row.title = title;
+    row.chordpro = chordpro;
+    row.capo = capo;
+    row.transpose = transpose;
+    row.preferFlats = preferFlats;
+    return row;
+}
+
+class PdfDocument : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::PdfProbe::toolsAvailable())
+            GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) not installed";
+    }
+
+    test::PdfProbe print(const QList<SongRow> &rows)
+    {
+        const QByteArray pdf = buildSongsPdf(rows);
+        EXPECT_TRUE(pdf.startsWith("%PDF-"));
+        return test::PdfProbe(pdf, m_dir.path());
+    }
+
+    // The words printed level with `anchor`, left to right, joined by blanks.
+    static QString rowOf(const test::PdfProbe &probe, int page, const QString &anchor)
+    {
+        const auto found = probe.findWord(page, anchor);
+        if (!found)
+            return {};
+        QList<test::PdfProbe::Word> level;
+        for (const auto &word : probe.words(page)) {
+            if (std::abs(word.box.top() - found->box.top()) < 0.5)
+                level.append(word);
+        }
+        std::sort(level.begin(), level.end(),
+                  [](const auto &a, const auto &b) { return a.box.left() < b.box.left(); });
+        QStringList texts;
+        for (const auto &word : level)
+            texts << word.text;
+        return texts.join(u' ');
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(PdfDocument, NothingLeftGivesOneNoticePage)
+{
+    const test::PdfProbe probe = print({});
+    EXPECT_EQ(probe.pageCount(), 1);
+    EXPECT_TRUE(probe.pageSize().contains(u"A4"_s)) << probe.pageSize().toStdString();
+    EXPECT_EQ(probe.pageText(1).trimmed(), u"No songs to print"_s);
+    const auto notice = probe.findWord(1, u"No"_s);
+    ASSERT_TRUE(notice);
+    // Centred on the page: as far from the left as "print" is from the right, half-way down.
+    const auto last = probe.findWord(1, u"print"_s);
+    ASSERT_TRUE(last);
+    EXPECT_NEAR(notice->box.left(), 595.0 - last->box.right(), 2.0);
+    EXPECT_NEAR(notice->box.center().y(), 421.0, 10.0);
+}
+
+TEST_F(PdfDocument, EverySongStartsAtTheTopOfANewPage)
+{
+    const test::PdfProbe probe = print({
+        songRow(u"First Song"_s, u"{title: First Song}\n[G]One line\n"_s),
+        songRow(u"Second Song"_s, u"{title: Second Song}\n[C]Another line\n"_s),
+        songRow(u"Third Song"_s, u"{title: Third Song}\n[D]Last line\n"_s),
+    });
+    ASSERT_EQ(probe.pageCount(), 3);
+    const QStringList titles { u"First"_s, u"Second"_s, u"Third"_s };
+    for (int page = 1; page <= 3; ++page) {
+        const auto words = probe.words(page);
+        ASSERT_FALSE(words.isEmpty());
+        EXPECT_EQ(words.first().text, titles[page - 1]);
+        // The title sits in the top-left corner of the 40-point margins.
+        EXPECT_NEAR(words.first().box.left(), 40.0, 3.0);
+        EXPECT_NEAR(words.first().box.top(), 40.0, 8.0);
+    }
+}
+
+TEST_F(PdfDocument, LongSongFlowsOverSeveralPagesAndTheNextStartsFresh)
+{
+    QString source = u"{title: Long}\n"_s;
+    for (int i = 1; i <= 80; ++i)
+        source += u"[Am]Line number "_s + QString::number(i) + u" of the [G]song\n"_s;
+    const test::PdfProbe probe
+        = print({ songRow(u"Long"_s, source), songRow(u"Short"_s, u"[C]Short song"_s) });
+    const int pages = probe.pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_TRUE(probe.pageText(pages - 1).contains(u"Line number 80 of the"_s));
+    const auto words = probe.words(pages);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.first().text, u"Short"_s);
+    // Nothing runs into the bottom margin.
+    for (int page = 1; page <= pages; ++page) {
+        for (const auto &word : probe.words(page))
+            EXPECT_LE(word.box.bottom(), 842.0 - 40.0 + 1.0) << word.text.toStdString();
+    }
+}
+
+TEST_F(PdfDocument, ChordsStandAboveTheirSyllables)
+{
+    const test::PdfProbe probe
+        = print({ songRow(u"Song"_s, u"[G]Amazing [D/F#]gr[Em]ace, how [C]sweet"_s) });
+    const auto chordG = probe.findWord(1, u"G"_s);
+    const auto amazing = probe.findWord(1, u"Amazing"_s);
+    const auto chordEm = probe.findWord(1, u"Em"_s);
+    const auto sweet = probe.findWord(1, u"sweet"_s);
+    ASSERT_TRUE(chordG && amazing && chordEm && sweet);
+    EXPECT_NEAR(chordG->box.left(), amazing->box.left(), 1.0);
+    EXPECT_LT(chordG->box.bottom(), amazing->box.bottom());
+    EXPECT_LE(chordG->box.bottom(), amazing->box.top() + 3.0);
+    // A chord inside a word stands over the syllable it was written before.
+    const auto chordC = probe.findWord(1, u"C"_s);
+    ASSERT_TRUE(chordC);
+    EXPECT_NEAR(chordC->box.left(), sweet->box.left(), 1.0);
+    EXPECT_GT(chordEm->box.left(), amazing->box.right());
+    EXPECT_TRUE(probe.findWord(1, u"D/F#"_s));
+}
+
+TEST_F(PdfDocument, LongLinesWrapBetweenWordsWithinTheMargins)
+{
+    const QString source = u"{title: Wide}\n{artist: Someone}\n{key: C}\n[Verse]\n"
+                           "[C]When the night has [Am]come and the land is [F]dark and the "
+                           "[G]moon is the only [C]light we'll see, no I [Am]won't be afraid, "
+                           "oh I [F]won't be a[G]fraid, just as [C]long as you stand by me\n"_s;
+    const test::PdfProbe probe = print({ songRow(u"Wide"_s, source) });
+    const auto words = probe.words(1);
+    for (const auto &word : words) {
+        EXPECT_GE(word.box.left(), 40.0 - 0.5) << word.text.toStdString();
+        EXPECT_LE(word.box.right(), 595.0 - 40.0 + 0.5) << word.text.toStdString();
+    }
+    const auto first = probe.findWord(1, u"When"_s);
+    const auto last = probe.findWord(1, u"me"_s);
+    ASSERT_TRUE(first && last);
+    EXPECT_GT(last->box.top(), first->box.bottom());
+    // The chord inside "afraid" still stands over its syllable after the wrap.
+    const auto fraid = probe.findWord(1, u"fraid,"_s);
+    QList<test::PdfProbe::Word> chordsG;
+    for (const auto &word : words) {
+        if (word.text == u"G"_s)
+            chordsG << word;
+    }
+    ASSERT_TRUE(fraid);
+    ASSERT_EQ(chordsG.size(), 2);
+    EXPECT_NEAR(chordsG.last().box.left(), fraid->box.left(), 1.0);
+    EXPECT_LT(chordsG.last().box.bottom(), fraid->box.bottom());
+}
+
+TEST_F(PdfDocument, ReadingTranspositionAndCapoShapeChordsAndKeyLine)
+{
+    const QString source = u"{title: Keys}\n{key: G}\n[G]Hello [C]there [D7]friend\n"_s;
+    struct Case
+    {
+        const char *label;
+        int transpose;
+        int capo;
+        bool preferFlats;
+        QStringList chords;
+        QString keyLine;
+    };
+    const QList<Case> cases {
+        { "as written", 0, 0, false, { u"G"_s, u"C"_s, u"D7"_s }, u"Key G"_s },
+        { "capo cancels transposition",
+          2,
+          2,
+          false,
+          { u"G"_s, u"C"_s, u"D7"_s },
+          u"Key G · Capo 2"_s },
+        { "capo three",
+          0,
+          3,
+          false,
+          { u"E"_s, u"A"_s, u"B7"_s },
+          u"Key E · Capo 3 · sounds in G"_s },
+        { "up one with flats", 1, 0, true, { u"Ab"_s, u"Db"_s, u"Eb7"_s }, u"Key Ab"_s },
+        { "up one with sharps", 1, 0, false, { u"G#"_s, u"C#"_s, u"D#7"_s }, u"Key G#"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const test::PdfProbe probe
+            = print({ songRow(u"Keys"_s, source, c.transpose, c.capo, c.preferFlats) });
+        for (const QString &chord : c.chords)
+            EXPECT_TRUE(probe.findWord(1, chord)) << chord.toStdString();
+        EXPECT_TRUE(probe.pageText(1).contains(c.keyLine)) << probe.pageText(1).toStdString();
+    }
+}
+
+TEST_F(PdfDocument, HeaderShowsArtistAndLeavesOutAnEmptyKeyLine)
+{
+    const test::PdfProbe probe = print(
+        { songRow(u"Row Title"_s, u"{title: Source Title}\n{artist: The Band}\nJust words"_s) });
+    const QString text = probe.pageText(1);
+    EXPECT_TRUE(text.startsWith(u"Row Title\nThe Band\n"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Key"_s));
+    EXPECT_FALSE(text.contains(u"Source Title"_s));
+}
+
+TEST_F(PdfDocument, InstrumentalLinePrintsChordsAndRepeatsWithoutBars)
+{
+    const test::PdfProbe probe
+        = print({ songRow(u"Intro"_s, u"[G] | [C] | (x2)\n[Am] [F] 3x\n"_s) });
+    // One inline row each, in the chord style, with the repeat markers level with the chords.
+    EXPECT_EQ(rowOf(probe, 1, u"G"_s), u"G C x2"_s);
+    EXPECT_EQ(rowOf(probe, 1, u"Am"_s), u"Am F 3x"_s);
+    const QString text = probe.pageText(1);
+    EXPECT_FALSE(text.contains(u'|'));
+    EXPECT_FALSE(text.contains(u'('));
+    const auto chordG = probe.findWord(1, u"G"_s);
+    const auto repeat = probe.findWord(1, u"x2"_s);
+    ASSERT_TRUE(chordG && repeat);
+    EXPECT_NEAR(chordG->box.height(), repeat->box.height(), 0.1);
+}
+
+TEST_F(PdfDocument, LinesWithoutChordsPrintTheirTextOnly)
+{
+    const QString source = u"[Verse 1]\n"
+                           "[*Softly]Hello [(quiet)]there\n"
+                           "e|---0---2---|\n"
+                           "{soc}\n"
+                           "Sing along\n"
+                           "{eoc}\n"
+                           "{c: Repeat twice}\n"
+                           "{cb: Boxed note}\n"
+                           "{ci: Slanted note}\n"_s;
+    const test::PdfProbe probe = print({ songRow(u"Plain"_s, source) });
+    const QString text = probe.pageText(1);
+    // Labels as written, not upper-cased.
+    EXPECT_TRUE(text.contains(u"Verse 1\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Chorus\n"_s));
+    EXPECT_TRUE(text.contains(u"Hello there"_s));
+    EXPECT_FALSE(text.contains(u"Softly"_s));
+    EXPECT_FALSE(text.contains(u"quiet"_s));
+    EXPECT_TRUE(text.contains(u"e|---0---2---|"_s));
+    for (const QString &comment : { u"Repeat twice"_s, u"Boxed note"_s, u"Slanted note"_s })
+        EXPECT_TRUE(text.contains(comment)) << comment.toStdString();
+    // Tablature is set in the proportional face like any lyric, and every face is embedded.
+    for (const QString &font : probe.fonts()) {
+        EXPECT_TRUE(font.contains(u"NotoSans"_s)) << font.toStdString();
+        EXPECT_FALSE(font.contains(u"Mono"_s)) << font.toStdString();
+    }
+}
+
+} // namespace
+} // namespace mirl
