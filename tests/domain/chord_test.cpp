@@ -131,20 +131,15 @@ const QList<QString> &chordAlphabet()
 
 TEST(PatternTextTest, WhiteSpaceIsTheUnicodeWhiteSpaceOfThePatterns)
 {
-    const QRegularExpression space(QStringLiteral("^\\s$"),
+    // "$" also matches before a final line feed, so each character is tested before an "x".
+    const QRegularExpression space(QStringLiteral("^\\sx$"),
                                    QRegularExpression::UseUnicodePropertiesOption);
     for (char32_t u = 0; u <= 0xFFFF; ++u) {
         if (u >= 0xD800 && u <= 0xDFFF)
             continue;
         const QChar c(static_cast<char16_t>(u));
-        // "$" also matches before a final line feed, so test the character before an "x".
-        const bool byPattern =
-            QRegularExpression(QStringLiteral("^\\sx$"),
-                               QRegularExpression::UseUnicodePropertiesOption)
-                .match(QString(c) + u'x')
-                .hasMatch();
-        (void)space;
-        EXPECT_EQ(isPatternSpace(c), byPattern) << "U+" << std::hex << static_cast<int>(u);
+        EXPECT_EQ(isPatternSpace(c), space.match(QString(c) + u'x').hasMatch())
+            << "U+" << std::hex << static_cast<int>(u);
     }
 }
 
