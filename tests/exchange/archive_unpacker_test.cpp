@@ -1,6 +1,6 @@
 #include "exchange/archive_unpacker.h"
 
-#include "qt_printers.h"
+#include "qt_test_printers.h"
 #include "support/temp_dir.h"
 #include "zip_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/folder_scan.h"
 
-#include "qt_printers.h"
+#include "qt_test_printers.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "exchange/playlist_manifest.h"
 
+#include "qt_test_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "exchange/import_source.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace mirl {
+
+// The outcome of importing one source: imported (with the song that now holds it), skipped
+// (with a reason) or failed (with the error). Exactly one of the three is present.
+class ImportResult
+{
+public:
+    static ImportResult imported(const ImportSource &source, std::int64_t songId)
+    {
+        return ImportResult(source, songId, std::nullopt, std::nullopt);
+    }
+    static ImportResult skipped(const ImportSource &source, QString reason)
+    {
+        return ImportResult(source, std::nullopt, std::move(reason), std::nullopt);
+    }
+    static ImportResult failed(const ImportSource &source, QString error)
+    {
+        return ImportResult(source, std::nullopt, std::nullopt, std::move(error));
+    }
+
+    const QString &displayName() const noexcept { return m_displayName; }
+    const std::optional<QString> &relativeSubdir() const noexcept { return m_relativeSubdir; }
+    const std::optional<std::int64_t> &songId() const noexcept { return m_songId; }
+    const std::optional<QString> &skipReason() const noexcept { return m_skipReason; }
+    const std::optional<QString> &error() const noexcept { return m_error; }
+
+    bool isImported() const noexcept { return m_songId.has_value(); }
+    bool isSkipped() const noexcept { return m_skipReason.has_value(); }
+    bool isFailed() const noexcept { return m_error.has_value(); }
+
+    friend bool operator==(const ImportResult &, const ImportResult &) = default;
+
+private:
+    ImportResult(const ImportSource &source, std::optional<std::int64_t> songId,
+                 std::optional<QString> skipReason, std::optional<QString> error)
+        : m_displayName(source.displayName()),
+          m_relativeSubdir(source.relativeSubdir()),
+          m_songId(songId),
+          m_skipReason(std::move(skipReason)),
+          m_error(std::move(error))
+    { }
+
+    QString m_displayName;
+    std::optional<QString> m_relativeSubdir;
+    std::optional<std::int64_t> m_songId;
+    std::optional<QString> m_skipReason;
+    std::optional<QString> m_error;
+};
+
+} // namespace mirl

@@ -1,0 +1,205 @@
+#include "exchange/import_service.h"
+
+#include "data/app_database.h"
+#include "data/playlists_repository.h"
+#include "data/songs_repository.h"
+#include "data/sqlite.h"
+#include "domain/chordpro_writer.h"
+#include "domain/plain_text_chord_sheet.h"
+#include "exchange/import_file_types.h"
+#include "exchange/import_limits.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+// A batch is also closed after this long, so results of slow files still arrive steadily.
+constexpr qint64 maxBatchMilliseconds = 200;
+
+QString ensureTitle(const QString &text, const QString &name)
+{
+    static const QRegularExpression titlePattern(
+        u"\\{\\s*(?:title|t)\\s*:"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    if (titlePattern.match(text).hasMatch())
+        return text;
+    return u"{title: "_s + name + u"}\n"_s + text;
+}
+
+QString sizeInKilobytes(std::int64_t bytes)
+{
+    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1);
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QList<ImportResult> ImportService::importSources(const ImportSources &sources,
+                                                 const ResultSink &onResult,
+                                                 const std::atomic_bool *cancel)
+{
+    const ImportSources snapshot = sources;
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    // Songs stored earlier in this run are never replaced by title and artist, so two sheets
+    // of one import cannot end up in the same song.
+    QSet<std::int64_t> storedInRun;
+    QList<ImportResult> reported;
+
+    qsizetype next = 0;
+    while (next < snapshot.size() && !cancelled()) {
+        const qsizetype batchStart = next;
+        QList<ImportResult> batch;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            m_database.transaction([&] {
+                while (next < snapshot.size() && batch.size() < import_limits::batchSize
+                       && !cancelled()
+                       && (batch.isEmpty() || clock.elapsed() < maxBatchMilliseconds)) {
+                    batch.append(importOne(*snapshot.at(next), storedInRun));
+                    ++next;
+                    if (const auto id = batch.constLast().songId())
+                        storedInRun.insert(*id);
+                }
+            });
+        } catch (const std::exception &error) {
+            // The batch never reached the file: none of its songs is stored.
+            const QString text = errorText(error);
+            if (batch.isEmpty()) {
+                batch.append(ImportResult::failed(*snapshot.at(next), text));
+                ++next;
+            }
+            for (qsizetype i = 0; i < batch.size(); ++i) {
+                if (const auto id = batch.at(i).songId()) {
+                    storedInRun.remove(*id);
+                    batch[i] = ImportResult::failed(*snapshot.at(batchStart + i), text);
+                }
+            }
+        }
+        for (const ImportResult &result : std::as_const(batch)) {
+            reported.append(result);
+            if (onResult)
+                onResult(result);
+        }
+    }
+    return reported;
+}
+
+ImportResult ImportService::importOne(const ImportSource &source,
+                                      const QSet<std::int64_t> &notMatching)
+{
+    try {
+        if (!source.exists())
+            return ImportResult::failed(source, u"file not found"_s);
+        const std::int64_t size = source.length();
+        if (size > import_limits::maxFileBytes)
+            return ImportResult::skipped(source,
+                                         u"too large ("_s + sizeInKilobytes(size) + u" KB)"_s);
+        QString text;
+        try {
+            text = source.readAsString();
+        } catch (const TextDecodeError &) {
+            return ImportResult::failed(source, u"cannot decode file as UTF-8 text"_s);
+        }
+        if (text.trimmed().isEmpty())
+            return ImportResult::skipped(source, u"empty file"_s);
+        return store(source, text, notMatching);
+    } catch (const ImportSourceError &error) {
+        return ImportResult::failed(source, error.message());
+    } catch (const std::exception &error) {
+        return ImportResult::failed(source, errorText(error));
+    }
+}
+
+ImportResult ImportService::store(const ImportSource &source, const QString &text,
+                                  const QSet<std::int64_t> &notMatching)
+{
+    const QString name = source.displayName();
+    const QString extension = fileExtension(name);
+    const QString baseName = baseNameWithoutExtension(name);
+
+    QString chordpro;
+    if (extension == QStringView(plainTextExtension)) {
+        // The sheet's own title directive, if any, replaces the one seeded from the name.
+        const SongMetadata seed { { u"title"_s, baseName } };
+        chordpro = ChordProWriter::write(PlainTextChordSheetParser::parse(text, seed).song);
+    } else if (extension.isEmpty() || isChordProExtension(extension)) {
+        chordpro = ensureTitle(text, baseName);
+    } else {
+        return ImportResult::skipped(source, u"unsupported file type ("_s + extension + u')');
+    }
+
+    // Its own savepoint: a file that fails to store is undone alone, the batch goes on.
+    const std::int64_t songId = m_database.connection().savepoint([&] {
+        return m_songs.upsertFromChordPro(chordpro, UpsertOptions { true, notMatching });
+    });
+    return ImportResult::imported(source, songId);
+}
+
+QList<PlaylistPlan> ImportService::planPlaylists(const FolderScan &scan,
+                                                 const QList<ImportResult> &results)
+{
+    const bool rootCounts = !scan.hasSubfolders() || scan.manifests().contains(QString());
+
+    // Folders in the order they first appear, each with its songs in result order.
+    std::vector<std::pair<QString, QList<std::int64_t>>> groups;
+    for (const ImportResult &result : results) {
+        if (!result.songId())
+            continue;
+        const QString folder = result.relativeSubdir().value_or(QString());
+        if (folder.isEmpty() && !rootCounts)
+            continue;
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto &entry) { return entry.first == folder; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), { folder, {} });
+        group->second.append(*result.songId());
+    }
+
+    QList<PlaylistPlan> plans;
+    for (auto &[folder, songIds] : groups) {
+        std::optional<PlaylistManifest> manifest;
+        if (const auto found = scan.manifests().find(folder); found != scan.manifests().end())
+            manifest = found->second;
+        QString name;
+        if (manifest)
+            name = manifest->name();
+        else if (!folder.isEmpty())
+            name = folder.split(u'/').join(u" / "_s);
+        else
+            name = scan.name();
+        plans.append(PlaylistPlan { std::move(manifest), std::move(name), std::move(songIds) });
+    }
+    return plans;
+}
+
+void ImportService::populatePlaylists(PlaylistsRepository &playlists,
+                                      const QList<PlaylistPlan> &plans)
+{
+    for (const PlaylistPlan &plan : plans) {
+        const bool byGuid = plan.manifest && plan.manifest->guid();
+        const std::int64_t id = byGuid ? playlists.upsertByGuid(*plan.manifest->guid(), plan.name)
+                                       : playlists.upsertByName(plan.name);
+        playlists.replacePlaylistContents(id, plan.songIds);
+        if (plan.manifest) {
+            playlists.setColor(id, plan.manifest->color());
+            playlists.setTags(id, plan.manifest->tags());
+        }
+    }
+}
+
+} // namespace mirl

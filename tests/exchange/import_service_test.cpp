@@ -1,0 +1,360 @@
+#include "exchange/import_service.h"
+
+#include "data/app_database.h"
+#include "data/playlists_repository.h"
+#include "data/songs_repository.h"
+#include "data/sqlite.h"
+#include "exchange/archive_unpacker.h"
+#include "exchange/folder_scan.h"
+#include "qt_test_printers.h"
+#include "support/temp_dir.h"
+#include "zip_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+namespace {
+
+// "name: imported" / "name: skipped: reason" / "name: failed: error".
+QString describe(const ImportResult &result)
+{
+    if (result.isImported())
+        return result.displayName() + u": imported"_s;
+    if (result.isSkipped())
+        return result.displayName() + u": skipped: "_s + *result.skipReason();
+    return result.displayName() + u": failed: "_s + result.error().value_or(u"?"_s);
+}
+
+QStringList describe(const QList<ImportResult> &results)
+{
+    QStringList lines;
+    for (const ImportResult &result : results)
+        lines.append(describe(result));
+    return lines;
+}
+
+// A real library file in a temporary folder.
+class ImportServiceTest : public ::testing::Test
+{
+protected:
+    ImportServiceTest()
+        : m_database(m_dataDir.filePath(u"mirl_chords.sqlite"_s)),
+          m_songs(m_database),
+          m_playlists(m_database),
+          m_service(m_database, m_songs)
+    { }
+
+    ImportSourcePtr file(const QString &name, const QByteArray &bytes)
+    {
+        return std::make_shared<FileImportSource>(m_files.write(name, bytes));
+    }
+
+    QString titleOf(const ImportResult &result)
+    {
+        const auto row = m_songs.getById(result.songId().value_or(-1));
+        return row ? row->title : u"<no song>"_s;
+    }
+
+    // Counted through a second connection, so only committed songs are seen.
+    std::int64_t committedSongs()
+    {
+        sql::Connection reader(m_database.path(), sql::Connection::OpenMode::readOnly);
+        return reader.queryInt64(u"SELECT COUNT(*) FROM songs").value_or(-1);
+    }
+
+    test::TempDir m_dataDir;
+    test::TempDir m_files;
+    AppDatabase m_database;
+    SongsRepository m_songs;
+    PlaylistsRepository m_playlists;
+    ImportService m_service;
+};
+
+TEST_F(ImportServiceTest, EachFileGetsItsOutcome)
+{
+    const QByteArray exact = "{title: Exact}\n" + QByteArray(1'048'576 - 15, 'a');
+    ASSERT_EQ(exact.size(), 1'048'576);
+    const ImportSources sources {
+        file(u"notes"_s, "{title: Notes}\n[G]Hello"),
+        file(u"notes.PDF"_s, "plain text"),
+        file(u"Song.CHO"_s, "[C]Upper case extension"),
+        file(u"exact.cho"_s, exact),
+        file(u"over.cho"_s, exact + 'b'),
+        file(u"latin1.cho"_s, "{title: Caf\xe9}\n"),
+        file(u"overlong.cho"_s, "{title: \xc0\xaf}"),
+        file(u"surrogate.cho"_s, "{title: \xed\xa0\x80}"),
+        file(u"cut.cho"_s, "{title: \xe2\x82"),
+        file(u"blank.cho"_s, " \n\t\n  "),
+        file(u"zero.cho"_s, ""),
+        file(u"dot."_s, "{title: Dot}"),
+        std::make_shared<FileImportSource>(m_files.filePath(u"missing.cho"_s)),
+        std::make_shared<FileImportSource>(m_files.path()),
+    };
+
+    QList<ImportResult> streamed;
+    const QList<ImportResult> results = m_service.importSources(
+        sources, [&](const ImportResult &result) { streamed.append(result); });
+
+    EXPECT_EQ(streamed, results);
+    EXPECT_EQ(describe(results),
+              (QStringList {
+                  u"notes: imported"_s,
+                  u"notes.PDF: skipped: unsupported file type (.pdf)"_s,
+                  u"Song.CHO: imported"_s,
+                  u"exact.cho: imported"_s,
+                  u"over.cho: skipped: too large (1024.0 KB)"_s,
+                  u"latin1.cho: failed: cannot decode file as UTF-8 text"_s,
+                  u"overlong.cho: failed: cannot decode file as UTF-8 text"_s,
+                  u"surrogate.cho: failed: cannot decode file as UTF-8 text"_s,
+                  u"cut.cho: failed: cannot decode file as UTF-8 text"_s,
+                  u"blank.cho: skipped: empty file"_s,
+                  u"zero.cho: skipped: empty file"_s,
+                  u"dot.: skipped: unsupported file type (.)"_s,
+                  u"missing.cho: failed: file not found"_s,
+                  QDir(m_files.path()).dirName() + u": failed: file not found"_s,
+              }));
+    EXPECT_EQ(titleOf(results[0]), u"Notes"_s);
+    EXPECT_EQ(titleOf(results[2]), u"Song"_s);
+    EXPECT_EQ(titleOf(results[3]), u"Exact"_s);
+    EXPECT_EQ(committedSongs(), 3);
+    for (const ImportResult &result : results) {
+        const int present = int(result.songId().has_value()) + int(result.skipReason().has_value())
+            + int(result.error().has_value());
+        EXPECT_EQ(present, 1) << describe(result).toStdString();
+        EXPECT_EQ(result.relativeSubdir(), std::nullopt);
+    }
+}
+
+TEST_F(ImportServiceTest, TitlesComeFromTheSheetOrTheFileName)
+{
+    const ImportSources sources {
+        file(u"Amazing Grace.cho"_s, "{artist: Newton}\n[G]Amazing grace"),
+        file(u"short.pro"_s, "{t: Short Form}\n"),
+        file(u"spaced.crd"_s, "{ TITLE : Spaced Out}\n"),
+        file(u"inline.chordpro"_s, "[C]la {title:Later}\n"),
+        file(u"Plain Sheet.txt"_s, "G       C\nAmazing grace\n"),
+        file(u"own.txt"_s, "{title: Own Title}\nG\nWords\n"),
+        file(u"bom.cho"_s, "\xEF\xBB\xBF{title: Byte Order}\n[C]Words\n"),
+    };
+    const QList<ImportResult> results = m_service.importSources(sources);
+    QStringList titles;
+    for (const ImportResult &result : results)
+        titles.append(titleOf(result));
+    EXPECT_EQ(titles,
+              (QStringList { u"Amazing Grace"_s, u"Short Form"_s, u"Spaced Out"_s, u"Untitled"_s,
+                             u"Plain Sheet"_s, u"Own Title"_s, u"Byte Order"_s }));
+    const auto plain = m_songs.getById(*results[4].songId());
+    ASSERT_TRUE(plain);
+    EXPECT_THAT(plain->chordpro.toStdString(), ::testing::HasSubstr("[G]"));
+}
+
+TEST_F(ImportServiceTest, SheetsOfOneImportNeverMergeIntoOneSong)
+{
+    const std::int64_t existing
+        = m_songs.upsertFromChordPro(u"{title: Twin}\n{artist: Duo}\nOld words\n"_s);
+    const ImportSources sources {
+        file(u"twin1.cho"_s, "{title: Twin}\n{artist: duo }\nFirst\n"),
+        file(u"twin2.cho"_s, "{title: Twin}\n{artist: Duo}\nSecond\n"),
+        file(u"twin3.cho"_s, "{title: Twin}\n{artist: DUO}\nThird\n"),
+    };
+    const QList<ImportResult> results = m_service.importSources(sources);
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(results[0].songId(), existing);
+    EXPECT_NE(results[1].songId(), results[0].songId());
+    EXPECT_NE(results[2].songId(), results[1].songId());
+    EXPECT_NE(results[2].songId(), results[0].songId());
+    EXPECT_EQ(committedSongs(), 3);
+}
+
+TEST_F(ImportServiceTest, FailedStoreIsUndoneAloneAndTheRestGoesOn)
+{
+    m_database.connection().execute(
+        "CREATE TEMP TRIGGER refuse_boom BEFORE INSERT ON song_authors "
+        "WHEN (SELECT title FROM songs WHERE id = NEW.song_id) = 'Boom' "
+        "BEGIN SELECT RAISE(ABORT, 'boom refused'); END;");
+    const ImportSources sources {
+        file(u"a.cho"_s, "{title: A}\n{artist: Ann}\n"),
+        file(u"boom.cho"_s, "{title: Boom}\n{artist: Bob}\n{tag: loud}\n"),
+        file(u"c.cho"_s, "{title: C}\n{artist: Cid}\n"),
+    };
+    const QList<ImportResult> results = m_service.importSources(sources);
+    EXPECT_EQ(describe(results),
+              (QStringList { u"a.cho: imported"_s, u"boom.cho: failed: boom refused"_s,
+                             u"c.cho: imported"_s }));
+    EXPECT_EQ(committedSongs(), 2);
+    EXPECT_EQ(m_database.connection()
+                  .queryInt64(u"SELECT COUNT(*) FROM songs WHERE title = 'Boom'")
+                  .value_or(-1),
+              0);
+    EXPECT_EQ(m_database.connection()
+                  .queryInt64(u"SELECT COUNT(*) FROM tags WHERE name = 'loud'")
+                  .value_or(-1),
+              0);
+}
+
+// A local file that raises the cancel flag while it is being read, as a user pressing Cancel
+// while that file is imported.
+class CancellingSource final : public ImportSource
+{
+public:
+    CancellingSource(QString path, std::atomic_bool &cancel) : m_file(path), m_cancel(cancel) { }
+    QString displayName() const override { return m_file.displayName(); }
+    std::optional<QString> relativeSubdir() const override { return std::nullopt; }
+    bool exists() const override { return m_file.exists(); }
+    std::int64_t length() const override { return m_file.length(); }
+    QString readAsString() const override
+    {
+        m_cancel = true;
+        return m_file.readAsString();
+    }
+
+private:
+    FileImportSource m_file;
+    std::atomic_bool &m_cancel;
+};
+
+TEST_F(ImportServiceTest, CancelStopsAfterTheFileInProgressAndKeepsWhatWasImported)
+{
+    std::atomic_bool cancel = false;
+    ImportSources sources { file(u"1.cho"_s, "{title: One}"),
+                            std::make_shared<CancellingSource>(
+                                m_files.write(u"2.cho"_s, "{title: Two}"), cancel),
+                            file(u"3.cho"_s, "{title: Three}"), file(u"4.cho"_s, "{title: Four}") };
+    QList<ImportResult> streamed;
+    const QList<ImportResult> results = m_service.importSources(
+        sources,
+        [&](const ImportResult &result) {
+            // Whatever is reported is already in the file.
+            EXPECT_FALSE(m_database.connection().inTransaction());
+            streamed.append(result);
+        },
+        &cancel);
+    EXPECT_EQ(describe(results), (QStringList { u"1.cho: imported"_s, u"2.cho: imported"_s }));
+    EXPECT_EQ(streamed, results);
+    EXPECT_EQ(committedSongs(), 2);
+}
+
+TEST_F(ImportServiceTest, ManyFilesAreReportedInOrderAcrossBatches)
+{
+    ImportSources sources;
+    for (int i = 0; i < 250; ++i)
+        sources.append(file(u"s%1.cho"_s.arg(i), u"{title: Song %1}\n"_s.arg(i).toUtf8()));
+    int reported = 0;
+    const QList<ImportResult> results
+        = m_service.importSources(sources, [&](const ImportResult &result) {
+              EXPECT_EQ(result.displayName(), u"s%1.cho"_s.arg(reported));
+              ++reported;
+          });
+    EXPECT_EQ(reported, 250);
+    EXPECT_EQ(committedSongs(), 250);
+}
+
+// walkFolder + importSources + planPlaylists + populatePlaylists, as the import of a folder
+// chosen "as playlists" runs them.
+class FolderImportTest : public ImportServiceTest
+{
+protected:
+    QList<PlaylistPlan> importFolder(const QString &path)
+    {
+        const FolderScan scan = walkFolder(path);
+        const QList<ImportResult> results = m_service.importSources(scan.sources());
+        const QList<PlaylistPlan> plans = ImportService::planPlaylists(scan, results);
+        ImportService::populatePlaylists(m_playlists, plans);
+        return plans;
+    }
+
+    // "name: title, title" for every playlist in the manual order.
+    QStringList playlistContents()
+    {
+        QStringList lines;
+        for (const Playlist &playlist : m_playlists.listPlaylists(PlaylistSort::custom)) {
+            QStringList titles;
+            for (const SongRow &song : m_playlists.getPlaylistSongs(playlist.id))
+                titles.append(song.title);
+            lines.append(playlist.name + u": "_s + titles.join(u", "_s));
+        }
+        return lines;
+    }
+};
+
+TEST_F(FolderImportTest, SubfoldersBecomePlaylistsAndRootFilesOnlyWithARootManifest)
+{
+    m_files.write(u"Gig/root.cho"_s, "{title: Root}");
+    m_files.write(u"Gig/Live/Acoustic/b.cho"_s, "{title: B}");
+    m_files.write(u"Gig/Live/Acoustic/a.cho"_s, "{title: A}");
+    m_files.write(u"Gig/Band/z.cho"_s, "{title: Z}");
+    m_files.write(u"Gig/Band/skip.pdf"_s, "not a sheet");
+    m_files.write(u"Gig/Band/empty.cho"_s, "");
+    m_files.write(u"Gig/Band/playlist.json"_s,
+                  R"({"format": "other-app-playlist", "name": "Imposter"})");
+
+    const QList<PlaylistPlan> plans = importFolder(m_files.filePath(u"Gig"_s));
+    ASSERT_EQ(plans.size(), 2);
+    EXPECT_EQ(plans[0].name, u"Band"_s);
+    EXPECT_EQ(plans[0].manifest, std::nullopt);
+    EXPECT_EQ(plans[1].name, u"Live / Acoustic"_s);
+    EXPECT_EQ(playlistContents(), (QStringList { u"Band: Z"_s, u"Live / Acoustic: A, B"_s }));
+
+    // With a root manifest the root files form a playlist too, named and decorated by it;
+    // importing again replaces contents instead of adding songs or playlists.
+    m_files.write(
+        u"Gig/playlist.json"_s,
+        PlaylistManifest(u"Gig Night"_s, u"feedc0de"_s, u"teal"_s, { u"live"_s, u"2024"_s })
+            .encode()
+            .toUtf8());
+    importFolder(m_files.filePath(u"Gig"_s));
+    EXPECT_EQ(playlistContents(),
+              (QStringList { u"Band: Z"_s, u"Live / Acoustic: A, B"_s, u"Gig Night: Root"_s }));
+    EXPECT_EQ(committedSongs(), 4);
+    const QList<Playlist> all = m_playlists.listPlaylists(PlaylistSort::custom);
+    EXPECT_EQ(all[2].guid, u"feedc0de"_s);
+    EXPECT_EQ(all[2].color, u"teal"_s);
+    EXPECT_EQ(m_playlists.tagsByPlaylist().value(all[2].id),
+              (QStringList { u"2024"_s, u"live"_s }));
+}
+
+TEST_F(FolderImportTest, RootOnlyFolderIsOnePlaylistNamedAfterTheFolder)
+{
+    m_files.write(u"Sunday/1.cho"_s, "{title: First}");
+    m_files.write(u"Sunday/2.txt"_s, "C\nSecond words\n");
+    m_files.write(u"Sunday/playlist.json"_s,
+                  R"({"format": "mirl-chords-playlists", "name": "Wrong Marker"})");
+    const QList<PlaylistPlan> plans = importFolder(m_files.filePath(u"Sunday"_s));
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(playlistContents(), QStringList { u"Sunday: First, 2"_s });
+}
+
+TEST_F(FolderImportTest, UnpackedArchiveImportsOnlyItsSafeEntries)
+{
+    test::TempDir archives;
+    const QString zip = archives.filePath(u"Set List.zip"_s);
+    test::writeZip(zip,
+                   {
+                       { u"one.cho"_s, "{title: One}" },
+                       { u"../evil.cho"_s, "{title: Evil}" },
+                       { u"a/b/c/d/e/f/g/h/nine.cho"_s, "{title: Nine}" },
+                       { u"big.cho"_s, QByteArray(2 * 1024 * 1024, 'x') },
+                       { u"two.cho"_s, "{title: Two}" },
+                   });
+    test::TempDir temporary;
+    const QString folder = unpackArchives({ zip }, temporary.path());
+    const FolderScan scan = walkFolder(folder);
+    EXPECT_TRUE(scan.hasSubfolders());
+    const QList<ImportResult> results = m_service.importSources(scan.sources());
+    EXPECT_EQ(describe(results), (QStringList { u"one.cho: imported"_s, u"two.cho: imported"_s }));
+    ImportService::populatePlaylists(m_playlists, ImportService::planPlaylists(scan, results));
+    EXPECT_EQ(playlistContents(), QStringList { u"Set List: One, Two"_s });
+    QDir(folder).removeRecursively();
+}
+
+} // namespace
+} // namespace mirl
