@@ -1,4 +1,7 @@
+#include "domain/chordpro_parser.h"
 #include "domain/plain_text_chord_sheet.h"
+
+#include "song_corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +368,36 @@ TEST(PlainTextChordSheetTest, AnyTextGivesASong)
     ASSERT_NE(longest, lines.end());
     EXPECT_EQ(longest->fragments().size(), 20000);
     EXPECT_EQ(longest->fragments().back().text().size(), (1 << 20) - 4 * 19999);
+}
+
+} // namespace
+
+namespace {
+
+QStringList chordsOf(const Song &song)
+{
+    QStringList chords;
+    for (const SongSection &section : song.sections()) {
+        for (const SongLine &line : section.lines()) {
+            for (const LineFragment &fragment : line.fragments()) {
+                if (fragment.chord())
+                    chords << fragment.chord()->render();
+            }
+        }
+    }
+    return chords;
+}
+
+TEST(PlainTextChordSheetTest, CorpusSheetsGiveTheChordsOfTheirChordProVersions)
+{
+    for (int index = 0; index < 40; ++index) {
+        SCOPED_TRACE(index);
+        const PlainTextChordSheet sheet = parse(bench::plainTextSong(index));
+        const Song chordPro = ChordProParser::parse(bench::chordProSong(index));
+        EXPECT_GT(sheet.report.chordRows, 0);
+        EXPECT_GT(sheet.report.lyricLines, 0);
+        EXPECT_EQ(chordsOf(sheet.song), chordsOf(chordPro));
+    }
 }
 
 } // namespace
