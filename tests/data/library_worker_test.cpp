@@ -76,6 +76,8 @@ TEST_F(LibraryWorkerTest, OpensTheDatabaseLazilyAndReturnsResults)
     QFuture<std::int64_t> count = worker.run(countSongs);
     EXPECT_EQ(count.result(), 1);
     EXPECT_TRUE(write.isFinished());
+    auto title = worker.run([](Library &library) { return library.songs.getById(1)->title; });
+    EXPECT_EQ(title.result(), u"T"_s);
     EXPECT_TRUE(QFile::exists(path));
 }
 
