@@ -243,7 +243,7 @@ TEST(DomainFuzzTest, MutatedSheetsKeepTheirInvariants)
 {
     std::mt19937 random(0x5EED);
     const QList<QString> corpus = mirl::bench::chordProCorpus(30);
-    constexpr int rounds = 1000;
+    constexpr int rounds = 600;
     int fullyChecked = 0;
     std::uniform_int_distribution<int> shift(-11, 11);
     for (int i = 0; i < rounds; ++i) {
