@@ -215,9 +215,11 @@ QString canonicalQuality(QStringView written)
             break;
         }
     }
+    const qsizetype size = head.size() + rest.size();
+    const QChar first = !head.isEmpty() ? head.front() : !rest.isEmpty() ? rest.front() : QChar();
     for (const QString &common : commonQualities()) {
-        if (common.size() == head.size() + rest.size() && hasPrefix(common, head)
-            && QStringView(common).sliced(head.size()) == rest)
+        if (common.size() == size && (size == 0 || common.front() == first)
+            && hasPrefix(common, head) && QStringView(common).sliced(head.size()) == rest)
             return common;
     }
     if (head.isEmpty())

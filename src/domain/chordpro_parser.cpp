@@ -182,6 +182,7 @@ SongLine ChordProParser::parseLine(QStringView line)
     };
 
     const qsizetype n = line.size();
+    fragments.reserve(line.count(u'[') + 1);
     // A "[" after the last "]" is an ordinary character.
     const qsizetype lastClose = line.lastIndexOf(u']');
     qsizetype runStart = 0; // start of the run of ordinary characters not yet in the buffer
