@@ -1,0 +1,243 @@
+#include "data/library_backup.h"
+
+#include "data/app_database.h"
+#include "data/library_worker.h"
+#include "data/schema.h"
+#include "data/sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <filesystem>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+constexpr QStringView backupExtension = u"mirlbackup";
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// A scratch file name in `folder` that no file has yet: prefix, microseconds since the epoch,
+// the backup extension.
+QString scratchPath(const QString &folder, const QString &prefix)
+{
+    QDir().mkpath(folder);
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    for (auto stamp = now.count();; ++stamp) {
+        const QString path
+            = QDir(folder).filePath(prefix + QString::number(stamp) + u'.' + backupExtension);
+        if (!QFile::exists(path))
+            return path;
+    }
+}
+
+// Removes the file at `path` when the scope ends, however it ends.
+class ScratchFile
+{
+public:
+    explicit ScratchFile(QString path) : m_path(std::move(path)) { }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+    ~ScratchFile()
+    {
+        for (const char16_t *suffix : { u"", u"-journal", u"-wal", u"-shm" }) {
+            const QString path = m_path + QStringView(suffix);
+            if (QFile::exists(path))
+                QFile::remove(path);
+        }
+    }
+    const QString &path() const noexcept { return m_path; }
+
+private:
+    QString m_path;
+};
+
+void syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    const bool synced = _commit(file.handle()) == 0;
+#else
+    const bool synced = ::fsync(file.handle()) == 0;
+#endif
+    if (!synced)
+        fail(u"Could not write "_s + file.fileName() + u" to disk."_s);
+}
+
+// Writes `bytes` to `path` and waits until they are on the disk.
+void writeFlushed(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(u"Could not write "_s + path + u": "_s + file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail(u"Could not write "_s + path + u": "_s + file.errorString());
+    syncToDisk(file);
+}
+
+// Makes a rename inside `folder` durable. Best effort: not every system can sync a folder.
+void syncFolder([[maybe_unused]] const QString &folder)
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+}
+
+std::int64_t countRows(sql::Connection &connection, const char16_t *table)
+{
+    if (!connection.queryInt64(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                               QStringView(table)))
+        return 0; // a missing table counts as empty
+    // Only the two fixed table names of this file ever reach this statement.
+    const QString sql = u"SELECT COUNT(*) FROM "_s + QStringView(table);
+    return connection.queryInt64(sql).value_or(0);
+}
+
+BackupInfo inspectFile(const QString &path)
+{
+    std::int64_t version = 0;
+    BackupInfo info;
+    {
+        sql::Connection connection(path, sql::Connection::OpenMode::readOnly);
+        if (!connection.queryInt64(
+                u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'songs'"))
+            throw BackupException::notABackup();
+        const auto userVersion = connection.queryInt64(u"PRAGMA user_version");
+        version = userVersion.value_or(0);
+        if (version < 1)
+            throw BackupException::notABackup();
+        if (version > schema::currentVersion)
+            throw BackupException::newerVersion();
+        // A file whose pages are broken must never replace a library, even when the rows
+        // counted below happen to be readable.
+        auto check = connection.prepare(u"PRAGMA quick_check");
+        if (!check.step() || check.text(0) != u"ok")
+            throw BackupException::damaged();
+        info.songs = countRows(connection, u"songs");
+        info.playlists = countRows(connection, u"playlists");
+    }
+    if (version < schema::currentVersion) {
+        // An older backup is upgraded when the library next opens; try that on this copy, so
+        // a file that cannot be upgraded is refused now instead of replacing a working
+        // library.
+        sql::Connection trial(path);
+        schema::prepare(trial);
+    }
+    return info;
+}
+
+} // namespace
+
+BackupException::BackupException(const QString &message) : std::runtime_error(message.toStdString())
+{ }
+
+BackupException BackupException::notABackup()
+{
+    return BackupException(u"This is not a Mirl Chords backup."_s);
+}
+
+BackupException BackupException::newerVersion()
+{
+    return BackupException(u"This backup was made by a newer version of Mirl Chords. Update the "
+                           "app on this device, then restore again."_s);
+}
+
+BackupException BackupException::damaged()
+{
+    return BackupException(u"This backup file is damaged."_s);
+}
+
+LibraryBackup::LibraryBackup(QString databaseFile) : m_databaseFile(std::move(databaseFile)) { }
+
+QByteArray LibraryBackup::create(AppDatabase &database, const QString &temporaryDirectory)
+{
+    const ScratchFile scratch(scratchPath(temporaryDirectory, u"backup-"_s));
+    database.connection().run(u"VACUUM INTO ?", scratch.path());
+    QFile file(scratch.path());
+    if (!file.open(QIODevice::ReadOnly))
+        fail(u"Could not read "_s + scratch.path() + u": "_s + file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(u"Could not read "_s + scratch.path() + u": "_s + file.errorString());
+    return bytes;
+}
+
+BackupInfo LibraryBackup::inspect(const QByteArray &bytes, const QString &temporaryDirectory)
+{
+    if (bytes.size() < 16 || !bytes.startsWith("SQLite format 3"))
+        throw BackupException::notABackup();
+    const ScratchFile scratch(scratchPath(temporaryDirectory, u"inspect-"_s));
+    writeFlushed(scratch.path(), bytes);
+    try {
+        return inspectFile(scratch.path());
+    } catch (const sql::DatabaseError &) {
+        throw BackupException::damaged();
+    }
+}
+
+void LibraryBackup::replaceWith(const QByteArray &bytes) const
+{
+    const QString restoring = m_databaseFile + u".restoring"_s;
+    // The folder is missing when no statement ever opened the library on this device.
+    QDir().mkpath(QFileInfo(m_databaseFile).absolutePath());
+    writeFlushed(restoring, bytes);
+    // A journal of the old file must never be applied to the new one.
+    for (const char16_t *suffix : { u"-wal", u"-shm", u"-journal" }) {
+        const QString journal = m_databaseFile + QStringView(suffix);
+        if (QFile::exists(journal) && !QFile::remove(journal))
+            fail(u"Could not remove "_s + journal + u"."_s);
+    }
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(restoring.toStdU16String()),
+                            std::filesystem::path(m_databaseFile.toStdU16String()), error);
+    if (error) {
+        QFile::remove(restoring);
+        fail(u"Could not replace "_s + m_databaseFile + u": "_s
+             + QString::fromStdString(error.message()));
+    }
+    syncFolder(QFileInfo(m_databaseFile).absolutePath());
+}
+
+QFuture<void> swapLibrary(LibraryWorker &worker, QByteArray bytes, QString temporaryDirectory)
+{
+    return worker.runWithDatabaseClosed(
+        [bytes = std::move(bytes),
+         temporaryDirectory = std::move(temporaryDirectory)](const QString &databaseFile) {
+            LibraryBackup::inspect(bytes, temporaryDirectory);
+            LibraryBackup(databaseFile).replaceWith(bytes);
+        });
+}
+
+QString backupFilename(const QDateTime &time)
+{
+    const QDate date = time.toLocalTime().date();
+    return u"MirlChords-"_s + QString::number(date.year()) + u'-'
+        + QStringLiteral("%1").arg(date.month(), 2, 10, QChar(u'0')) + u'-'
+        + QStringLiteral("%1").arg(date.day(), 2, 10, QChar(u'0')) + u'.' + backupExtension;
+}
+
+QString plural(std::int64_t count, const QString &word)
+{
+    return QString::number(count) + u' ' + word + (count == 1 ? u""_s : u"s"_s);
+}
+
+} // namespace mirl
