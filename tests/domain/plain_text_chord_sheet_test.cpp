@@ -1,7 +1,9 @@
 #include "domain/chordpro_parser.h"
 #include "domain/plain_text_chord_sheet.h"
 
+#include "reference_plain_text.h"
 #include "song_corpus.h"
+#include "song_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +399,72 @@ TEST(PlainTextChordSheetTest, CorpusSheetsGiveTheChordsOfTheirChordProVersions)
         EXPECT_GT(sheet.report.chordRows, 0);
         EXPECT_GT(sheet.report.lyricLines, 0);
         EXPECT_EQ(chordsOf(sheet.song), chordsOf(chordPro));
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::string describe(const PlainTextChordSheet &sheet)
+{
+    return mirl::testing::dump(sheet.song) + "\n" + sheet.report.toString().toStdString() + "\n"
+        + sheet.report.warnings.join(u'\n').toStdString();
+}
+
+// Corpus sheets, then the same sheets with seeded insertions of line ends, control
+// characters, stray surrogates, directives, marks and chords.
+TEST(PlainTextChordSheetTest, AgreesWithTheLiteralReferenceOnCorpusAndMutatedSheets)
+{
+    const QStringList insertions = {
+        u"\t"_s,
+        u"\r"_s,
+        u"\r\n"_s,
+        u"\n"_s,
+        u"\x01"_s,
+        u"\f"_s,
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)),
+        u"{"_s,
+        u"}"_s,
+        u":"_s,
+        u"\n{c: note}\n"_s,
+        u"\n{soc}\n"_s,
+        u"\n{eoc}\n"_s,
+        u"\n{title: X}\n"_s,
+        u"\n{x_a: 1}\n"_s,
+        u"\n{ Start_Of_Verse }\n"_s,
+        u"|"_s,
+        u"(x2)"_s,
+        u" x2 "_s,
+        u"Am"_s,
+        u" G/B "_s,
+        u"-"_s,
+        u"    "_s,
+        u"Chorus:"_s,
+        u"["_s,
+        u"]"_s,
+        u"\uFEFF"_s,
+        u"\u00A0"_s,
+        u" Am-G "_s,
+        u"C\u266F"_s,
+        u"\n\n"_s,
+        u"\nA       D\n"_s,
+    };
+    std::mt19937 random(1216);
+    std::uniform_int_distribution<qsizetype> pick(0, insertions.size() - 1);
+    std::uniform_int_distribution<int> edits(1, 12);
+    for (int index = 0; index < 60; ++index) {
+        QString text = bench::plainTextSong(index, 7);
+        if (index >= 20) {
+            for (int e = edits(random); e > 0; --e) {
+                std::uniform_int_distribution<qsizetype> at(0, text.size());
+                text.insert(at(random), insertions[pick(random)]);
+            }
+        }
+        SCOPED_TRACE(index);
+        const SongMetadata meta = { { u"title"_s, u"file"_s } };
+        ASSERT_EQ(describe(parse(text, meta)), describe(reference::plain::parse(text, meta)));
     }
 }
 
