@@ -72,8 +72,10 @@ public:
     // The library: the worker thread with the one database, and the repositories over it.
     // Replacing the file (restore) goes through appDatabaseProvider and recomputes everything.
     DatabaseProvider appDatabaseProvider;
-    RepositoryProvider<SongsRepository> songsRepositoryProvider;
-    RepositoryProvider<PlaylistsRepository> playlistsRepositoryProvider;
+    ServiceProvider<SongsRepository> songsRepositoryProvider;
+    ServiceProvider<PlaylistsRepository> playlistsRepositoryProvider;
+    // The import, export, share and PDF services; like the repositories they run on the worker.
+    ServiceProvider<ImportService> importServiceProvider;
 
     // Start and preferences.
     StateProvider<QStringList> launchArgsProvider;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/library_worker.h"
+#include "state/library_services.h"
 #include "state/provider.h"
 
 #include <QFuture>
@@ -32,10 +33,12 @@ public:
         return m_worker->run(std::forward<Work>(work));
     }
 
-    // Closes the database, runs `replaceFile` on the worker while nothing else can touch the
-    // file, and lets the next statement open whatever file is then in place. Every provider
-    // recomputes afterwards, also when `replaceFile` threw; its exception is in the future.
-    QFuture<void> replaceDatabase(std::function<void()> replaceFile);
+    // Closes the database, runs `replaceFile(databasePath)` on the worker while nothing else can
+    // touch the file, and lets the next statement open whatever file is then in place. Every
+    // provider recomputes before the returned future finishes, also when `replaceFile` threw;
+    // its exception is then in the future. The future finishes through this thread's event
+    // loop: await it with a continuation, never by blocking this thread.
+    QFuture<void> replaceDatabase(std::function<void(const QString &databasePath)> replaceFile);
 
     // Rebuilds the repositories and recomputes every provider.
     void invalidate();
@@ -44,16 +47,20 @@ private:
     std::unique_ptr<LibraryWorker> m_worker;
 };
 
-// A repository over the current database, used through the worker: `run(work)` calls
-// `work(repository)` on the worker thread and returns the future of its result. Its revision
-// follows the database, so providers that depend on it recompute after a restore.
-template<typename Repository> class RepositoryProvider : public ProviderBase
+// A repository or service over the current database, used through the worker: `run(work)`
+// calls `work(service)` on the worker thread and returns the future of its result (or of what
+// it threw). Its revision follows the database, so providers that depend on it recompute
+// after a restore.
+//
+//     state.songsRepositoryProvider.run([id](SongsRepository &songs) { songs.setStarred(id, true);
+//     }) state.importServiceProvider.run([sources, sink, cancel](ImportService &importer) {
+//         return importer.importSources(sources, sink, cancel.get()); // sink runs on the worker
+//     })
+template<typename Service> class ServiceProvider : public ProviderBase
 {
 public:
-    using Select = Repository &(*)(Library &);
-
-    RepositoryProvider(DatabaseProvider &database, Select select)
-        : m_database(database), m_select(select), m_databaseWatch(database.watch([this] {
+    explicit ServiceProvider(DatabaseProvider &database)
+        : m_database(database), m_databaseWatch(database.watch([this] {
               bumpRevision();
               emit changed();
           }))
@@ -61,14 +68,17 @@ public:
 
     template<typename Work> auto run(Work work)
     {
-        return m_database.run([select = m_select, work = std::move(work)](
-                                  Library &library) mutable { return work(select(library)); });
+        return m_database.run([work = std::move(work)](Library &library) mutable {
+            LibraryServices services(library.database);
+            return work(services.get<Service>());
+        });
     }
 
 private:
     DatabaseProvider &m_database;
-    Select m_select;
     Watch m_databaseWatch;
 };
+
+template<typename Repository> using RepositoryProvider = ServiceProvider<Repository>;
 
 } // namespace mirl
