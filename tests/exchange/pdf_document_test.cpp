@@ -1,5 +1,7 @@
+#include "data/library_fixture.h"
 #include "exchange/pdf_document.h"
 #include "exchange/pdf_probe.h"
+#include "exchange/pdf_service.h"
 #include "exchange/qt_test_printers.h"
 #include "support/temp_dir.h"
 
@@ -258,6 +260,47 @@ TEST_F(PdfDocument, LinesWithoutChordsPrintTheirTextOnly)
         EXPECT_TRUE(font.contains(u"NotoSans"_s)) << font.toStdString();
         EXPECT_FALSE(font.contains(u"Mono"_s)) << font.toStdString();
     }
+}
+
+} // namespace
+} // namespace mirl
+
+namespace mirl {
+namespace {
+
+class PdfServiceTest : public test::LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::PdfProbe::toolsAvailable())
+            GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) not installed";
+    }
+
+    PdfService printer { songs };
+};
+
+TEST_F(PdfServiceTest, PrintsTheSongsInTheOrderGivenAndLeavesOutMissingOnes)
+{
+    const std::int64_t first = addSong(u"First"_s, u"[G]one\n"_s);
+    const std::int64_t second = addSong(u"Second"_s, u"[C]two\n"_s);
+    songs.setTranspose(second, 2);
+
+    const test::PdfProbe probe(printer.buildPdfForSongs({ second, 4242, first }), dir.path());
+    ASSERT_EQ(probe.pageCount(), 2);
+    EXPECT_TRUE(probe.pageText(1).startsWith(u"Second\n"_s));
+    // The reading transposition stored with the song applies.
+    EXPECT_TRUE(probe.findWord(1, u"D"_s));
+    EXPECT_TRUE(probe.pageText(2).startsWith(u"First\n"_s));
+}
+
+TEST_F(PdfServiceTest, NoSongLeftGivesTheNoticePage)
+{
+    const std::int64_t gone = addSong(u"Gone"_s);
+    songs.deleteMany({ gone });
+    const test::PdfProbe probe(printer.buildPdfForSongs({ gone }), dir.path());
+    EXPECT_EQ(probe.pageCount(), 1);
+    EXPECT_EQ(probe.pageText(1).trimmed(), u"No songs to print"_s);
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#include "exchange/pdf_service.h"
+
+#include "data/songs_repository.h"
+#include "exchange/pdf_document.h"
+
+namespace mirl {
+
+QByteArray PdfService::buildPdfForSongs(const QList<std::int64_t> &songIds) const
+{
+    QList<SongRow> rows;
+    rows.reserve(songIds.size());
+    for (const std::int64_t id : songIds) {
+        if (std::optional<SongRow> row = m_songs.getById(id))
+            rows.append(std::move(*row));
+    }
+    return buildSongsPdf(rows);
+}
+
+} // namespace mirl

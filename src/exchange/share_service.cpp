@@ -1,0 +1,62 @@
+#include "exchange/share_service.h"
+
+#include "exchange/export_service.h"
+#include "exchange/safe_name.h"
+#include "exchange/zip_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+// A new folder of its own inside the temporary directory, kept after the call.
+QString makeShareFolder(const QString &temporaryDirectory, const QString &prefix)
+{
+    QTemporaryDir folder(QDir(temporaryDirectory).filePath(prefix + u"XXXXXX"_s));
+    if (!folder.isValid()) {
+        throw ExportError(
+            QStringLiteral("Cannot create a temporary folder in %1: %2")
+                .arg(QDir::toNativeSeparators(temporaryDirectory), folder.errorString())
+                .toStdString());
+    }
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
+} // namespace
+
+QStringList ShareService::songFiles(const QList<std::int64_t> &songIds,
+                                    const QString &temporaryDirectory)
+{
+    const QString folder = makeShareFolder(temporaryDirectory, u"share-songs-"_s);
+    m_exporter.exportSongs(songIds, folder);
+
+    QStringList files;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!entry.isSymLink())
+            files << entry.filePath();
+    }
+    // Code-unit order, whatever the locale.
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+QString ShareService::playlistsArchive(const QList<std::int64_t> &playlistIds, const QString &name,
+                                       const QString &temporaryDirectory)
+{
+    const QDir folder(makeShareFolder(temporaryDirectory, u"share-playlists-"_s));
+    const QString stage = folder.filePath(u"stage"_s);
+    m_exporter.exportPlaylists(playlistIds, stage);
+    const QString archive = folder.filePath(safeName(name) + u".zip"_s);
+    zipFolder(stage, archive);
+    return archive;
+}
+
+} // namespace mirl
