@@ -14,14 +14,22 @@ namespace {
 int letterValue(char16_t c) noexcept
 {
     switch (c) {
-    case u'C': return 0;
-    case u'D': return 2;
-    case u'E': return 4;
-    case u'F': return 5;
-    case u'G': return 7;
-    case u'A': return 9;
-    case u'B': return 11;
-    default: return -1;
+    case u'C':
+        return 0;
+    case u'D':
+        return 2;
+    case u'E':
+        return 4;
+    case u'F':
+        return 5;
+    case u'G':
+        return 7;
+    case u'A':
+        return 9;
+    case u'B':
+        return 11;
+    default:
+        return -1;
     }
 }
 
@@ -67,7 +75,7 @@ const std::array<QString, 12> &flatNames()
 }
 
 // The outcome of matching a trimmed chord text against `_patternWithBass`, falling back to
-// `_patternNoBass` (Part 1.1), read with normalised accidentals:
+// `_patternNoBass`, read with normalised accidentals:
 // group 3 is [qualityBegin, qualityEnd) of the text.
 struct ChordScan
 {
@@ -77,8 +85,8 @@ struct ChordScan
     std::optional<PitchClass> bass;
 };
 
-// One pass over the text; no allocation. Equivalent to the two patterns of Part 1.1 and
-// the rules of step list 1 (tests compare it with the patterns themselves).
+// One pass over the text; no allocation. Equivalent to the two chord patterns and
+// the parsing rules (tests compare it with the patterns themselves).
 std::optional<ChordScan> scanChord(QStringView s) noexcept
 {
     const qsizetype n = s.size();
@@ -160,7 +168,7 @@ struct CanonicalRule
     QStringView replacement;
 };
 
-// Step list 2 of Part 1.1, in order; the first row whose prefix matches applies.
+// The canonical-quality table, in order; the first row whose prefix matches applies.
 constexpr std::array<CanonicalRule, 11> canonicalRules = { {
     { u"M11", u"maj11" },
     { u"M13", u"maj13" },
@@ -179,19 +187,45 @@ constexpr std::array<CanonicalRule, 11> canonicalRules = { {
 const std::array<QString, 40> &commonQualities()
 {
     static const std::array<QString, 40> table = {
-        QString(),                 QStringLiteral("m"),       QStringLiteral("7"),
-        QStringLiteral("m7"),      QStringLiteral("maj7"),    QStringLiteral("sus4"),
-        QStringLiteral("sus2"),    QStringLiteral("sus"),     QStringLiteral("dim"),
-        QStringLiteral("aug"),     QStringLiteral("6"),       QStringLiteral("m6"),
-        QStringLiteral("9"),       QStringLiteral("m9"),      QStringLiteral("add9"),
-        QStringLiteral("11"),      QStringLiteral("13"),      QStringLiteral("7sus4"),
-        QStringLiteral("dim7"),    QStringLiteral("m7b5"),    QStringLiteral("5"),
-        QStringLiteral("maj9"),    QStringLiteral("7b9"),     QStringLiteral("7#9"),
-        QStringLiteral("2"),       QStringLiteral("4"),       QStringLiteral("M"),
-        QStringLiteral("maj"),     QStringLiteral("m11"),     QStringLiteral("madd9"),
-        QStringLiteral("6/9"),     QStringLiteral("7sus2"),   QStringLiteral("aug7"),
-        QStringLiteral("maj13"),   QStringLiteral("maj11"),   QStringLiteral("m13"),
-        QStringLiteral("7#5"),     QStringLiteral("7b5"),     QStringLiteral("9sus4"),
+        QString(),
+        QStringLiteral("m"),
+        QStringLiteral("7"),
+        QStringLiteral("m7"),
+        QStringLiteral("maj7"),
+        QStringLiteral("sus4"),
+        QStringLiteral("sus2"),
+        QStringLiteral("sus"),
+        QStringLiteral("dim"),
+        QStringLiteral("aug"),
+        QStringLiteral("6"),
+        QStringLiteral("m6"),
+        QStringLiteral("9"),
+        QStringLiteral("m9"),
+        QStringLiteral("add9"),
+        QStringLiteral("11"),
+        QStringLiteral("13"),
+        QStringLiteral("7sus4"),
+        QStringLiteral("dim7"),
+        QStringLiteral("m7b5"),
+        QStringLiteral("5"),
+        QStringLiteral("maj9"),
+        QStringLiteral("7b9"),
+        QStringLiteral("7#9"),
+        QStringLiteral("2"),
+        QStringLiteral("4"),
+        QStringLiteral("M"),
+        QStringLiteral("maj"),
+        QStringLiteral("m11"),
+        QStringLiteral("madd9"),
+        QStringLiteral("6/9"),
+        QStringLiteral("7sus2"),
+        QStringLiteral("aug7"),
+        QStringLiteral("maj13"),
+        QStringLiteral("maj11"),
+        QStringLiteral("m13"),
+        QStringLiteral("7#5"),
+        QStringLiteral("7b5"),
+        QStringLiteral("9sus4"),
         QStringLiteral("add2"),
     };
     return table;
@@ -294,10 +328,10 @@ std::optional<Chord> Chord::tryParse(QStringView text)
     const std::optional<ChordScan> scan = scanChord(trimmed);
     if (!scan)
         return std::nullopt;
-    return Chord(scan->root,
-                 canonicalQuality(trimmed.sliced(scan->qualityBegin,
-                                                 scan->qualityEnd - scan->qualityBegin)),
-                 scan->bass);
+    return Chord(
+        scan->root,
+        canonicalQuality(trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin)),
+        scan->bass);
 }
 
 QString Chord::render(Accidental prefer) const
@@ -324,8 +358,8 @@ std::optional<QString> Chord::transposeLabel(QStringView label, int semitones,
     if (!scan)
         return std::nullopt;
     const auto &names = accidental == Accidental::flat ? flatNames() : sharpNames();
-    const QStringView written =
-        trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin);
+    const QStringView written
+        = trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin);
     QString result;
     result.reserve(trimmed.size() + 2);
     result += names[scan->root.shift(semitones).value()];
@@ -344,8 +378,7 @@ bool Chord::isStrictQuality(QStringView quality)
     // alternatives, so the quality matches when any word that is a prefix leaves a tail that
     // matches.
     static constexpr std::array<QStringView, 12> words = {
-        u"",    u"m",   u"min", u"maj", u"M",    u"dim",
-        u"\u00B0", u"aug", u"+", u"sus", u"sus2", u"sus4",
+        u"", u"m", u"min", u"maj", u"M", u"dim", u"\u00B0", u"aug", u"+", u"sus", u"sus2", u"sus4",
     };
     for (QStringView word : words) {
         if (hasPrefix(quality, word) && matchesStrictTail(quality.sliced(word.size())))

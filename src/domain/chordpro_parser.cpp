@@ -112,8 +112,7 @@ void readDirective(SongBuilder &song, QStringView trimmedLine,
         } else {
             const QStringView rest = QStringView(name).sliced(9);
             song.startSection(rest.isEmpty() ? QString()
-                                             : rest.first(1).toString().toUpper()
-                                                   % rest.sliced(1));
+                                             : rest.first(1).toString().toUpper() % rest.sliced(1));
         }
         return;
     }
@@ -129,8 +128,8 @@ void readDirective(SongBuilder &song, QStringView trimmedLine,
     if (name == u"comment" || name == u"comment_italic" || name == u"comment_box") {
         if (!value.isEmpty()) {
             const CommentStyle style = name == u"comment" ? CommentStyle::plain
-                : name == u"comment_italic"             ? CommentStyle::italic
-                                                        : CommentStyle::box;
+                : name == u"comment_italic"               ? CommentStyle::italic
+                                                          : CommentStyle::box;
             song.addLine(SongLine::commentLine(value.toString(), style));
         }
         return;
@@ -156,10 +155,10 @@ void readDirective(SongBuilder &song, QStringView trimmedLine,
 const QStringList &ChordProParser::keptMetadataNames()
 {
     static const QStringList names = {
-        QStringLiteral("title"), QStringLiteral("subtitle"),  QStringLiteral("artist"),
-        QStringLiteral("composer"), QStringLiteral("album"),  QStringLiteral("year"),
-        QStringLiteral("copyright"), QStringLiteral("key"),   QStringLiteral("capo"),
-        QStringLiteral("tempo"), QStringLiteral("time"),      QStringLiteral("x_guid"),
+        QStringLiteral("title"),     QStringLiteral("subtitle"), QStringLiteral("artist"),
+        QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
+        QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
+        QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid"),
     };
     return names;
 }
@@ -174,8 +173,8 @@ SongLine ChordProParser::parseLine(QStringView line)
     const auto emitFragment = [&] {
         if (buffer.isEmpty() && !pendingChord && !pendingAnnotation)
             return;
-        fragments.append(LineFragment(std::move(pendingChord), std::move(pendingAnnotation),
-                                      std::move(buffer)));
+        fragments.append(
+            LineFragment(std::move(pendingChord), std::move(pendingAnnotation), std::move(buffer)));
         buffer = QString();
         pendingChord.reset();
         pendingAnnotation.reset();

@@ -7,15 +7,15 @@
 
 namespace mirl {
 
-// Reads the ChordPro dialect of Part 1.2 into a Song. Total: any text, however malformed,
-// gives a song; nothing throws.
+// Reads the ChordPro dialect this application reads into a Song. Total: any text, however
+// malformed, gives a song; nothing throws.
 class ChordProParser
 {
 public:
     static Song parse(QStringView text);
     static Song parse(const QString &text) { return parse(QStringView(text)); }
 
-    // The twelve directive names kept in a song's metadata, in the Part's order.
+    // The twelve directive names kept in a song's metadata, in their documented order.
     static const QStringList &keptMetadataNames();
 
     // The line reader (`_parseLine`): one lyric line with inline chords and annotations.

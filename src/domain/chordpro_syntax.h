@@ -1,8 +1,8 @@
 #pragma once
 
-// The line-level syntax of ChordPro shared by the parser (Part 1.2), the source transposer
-// (Part 1.3) and the editor's highlighting (Part 6.2). The recognisers are hand-written
-// scanners equivalent to the Parts' patterns (tests compare them with the patterns); they
+// The line-level syntax of ChordPro shared by the parser, the source transposer
+// and the editor's highlighting. The recognisers are hand-written
+// scanners equivalent to the documented patterns (tests compare them with the patterns); they
 // allocate nothing and return views into the text they are given.
 
 #include <QString>
@@ -15,8 +15,9 @@ namespace mirl::chordpro {
 // The groups of `_directive`, "^\{([^:}]+)(?::(.*))?\}$", matched against a trimmed line.
 struct DirectiveParts
 {
-    QStringView name;                 // group 1 as written: no colon, no "}", not empty
-    std::optional<QStringView> value; // group 2 as written, after the first colon; none without a colon
+    QStringView name; // group 1 as written: no colon, no "}", not empty
+    std::optional<QStringView>
+        value; // group 2 as written, after the first colon; none without a colon
 };
 
 // Matches `_directive` against `trimmedLine` (the caller trims the line).

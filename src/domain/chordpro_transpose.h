@@ -9,7 +9,7 @@
 
 namespace mirl {
 
-// Rewrites a ChordPro source in place (Part 1.3): every bracketed chord of a lyric or chord
+// Rewrites a ChordPro source in place: every bracketed chord of a lyric or chord
 // line and the value of a key directive move by `semitones`, the new roots and basses
 // spelled by `accidental`, qualities kept as written. Every other character of the source
 // (comments, labels, directives, annotations, CR characters) stays as it was. A multiple

@@ -31,9 +31,12 @@ void appendFragmentHead(QString &out, const LineFragment &fragment)
 QString ChordProWriter::commentKey(CommentStyle style)
 {
     switch (style) {
-    case CommentStyle::italic: return QStringLiteral("comment_italic");
-    case CommentStyle::box: return QStringLiteral("comment_box");
-    case CommentStyle::plain: break;
+    case CommentStyle::italic:
+        return QStringLiteral("comment_italic");
+    case CommentStyle::box:
+        return QStringLiteral("comment_box");
+    case CommentStyle::plain:
+        break;
     }
     return QStringLiteral("comment");
 }

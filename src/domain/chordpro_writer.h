@@ -6,7 +6,7 @@
 
 namespace mirl {
 
-// Writes a parsed song as ChordPro text (Part 1.3): header directives, tags, the kept
+// Writes a parsed song as ChordPro text: header directives, tags, the kept
 // directives, then each section as a bracketed label and its lines. Chords are written with
 // sharps and canonical qualities; every line ends with LF.
 class ChordProWriter

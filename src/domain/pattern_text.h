@@ -4,10 +4,10 @@
 
 namespace mirl {
 
-// The white space of the specification's patterns ("\s"), read with Unicode semantics as
+// The white space of the line patterns ("\s"), read with Unicode semantics as
 // QRegularExpression::UseUnicodePropertiesOption reads it: the characters QString::trimmed()
 // removes, plus U+180E (Mongolian vowel separator), which PCRE2 still counts as horizontal
-// space. Hand-written scanners use it so they agree with the Parts' regular expressions;
+// space. Hand-written scanners use it so they agree with the regular expressions they replace;
 // tests hold them to that over the whole Basic Multilingual Plane.
 inline bool isPatternSpace(QChar c) noexcept
 {
@@ -17,7 +17,7 @@ inline bool isPatternSpace(QChar c) noexcept
     return c.isSpace() || u == 0x180E;
 }
 
-// ASCII decimal digit, as "\d" of the Parts' patterns.
+// ASCII decimal digit, as "\d" of the line patterns.
 inline bool isAsciiDigit(QChar c) noexcept
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';

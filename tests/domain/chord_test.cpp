@@ -25,7 +25,7 @@ std::string show(const std::optional<Chord> &chord)
     return text.toStdString();
 }
 
-// Part 1.1 step list 2, written plainly.
+// The canonical-quality table, written plainly.
 QString referenceCanonical(const QString &quality)
 {
     static const std::pair<QString, QString> rules[] = {
@@ -48,7 +48,7 @@ QString referenceCanonical(const QString &quality)
     return quality;
 }
 
-// Part 1.1 step list 1 with the exact patterns.
+// Chord parsing with the exact patterns.
 std::optional<Chord> referenceTryParse(const QString &input)
 {
     const QString text = reference::normaliseAccidentals(input.trimmed());
@@ -56,7 +56,8 @@ std::optional<Chord> referenceTryParse(const QString &input)
         return std::nullopt;
     const auto withBass = reference::patternWithBass().match(text);
     if (withBass.hasMatch()) {
-        const auto root = PitchClass::tryParse(QString(withBass.captured(1) + withBass.captured(2)));
+        const auto root
+            = PitchClass::tryParse(QString(withBass.captured(1) + withBass.captured(2)));
         std::optional<PitchClass> bass;
         if (withBass.capturedStart(4) >= 0) {
             bass = PitchClass::tryParse(QString(withBass.captured(4) + withBass.captured(5)));
@@ -79,7 +80,7 @@ std::optional<Chord> referenceTryParse(const QString &input)
     return Chord(*root, referenceCanonical(q));
 }
 
-// Part 1.1 step list 3 with the exact patterns.
+// Label transposition with the exact patterns.
 std::optional<QString> referenceTransposeLabel(const QString &label, int semitones,
                                                Accidental accidental)
 {
@@ -111,18 +112,21 @@ QString randomText(std::mt19937 &random, const QList<QString> &alphabet, int max
 const QList<QString> &chordAlphabet()
 {
     static const QList<QString> alphabet = {
-        QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("E"),
-        QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("a"),
-        QStringLiteral("b"), QStringLiteral("#"), QString(QChar(0x266F)),
-        QString(QChar(0x266D)), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("m"),
-        QStringLiteral("i"), QStringLiteral("n"), QStringLiteral("j"), QStringLiteral("M"),
-        QStringLiteral("7"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("s"),
-        QStringLiteral("u"), QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("d"),
-        QStringLiteral(" "), QString(QChar(0x00A0)), QStringLiteral("\t"),
+        QStringLiteral("A"),    QStringLiteral("B"),    QStringLiteral("C"),
+        QStringLiteral("E"),    QStringLiteral("F"),    QStringLiteral("G"),
+        QStringLiteral("H"),    QStringLiteral("a"),    QStringLiteral("b"),
+        QStringLiteral("#"),    QString(QChar(0x266F)), QString(QChar(0x266D)),
+        QStringLiteral("/"),    QStringLiteral("/"),    QStringLiteral("m"),
+        QStringLiteral("i"),    QStringLiteral("n"),    QStringLiteral("j"),
+        QStringLiteral("M"),    QStringLiteral("7"),    QStringLiteral("9"),
+        QStringLiteral("1"),    QStringLiteral("s"),    QStringLiteral("u"),
+        QStringLiteral("4"),    QStringLiteral("2"),    QStringLiteral("d"),
+        QStringLiteral(" "),    QString(QChar(0x00A0)), QStringLiteral("\t"),
         QString(QChar(0x2003)), QString(QChar(0x00B0)), QString(QChar(0x0394)),
-        QString(QChar(0x00F8)), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("("),
-        QStringLiteral(")"), QStringLiteral("*"), QStringLiteral("add"), QStringLiteral("sus"),
-        QStringLiteral("maj"), QStringLiteral("min"), QString(QChar(0x0663)),
+        QString(QChar(0x00F8)), QStringLiteral("+"),    QStringLiteral("-"),
+        QStringLiteral("("),    QStringLiteral(")"),    QStringLiteral("*"),
+        QStringLiteral("add"),  QStringLiteral("sus"),  QStringLiteral("maj"),
+        QStringLiteral("min"),  QString(QChar(0x0663)),
     };
     return alphabet;
 }
@@ -146,9 +150,9 @@ TEST(PatternTextTest, WhiteSpaceIsTheUnicodeWhiteSpaceOfThePatterns)
 TEST(PitchClassTest, ParsesTheTwentyOneNoteNames)
 {
     const std::pair<const char16_t *, int> names[] = {
-        { u"C", 0 },   { u"B#", 0 }, { u"C#", 1 }, { u"Db", 1 }, { u"D", 2 },   { u"D#", 3 },
-        { u"Eb", 3 },  { u"E", 4 },  { u"Fb", 4 }, { u"F", 5 },  { u"E#", 5 },  { u"F#", 6 },
-        { u"Gb", 6 },  { u"G", 7 },  { u"G#", 8 }, { u"Ab", 8 }, { u"A", 9 },   { u"A#", 10 },
+        { u"C", 0 },   { u"B#", 0 }, { u"C#", 1 },  { u"Db", 1 }, { u"D", 2 },  { u"D#", 3 },
+        { u"Eb", 3 },  { u"E", 4 },  { u"Fb", 4 },  { u"F", 5 },  { u"E#", 5 }, { u"F#", 6 },
+        { u"Gb", 6 },  { u"G", 7 },  { u"G#", 8 },  { u"Ab", 8 }, { u"A", 9 },  { u"A#", 10 },
         { u"Bb", 10 }, { u"B", 11 }, { u"Cb", 11 },
     };
     for (const auto &[name, value] : names) {
@@ -197,7 +201,8 @@ struct ChordCase
 };
 
 class ChordParseTest : public ::testing::TestWithParam<ChordCase>
-{ };
+{
+};
 
 TEST_P(ChordParseTest, Parses)
 {
@@ -208,31 +213,31 @@ TEST_P(ChordParseTest, Parses)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChordParseTest,
-    ::testing::Values(
-        ChordCase { u"", "none" }, ChordCase { u"   ", "none" },
-        ChordCase { u"Am7", "9|m7|-" }, ChordCase { u"  Am7 \t", "9|m7|-" },
-        ChordCase { u"am", "none" }, ChordCase { u"H7", "none" }, ChordCase { u"Xm", "none" },
-        ChordCase { u"C\u266Fm7", "1|m7|-" }, ChordCase { u"B\u266D", "10||-" },
-        ChordCase { u"Cb", "11||-" }, ChordCase { u"E#", "5||-" }, ChordCase { u"B#", "0||-" },
-        ChordCase { u"Fb", "4||-" }, ChordCase { u"C/E", "0||4" },
-        ChordCase { u"C6/9", "0|6/9|-" }, ChordCase { u"C/", "none" },
-        ChordCase { u"C//E", "none" }, ChordCase { u"C/H", "none" },
-        ChordCase { u"C6/", "none" }, ChordCase { u"Cmin7", "0|m7|-" },
-        ChordCase { u"C-", "0|m|-" }, ChordCase { u"CM7", "0|maj7|-" },
-        ChordCase { u"CM", "0|M|-" }, ChordCase { u"Cmaj", "0|maj|-" },
-        ChordCase { u"C+", "0|aug|-" }, ChordCase { u"C\u00F8", "0|m7b5|-" },
-        ChordCase { u"C\u0394", "0|maj7|-" }, ChordCase { u"C\u00B07", "0|dim7|-" },
-        ChordCase { u"CM11", "0|maj11|-" }, ChordCase { u"CM13", "0|maj13|-" },
-        ChordCase { u"CM9", "0|maj9|-" }, ChordCase { u"Cmi", "0|m|-" },
-        ChordCase { u"Cmin", "0|m|-" }, ChordCase { u"Bbmin7/F", "10|m7|5" },
-        ChordCase { u"A#m", "10|m|-" }, ChordCase { u"Chorus", "0|horus|-" },
-        ChordCase { u"(x2)", "none" }, ChordCase { u"*Softly", "none" },
-        ChordCase { u"C m", "none" }, ChordCase { u"C/E/G", "none" },
-        ChordCase { u"C7\u266D9", "0|7b9|-" }, ChordCase { u"Cbsus", "11|sus|-" },
-        ChordCase { u"C/Eb", "0||3" }, ChordCase { u"C/E\u266D", "0||3" },
-        ChordCase { u"Cm7b5/Gb", "0|m7b5|6" }, ChordCase { u"G/B", "7||11" },
-        ChordCase { u"C/e", "none" }, ChordCase { u"C/Em", "none" },
-        ChordCase { u"Cx/Em", "0|x/Em|-" }, ChordCase { u"C\u00A0m", "none" }));
+    ::testing::Values(ChordCase { u"", "none" }, ChordCase { u"   ", "none" },
+                      ChordCase { u"Am7", "9|m7|-" }, ChordCase { u"  Am7 \t", "9|m7|-" },
+                      ChordCase { u"am", "none" }, ChordCase { u"H7", "none" },
+                      ChordCase { u"Xm", "none" }, ChordCase { u"C\u266Fm7", "1|m7|-" },
+                      ChordCase { u"B\u266D", "10||-" }, ChordCase { u"Cb", "11||-" },
+                      ChordCase { u"E#", "5||-" }, ChordCase { u"B#", "0||-" },
+                      ChordCase { u"Fb", "4||-" }, ChordCase { u"C/E", "0||4" },
+                      ChordCase { u"C6/9", "0|6/9|-" }, ChordCase { u"C/", "none" },
+                      ChordCase { u"C//E", "none" }, ChordCase { u"C/H", "none" },
+                      ChordCase { u"C6/", "none" }, ChordCase { u"Cmin7", "0|m7|-" },
+                      ChordCase { u"C-", "0|m|-" }, ChordCase { u"CM7", "0|maj7|-" },
+                      ChordCase { u"CM", "0|M|-" }, ChordCase { u"Cmaj", "0|maj|-" },
+                      ChordCase { u"C+", "0|aug|-" }, ChordCase { u"C\u00F8", "0|m7b5|-" },
+                      ChordCase { u"C\u0394", "0|maj7|-" }, ChordCase { u"C\u00B07", "0|dim7|-" },
+                      ChordCase { u"CM11", "0|maj11|-" }, ChordCase { u"CM13", "0|maj13|-" },
+                      ChordCase { u"CM9", "0|maj9|-" }, ChordCase { u"Cmi", "0|m|-" },
+                      ChordCase { u"Cmin", "0|m|-" }, ChordCase { u"Bbmin7/F", "10|m7|5" },
+                      ChordCase { u"A#m", "10|m|-" }, ChordCase { u"Chorus", "0|horus|-" },
+                      ChordCase { u"(x2)", "none" }, ChordCase { u"*Softly", "none" },
+                      ChordCase { u"C m", "none" }, ChordCase { u"C/E/G", "none" },
+                      ChordCase { u"C7\u266D9", "0|7b9|-" }, ChordCase { u"Cbsus", "11|sus|-" },
+                      ChordCase { u"C/Eb", "0||3" }, ChordCase { u"C/E\u266D", "0||3" },
+                      ChordCase { u"Cm7b5/Gb", "0|m7b5|6" }, ChordCase { u"G/B", "7||11" },
+                      ChordCase { u"C/e", "none" }, ChordCase { u"C/Em", "none" },
+                      ChordCase { u"Cx/Em", "0|x/Em|-" }, ChordCase { u"C\u00A0m", "none" }));
 
 TEST(ChordTest, RendersWithSharpsOrFlats)
 {
@@ -289,13 +294,14 @@ TEST(ChordTest, TransposeLabelKeepsTheWrittenQuality)
 
 TEST(ChordTest, StrictQuality)
 {
-    for (const char16_t *good : { u"", u"m", u"maj7", u"7#9", u"sus4", u"add9", u"sus", u"sus2",
-                                  u"m7", u"min", u"M", u"dim", u"\u00B0", u"aug", u"+", u"13",
-                                  u"7b9#11", u"madd9", u"9add13", u"m7b5", u"maj", u"6add9", u"sus3" })
+    for (const char16_t *good :
+         { u"",       u"m",     u"maj7",   u"7#9",  u"sus4",   u"add9",  u"sus", u"sus2",
+           u"m7",     u"min",   u"M",      u"dim",  u"\u00B0", u"aug",   u"+",   u"13",
+           u"7b9#11", u"madd9", u"9add13", u"m7b5", u"maj",    u"6add9", u"sus3" })
         EXPECT_TRUE(Chord::isStrictQuality(QStringView(good)))
             << QString::fromUtf16(good).toStdString();
-    for (const char16_t *bad : { u"7sus4", u"horus", u"6/9", u"123", u"b", u"add", u"7b",
-                                 u"m7b123", u"sus123", u"mm", u"\u0663", u" m", u"m ", u"x" })
+    for (const char16_t *bad : { u"7sus4", u"horus", u"6/9", u"123", u"b", u"add", u"7b", u"m7b123",
+                                 u"sus123", u"mm", u"\u0663", u" m", u"m ", u"x" })
         EXPECT_FALSE(Chord::isStrictQuality(QStringView(bad)))
             << QString::fromUtf16(bad).toStdString();
 }
@@ -335,11 +341,11 @@ TEST(ChordTest, StrictQualityAgreesWithThePatternOnGeneratedQualities)
 {
     std::mt19937 random(7u);
     const QList<QString> parts = {
-        QStringLiteral("m"),   QStringLiteral("min"), QStringLiteral("maj"), QStringLiteral("M"),
+        QStringLiteral("m"),   QStringLiteral("min"),  QStringLiteral("maj"), QStringLiteral("M"),
         QStringLiteral("dim"), QString(QChar(0x00B0)), QStringLiteral("aug"), QStringLiteral("+"),
-        QStringLiteral("sus"), QStringLiteral("2"),   QStringLiteral("4"),   QStringLiteral("7"),
-        QStringLiteral("1"),   QStringLiteral("b"),   QStringLiteral("#"),   QStringLiteral("add"),
-        QStringLiteral("ad"),  QStringLiteral("9"),   QStringLiteral("x"),
+        QStringLiteral("sus"), QStringLiteral("2"),    QStringLiteral("4"),   QStringLiteral("7"),
+        QStringLiteral("1"),   QStringLiteral("b"),    QStringLiteral("#"),   QStringLiteral("add"),
+        QStringLiteral("ad"),  QStringLiteral("9"),    QStringLiteral("x"),
     };
     for (int i = 0; i < 100000; ++i) {
         const QString quality = randomText(random, parts, 6);

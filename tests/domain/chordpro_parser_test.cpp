@@ -41,21 +41,21 @@ QString randomFrom(std::mt19937 &random, const QStringList &tokens, int maxToken
 const QStringList &lineTokens()
 {
     static const QStringList tokens = {
-        QStringLiteral("{"),     QStringLiteral("}"),      QStringLiteral(":"),
-        QStringLiteral("["),     QStringLiteral("]"),      QStringLiteral("Am"),
-        QStringLiteral("C/E"),   QStringLiteral("G7sus4"), QStringLiteral("title"),
-        QStringLiteral("t"),     QStringLiteral("soc"),    QStringLiteral("eoc"),
-        QStringLiteral("c"),     QStringLiteral("ci"),     QStringLiteral("cb"),
-        QStringLiteral("meta"),  QStringLiteral("tag"),    QStringLiteral(" "),
-        QStringLiteral(" "),     QStringLiteral("\t"),     QStringLiteral("x_"),
-        QStringLiteral("guid"),  QStringLiteral("Chorus"), QStringLiteral("(x2)"),
-        QStringLiteral("*"),     QStringLiteral("start_of_"), QStringLiteral("end_of_"),
-        QStringLiteral("key"),   QStringLiteral("Key"),    QStringLiteral("capo"),
-        QStringLiteral("la"),    QStringLiteral("("),      QStringLiteral(")"),
-        QString(QChar(0x00A0)),  QString(QChar(0x2028)),   QString(QChar(0x180E)),
-        QString(QChar(0x00DF)),  QStringLiteral("\u00C9"), QStringLiteral("Bb"),
-        QString(QChar(0x266D)),  QStringLiteral("verse"),  QStringLiteral("/"),
-        QStringLiteral("\r"),    QStringLiteral("\v"),     QStringLiteral("\x01"),
+        QStringLiteral("{"),    QStringLiteral("}"),         QStringLiteral(":"),
+        QStringLiteral("["),    QStringLiteral("]"),         QStringLiteral("Am"),
+        QStringLiteral("C/E"),  QStringLiteral("G7sus4"),    QStringLiteral("title"),
+        QStringLiteral("t"),    QStringLiteral("soc"),       QStringLiteral("eoc"),
+        QStringLiteral("c"),    QStringLiteral("ci"),        QStringLiteral("cb"),
+        QStringLiteral("meta"), QStringLiteral("tag"),       QStringLiteral(" "),
+        QStringLiteral(" "),    QStringLiteral("\t"),        QStringLiteral("x_"),
+        QStringLiteral("guid"), QStringLiteral("Chorus"),    QStringLiteral("(x2)"),
+        QStringLiteral("*"),    QStringLiteral("start_of_"), QStringLiteral("end_of_"),
+        QStringLiteral("key"),  QStringLiteral("Key"),       QStringLiteral("capo"),
+        QStringLiteral("la"),   QStringLiteral("("),         QStringLiteral(")"),
+        QString(QChar(0x00A0)), QString(QChar(0x2028)),      QString(QChar(0x180E)),
+        QString(QChar(0x00DF)), QStringLiteral("\u00C9"),    QStringLiteral("Bb"),
+        QString(QChar(0x266D)), QStringLiteral("verse"),     QStringLiteral("/"),
+        QStringLiteral("\r"),   QStringLiteral("\v"),        QStringLiteral("\x01"),
     };
     return tokens;
 }
@@ -117,7 +117,8 @@ TEST(ChordProSyntaxTest, CanonicalDirectiveNames)
 
 TEST(ChordProSyntaxTest, SectionLabelOfLine)
 {
-    EXPECT_EQ(chordpro::sectionLabelOfLine(u"  [ Chorus ] "), std::optional<QStringView>(u"Chorus"));
+    EXPECT_EQ(chordpro::sectionLabelOfLine(u"  [ Chorus ] "),
+              std::optional<QStringView>(u"Chorus"));
     EXPECT_EQ(chordpro::sectionLabelOfLine(u"[C7sus4]"), std::optional<QStringView>(u"C7sus4"));
     EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[Am]"));
     EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[G/B]"));
@@ -126,7 +127,7 @@ TEST(ChordProSyntaxTest, SectionLabelOfLine)
     EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[]"));
 }
 
-// ---- The Part's cases ----------------------------------------------------------------------
+// ---- Documented cases -----------------------------------------------------------------------
 
 TEST(ChordProParserTest, EmptyText)
 {
@@ -171,10 +172,12 @@ TEST(ChordProParserTest, OtherDirectivesTagsAndIdentity)
                             "{meta: artist X}\n{meta: tag Live}\n{tag: a, b}\n{tag:}\n{tag: a, b}");
     EXPECT_EQ(song.metadataValue(u"x_guid"), QStringLiteral("0123abc"));
     EXPECT_EQ(song.metadata().size(), 1);
-    EXPECT_EQ(song.otherDirectives(),
-              (QStringList { QStringLiteral("{highlight: Loud}"), QStringLiteral("{meta: artist X}") }));
-    EXPECT_EQ(song.tags(), (QStringList { QStringLiteral("Live"), QStringLiteral("a, b"),
-                                          QStringLiteral("a, b") }));
+    EXPECT_EQ(
+        song.otherDirectives(),
+        (QStringList { QStringLiteral("{highlight: Loud}"), QStringLiteral("{meta: artist X}") }));
+    EXPECT_EQ(
+        song.tags(),
+        (QStringList { QStringLiteral("Live"), QStringLiteral("a, b"), QStringLiteral("a, b") }));
     EXPECT_TRUE(song.sections().isEmpty());
 }
 
@@ -194,9 +197,10 @@ TEST(ChordProParserTest, Comments)
 
 TEST(ChordProParserTest, SectionsAndBlankLines)
 {
-    const Song song = parse("\n\nIntro line\n\n[Verse 1]\n\nOne\n\nTwo\n\n\n{soc}\nChorus line\n{eoc}\n"
-                            "After\n{start_of_verse: Second}\n{sov}\n{start_of_tab}\n{start_of_}\n"
-                            "{end_of_verse}");
+    const Song song
+        = parse("\n\nIntro line\n\n[Verse 1]\n\nOne\n\nTwo\n\n\n{soc}\nChorus line\n{eoc}\n"
+                "After\n{start_of_verse: Second}\n{sov}\n{start_of_tab}\n{start_of_}\n"
+                "{end_of_verse}");
     const auto &sections = song.sections();
     ASSERT_EQ(sections.size(), 8) << dump(song);
     EXPECT_FALSE(sections[0].label());
@@ -251,10 +255,12 @@ TEST(ChordProParserTest, LineReaderFragmentShapes)
     const auto line = [](const char16_t *text) {
         return fragmentsOf(ChordProParser::parseLine(QStringView(text)));
     };
-    EXPECT_EQ(line(u"  Amazing [G]grace how [C]sweet  "),
-              (QStringList { QStringLiteral("\"  Amazing \""), QStringLiteral("<7||->\"grace how \""),
-                             QStringLiteral("<0||->\"sweet  \"") }));
-    EXPECT_EQ(line(u"end [G]"), (QStringList { QStringLiteral("\"end \""), QStringLiteral("<7||->\"\"") }));
+    EXPECT_EQ(
+        line(u"  Amazing [G]grace how [C]sweet  "),
+        (QStringList { QStringLiteral("\"  Amazing \""), QStringLiteral("<7||->\"grace how \""),
+                       QStringLiteral("<0||->\"sweet  \"") }));
+    EXPECT_EQ(line(u"end [G]"),
+              (QStringList { QStringLiteral("\"end \""), QStringLiteral("<7||->\"\"") }));
     EXPECT_EQ(line(u"[C][G]word"),
               (QStringList { QStringLiteral("<0||->\"\""), QStringLiteral("<7||->\"word\"") }));
     EXPECT_EQ(line(u"[(x2)]"), QStringList { QStringLiteral("{(x2)}\"\"") });
@@ -292,8 +298,9 @@ TEST(ChordProParserTest, ByteOrderMarkAndLineEnds)
     EXPECT_EQ(dump(ChordProParser::parse(QChar(0xFEFF) + cr)), dump(reference));
     EXPECT_EQ(dump(parse("a\r\r\nb")), dump(parse("a\n\nb")));
     // Only one mark is dropped.
-    EXPECT_EQ(ChordProParser::parse(u"\uFEFF\uFEFFx").sections()[0].lines()[0].fragments()[0].text(),
-              QString(QChar(0xFEFF)) + u'x');
+    EXPECT_EQ(
+        ChordProParser::parse(u"\uFEFF\uFEFFx").sections()[0].lines()[0].fragments()[0].text(),
+        QString(QChar(0xFEFF)) + u'x');
 }
 
 // ---- The fast parser against the literal reference on generated texts ---------------------
@@ -303,8 +310,9 @@ TEST(ChordProParserTest, AgreesWithTheReferenceOnGeneratedTexts)
     std::mt19937 random(4242u);
     QStringList tokens = lineTokens();
     const QStringList shapes = {
-        QStringLiteral("{%1}"), QStringLiteral("{%1: %2}"), QStringLiteral("[%1]"),
-        QStringLiteral("%1 [%2]%1"), QStringLiteral("%1"), QString(), QStringLiteral("  [%1] "),
+        QStringLiteral("{%1}"),      QStringLiteral("{%1: %2}"), QStringLiteral("[%1]"),
+        QStringLiteral("%1 [%2]%1"), QStringLiteral("%1"),       QString(),
+        QStringLiteral("  [%1] "),
     };
     std::uniform_int_distribution<qsizetype> shape(0, shapes.size() - 1);
     std::uniform_int_distribution<int> lineCount(0, 12);

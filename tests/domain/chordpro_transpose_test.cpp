@@ -17,7 +17,7 @@ QString transposed(const char *utf8, int semitones, Accidental accidental = Acci
     return transposeChordPro(QString::fromUtf8(utf8), semitones, accidental);
 }
 
-// Part 1.3 step list "Transposing a source", written literally with the Part's patterns.
+// Source transposition written literally with the documented patterns.
 QString referenceTranspose(const QString &source, int semitones, Accidental accidental)
 {
     if (semitones % 12 == 0)
@@ -97,19 +97,20 @@ TEST(ChordProTransposeTest, KeepsEveryOtherCharacter)
 {
     const char *source = "\xEF\xBB\xBF{title: T}\r\n{key: G}\r\n[Verse]\r\n[G]One [D/F#]two\r\n"
                          "{x_guid: abc}\r\n\r\n";
-    EXPECT_EQ(transposed(source, -2, Accidental::flat),
-              QString::fromUtf8("\xEF\xBB\xBF{title: T}\r\n{key: F}\r\n[Verse]\r\n[F]One [C/E]two\r\n"
-                                "{x_guid: abc}\r\n\r\n"));
+    EXPECT_EQ(
+        transposed(source, -2, Accidental::flat),
+        QString::fromUtf8("\xEF\xBB\xBF{title: T}\r\n{key: F}\r\n[Verse]\r\n[F]One [C/E]two\r\n"
+                          "{x_guid: abc}\r\n\r\n"));
 }
 
 TEST(ChordProTransposeTest, KeyDirectiveRecogniserAgreesWithThePattern)
 {
     std::mt19937 random(31u);
     const QStringList tokens = {
-        QStringLiteral("{"), QStringLiteral("}"), QStringLiteral(":"), QStringLiteral("key"),
-        QStringLiteral("KEY"), QStringLiteral("kEy"), QStringLiteral("ke"), QStringLiteral(" "),
-        QStringLiteral("\t"), QStringLiteral("\r"), QString(QChar(0x00A0)), QStringLiteral("G"),
-        QStringLiteral("Am"), QStringLiteral("x"), QString(QChar(0x2028)),
+        QStringLiteral("{"),   QStringLiteral("}"),   QStringLiteral(":"),    QStringLiteral("key"),
+        QStringLiteral("KEY"), QStringLiteral("kEy"), QStringLiteral("ke"),   QStringLiteral(" "),
+        QStringLiteral("\t"),  QStringLiteral("\r"),  QString(QChar(0x00A0)), QStringLiteral("G"),
+        QStringLiteral("Am"),  QStringLiteral("x"),   QString(QChar(0x2028)),
     };
     std::uniform_int_distribution<int> count(0, 9);
     std::uniform_int_distribution<qsizetype> pick(0, tokens.size() - 1);
@@ -133,12 +134,13 @@ TEST(ChordProTransposeTest, AgreesWithTheReferenceOnGeneratedSources)
 {
     std::mt19937 random(77u);
     const QStringList tokens = {
-        QStringLiteral("["),    QStringLiteral("]"),     QStringLiteral("{"),   QStringLiteral("}"),
-        QStringLiteral("key"),  QStringLiteral(": "),    QStringLiteral("c"),   QStringLiteral("Am"),
-        QStringLiteral("G/B"),  QStringLiteral("Bbmin7"), QStringLiteral("Chorus"),
-        QStringLiteral("*"),    QStringLiteral("(x2)"),  QStringLiteral(" "),   QStringLiteral("\r"),
-        QStringLiteral("\n"),   QStringLiteral("la"),    QStringLiteral("C7sus4"),
-        QString(QChar(0x266F)), QStringLiteral("\t"),    QStringLiteral("Cadd9"),
+        QStringLiteral("["),      QStringLiteral("]"),      QStringLiteral("{"),
+        QStringLiteral("}"),      QStringLiteral("key"),    QStringLiteral(": "),
+        QStringLiteral("c"),      QStringLiteral("Am"),     QStringLiteral("G/B"),
+        QStringLiteral("Bbmin7"), QStringLiteral("Chorus"), QStringLiteral("*"),
+        QStringLiteral("(x2)"),   QStringLiteral(" "),      QStringLiteral("\r"),
+        QStringLiteral("\n"),     QStringLiteral("la"),     QStringLiteral("C7sus4"),
+        QString(QChar(0x266F)),   QStringLiteral("\t"),     QStringLiteral("Cadd9"),
     };
     std::uniform_int_distribution<int> count(0, 30);
     std::uniform_int_distribution<qsizetype> pick(0, tokens.size() - 1);
@@ -149,7 +151,8 @@ TEST(ChordProTransposeTest, AgreesWithTheReferenceOnGeneratedSources)
             source += tokens[pick(random)];
         const int n = shift(random);
         const Accidental accidental = i % 2 ? Accidental::flat : Accidental::sharp;
-        ASSERT_EQ(transposeChordPro(source, n, accidental), referenceTranspose(source, n, accidental))
+        ASSERT_EQ(transposeChordPro(source, n, accidental),
+                  referenceTranspose(source, n, accidental))
             << source.toStdString() << " by " << n;
     }
 }

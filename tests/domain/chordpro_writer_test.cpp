@@ -31,17 +31,18 @@ TEST(ChordProWriterTest, EmptySong)
 
 TEST(ChordProWriterTest, HeaderOnlyHasNoEmptyLine)
 {
-    const Song song({ { QStringLiteral("title"), QStringLiteral("T") },
-                      { QStringLiteral("key"), QString() } },
-                    {}, { QStringLiteral("{highlight: Loud}") }, { QStringLiteral("Live") });
+    const Song song(
+        { { QStringLiteral("title"), QStringLiteral("T") }, { QStringLiteral("key"), QString() } },
+        {}, { QStringLiteral("{highlight: Loud}") }, { QStringLiteral("Live") });
     EXPECT_EQ(ChordProWriter::write(song),
               QStringLiteral("{title: T}\n{key: }\n{tag: Live}\n{highlight: Loud}\n"));
 }
 
 TEST(ChordProWriterTest, SectionsWithoutHeaderStartAtOnce)
 {
-    const Song song({}, { SongSection(QStringLiteral("Verse"),
-                                      { SongLine::lyricLine({ chordFragment(u"G", "One") }) }) },
+    const Song song({},
+                    { SongSection(QStringLiteral("Verse"),
+                                  { SongLine::lyricLine({ chordFragment(u"G", "One") }) }) },
                     {}, {});
     EXPECT_EQ(ChordProWriter::write(song), QStringLiteral("[Verse]\n[G]One\n"));
 }
@@ -51,18 +52,18 @@ TEST(ChordProWriterTest, WritesEveryKindOfLine)
     const Song song(
         { { QStringLiteral("title"), QStringLiteral("Song") } },
         { SongSection(std::nullopt,
-                      { SongLine::lyricLine({ LineFragment(std::nullopt, std::nullopt,
-                                                           QStringLiteral("Intro ")),
-                                              chordFragment(u"Bbmin7", "x") }) }),
-          SongSection(QStringLiteral("Chorus"),
-                      { SongLine::commentLine(QStringLiteral("Boxed"), CommentStyle::box),
-                        SongLine::commentLine(QStringLiteral("Slowly"), CommentStyle::italic),
-                        SongLine::blank(),
-                        SongLine::lyricLine({ LineFragment(std::nullopt, QStringLiteral("(x2)"),
-                                                           QString()),
-                                              LineFragment(std::nullopt, QStringLiteral("Softly"),
-                                                           QStringLiteral(" la")),
-                                              chordFragment(u"C/E", "") }) }),
+                      { SongLine::lyricLine(
+                          { LineFragment(std::nullopt, std::nullopt, QStringLiteral("Intro ")),
+                            chordFragment(u"Bbmin7", "x") }) }),
+          SongSection(
+              QStringLiteral("Chorus"),
+              { SongLine::commentLine(QStringLiteral("Boxed"), CommentStyle::box),
+                SongLine::commentLine(QStringLiteral("Slowly"), CommentStyle::italic),
+                SongLine::blank(),
+                SongLine::lyricLine(
+                    { LineFragment(std::nullopt, QStringLiteral("(x2)"), QString()),
+                      LineFragment(std::nullopt, QStringLiteral("Softly"), QStringLiteral(" la")),
+                      chordFragment(u"C/E", "") }) }),
           SongSection(QString(), {}) },
         {}, { QStringLiteral("a"), QStringLiteral("b") });
     EXPECT_EQ(ChordProWriter::write(song),
@@ -93,11 +94,11 @@ TEST(ChordProWriterTest, KnownLossesOnReading)
 {
     // An unlabelled section after another joins it; a label that is a strict chord name
     // reads back as a chord line.
-    const Song song({}, { SongSection(QStringLiteral("Am"),
-                                      { SongLine::lyricLine({ chordFragment(u"G", "x") }) }),
-                          SongSection(std::nullopt,
-                                      { SongLine::lyricLine({ chordFragment(u"C", "y") }) }) },
-                    {}, {});
+    const Song song(
+        {},
+        { SongSection(QStringLiteral("Am"), { SongLine::lyricLine({ chordFragment(u"G", "x") }) }),
+          SongSection(std::nullopt, { SongLine::lyricLine({ chordFragment(u"C", "y") }) }) },
+        {}, {});
     const Song again = ChordProParser::parse(ChordProWriter::write(song));
     ASSERT_EQ(again.sections().size(), 1);
     EXPECT_FALSE(again.sections()[0].label());

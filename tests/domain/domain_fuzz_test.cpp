@@ -62,7 +62,7 @@ QString writtenLine(const SongLine &line)
     return text;
 }
 
-// The cases Part 1.3 names (and a few of the same kind) where writing then reading a song
+// The documented lossy cases (and a few of the same kind) where writing then reading a song
 // cannot give the same song: labels that read back as something else, lyric lines whose
 // written form reads as a directive, a label or a blank line, qualities whose canonical form
 // is not canonical again (C-in is Cmin, read back as Cm), and empty tags.
@@ -82,7 +82,8 @@ bool losesOnRoundTrip(const Song &song)
             if (line.isComment() || line.isBlank())
                 continue;
             for (const LineFragment &fragment : line.fragments()) {
-                if (fragment.chord() && Chord::tryParse(fragment.chord()->render()) != fragment.chord())
+                if (fragment.chord()
+                    && Chord::tryParse(fragment.chord()->render()) != fragment.chord())
                     return true;
             }
             const QString written = writtenLine(line);
@@ -96,7 +97,7 @@ bool losesOnRoundTrip(const Song &song)
 
 // A quality written with a leading "#" or "b" (C#b, Bbb) joins the new root's name when
 // that name has no accidental of its own (C#b up one is Db, read back as D flat): the
-// label transposition of Part 1.1 keeps the written quality after the new root as it is.
+// label transposition keeps the written quality after the new root as it is.
 bool hasAccidentalQuality(const Song &song)
 {
     for (const SongSection &section : song.sections()) {
@@ -161,20 +162,48 @@ bool checkText(const QString &text, int semitones, Accidental accidental)
 const QStringList &nastyTokens()
 {
     static const QStringList tokens = {
-        QStringLiteral("["), QStringLiteral("]"), QStringLiteral("{"), QStringLiteral("}"),
-        QStringLiteral(":"), QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n"),
-        QString(QChar(0)), QString(QChar(0xD800)), QString(QChar(0xDFFF)),
-        QString(QChar(0xDC00)) + QChar(0xD800), QStringLiteral("\x01"), QStringLiteral("\x7f"),
-        QString(QChar(0xFEFF)), QString(QChar(0x266F)), QString(QChar(0x266D)),
-        QString(QChar(0x00A0)), QStringLiteral("\t"), QStringLiteral("  "),
-        QStringLiteral("[Am]"), QStringLiteral("[Chorus]"), QStringLiteral("{soc}"),
-        QStringLiteral("{eoc}"), QStringLiteral("{c: x}"), QStringLiteral("{title: Y}"),
-        QStringLiteral("{key: Bb}"), QStringLiteral("{KEY : c#m }"), QStringLiteral("{meta: tag Z}"),
-        QStringLiteral("{x_y: 1}"), QStringLiteral("[*Rit]"), QStringLiteral("[(x2)]"),
-        QStringLiteral("[ G ]"), QStringLiteral("[C7sus4]"), QStringLiteral("[C-in]"),
-        QStringLiteral("{start_of_x: a]b}"), QStringLiteral("{start_of_}"),
-        QStringLiteral("[foo bar]"), QStringLiteral("{highlight: on}"), QStringLiteral("{"),
-        QStringLiteral("[D\u266Dmaj7/F\u266F]"), QStringLiteral("\u00F8"),
+        QStringLiteral("["),
+        QStringLiteral("]"),
+        QStringLiteral("{"),
+        QStringLiteral("}"),
+        QStringLiteral(":"),
+        QStringLiteral("\n"),
+        QStringLiteral("\r"),
+        QStringLiteral("\r\n"),
+        QString(QChar(0)),
+        QString(QChar(0xD800)),
+        QString(QChar(0xDFFF)),
+        QString(QChar(0xDC00)) + QChar(0xD800),
+        QStringLiteral("\x01"),
+        QStringLiteral("\x7f"),
+        QString(QChar(0xFEFF)),
+        QString(QChar(0x266F)),
+        QString(QChar(0x266D)),
+        QString(QChar(0x00A0)),
+        QStringLiteral("\t"),
+        QStringLiteral("  "),
+        QStringLiteral("[Am]"),
+        QStringLiteral("[Chorus]"),
+        QStringLiteral("{soc}"),
+        QStringLiteral("{eoc}"),
+        QStringLiteral("{c: x}"),
+        QStringLiteral("{title: Y}"),
+        QStringLiteral("{key: Bb}"),
+        QStringLiteral("{KEY : c#m }"),
+        QStringLiteral("{meta: tag Z}"),
+        QStringLiteral("{x_y: 1}"),
+        QStringLiteral("[*Rit]"),
+        QStringLiteral("[(x2)]"),
+        QStringLiteral("[ G ]"),
+        QStringLiteral("[C7sus4]"),
+        QStringLiteral("[C-in]"),
+        QStringLiteral("{start_of_x: a]b}"),
+        QStringLiteral("{start_of_}"),
+        QStringLiteral("[foo bar]"),
+        QStringLiteral("{highlight: on}"),
+        QStringLiteral("{"),
+        QStringLiteral("[D\u266Dmaj7/F\u266F]"),
+        QStringLiteral("\u00F8"),
     };
     return tokens;
 }
@@ -282,8 +311,8 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
     const QList<QString> texts = {
         QString(QChar(0xD800)),
         QString(QChar(0xDC00)) + QChar(0xD800) + u"[" + QChar(0xD800) + u"]",
-        u"{title: " + QString(QChar(0xDFFF)) + u"}\n[C" + QChar(0xD83D) + u"]a\n["
-            + QChar(0xDE00) + u"]",
+        u"{title: " + QString(QChar(0xDFFF)) + u"}\n[C" + QChar(0xD83D) + u"]a\n[" + QChar(0xDE00)
+            + u"]",
         QString(5, QChar(0)) + u"[\0]{\0:\0}\n[" + QString(QChar(0)) + u"]",
         QStringLiteral("\x01\x02\x03[\x04G]\x05{\x06:\x07}\x08\x0b\x0c\x0e\x1f\x7f"),
         everyCodeUnit,
@@ -326,8 +355,8 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
 TEST(DomainFuzzTest, InvalidSurrogatesAreOrdinaryCharacters)
 {
     const QString lone = QString(QChar(0xD800));
-    const Song song = ChordProParser::parse(u"{title: a" + lone + u"}\n[G]x" + lone + u"\n[" + lone
-                                            + u"]");
+    const Song song
+        = ChordProParser::parse(u"{title: a" + lone + u"}\n[G]x" + lone + u"\n[" + lone + u"]");
     EXPECT_EQ(song.title(), u"a" + lone);
     ASSERT_EQ(song.sections().size(), 2);
     EXPECT_EQ(song.sections()[1].label(), lone);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reference implementations built from the Parts' exact regular expressions. The production
+// Reference implementations built from the exact regular expressions. The production
 // code uses hand-written scanners; the tests compare the two on tables and generated inputs.
 // The patterns are read with Unicode semantics ("\s" is Unicode white space), the
 // semantics the scanners implement; "\d" stays ASCII (the strict-quality pattern has no
@@ -28,8 +28,9 @@ inline const QRegularExpression &patternNoBass()
 
 inline const QRegularExpression &strictQuality()
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^(m|min|maj|M|dim|\u00B0|aug|\\+|sus[24]?)?(\\d{1,2})?(?:(?:[b#]\\d{1,2})|(?:add\\d{1,2}))*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(m|min|maj|M|dim|\u00B0|aug|\\+|sus[24]?)?(\\d{1,2})?(?:(?:[b#]\\d{1,2})|("
+                       "?:add\\d{1,2}))*$"));
     return re;
 }
 
@@ -57,8 +58,7 @@ inline const QRegularExpression &keyDirective()
 {
     static const QRegularExpression re(
         QStringLiteral(R"(^(\s*\{\s*key\s*:\s*)([^}]*?)(\s*\}\s*)$)"),
-        QRegularExpression::CaseInsensitiveOption
-            | QRegularExpression::UseUnicodePropertiesOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The ChordPro parser of Part 1.2 written as literally as possible, with the Part's regular
+// The ChordPro parser written as literally as possible, with the documented regular
 // expressions: the slow reference the fast parser is compared with on generated texts.
 
 #include "domain/chord.h"
@@ -66,12 +66,11 @@ inline Song parse(QString text)
     text.replace(u'\r', u'\n');
     const QStringList lines = text.split(u'\n');
 
-    static const QStringList kept = { QStringLiteral("title"),  QStringLiteral("subtitle"),
-                                      QStringLiteral("artist"), QStringLiteral("composer"),
-                                      QStringLiteral("album"),  QStringLiteral("year"),
-                                      QStringLiteral("copyright"), QStringLiteral("key"),
-                                      QStringLiteral("capo"),   QStringLiteral("tempo"),
-                                      QStringLiteral("time"),   QStringLiteral("x_guid") };
+    static const QStringList kept
+        = { QStringLiteral("title"),     QStringLiteral("subtitle"), QStringLiteral("artist"),
+            QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
+            QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
+            QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid") };
     static const QList<std::pair<QString, QString>> aliases = {
         { QStringLiteral("t"), QStringLiteral("title") },
         { QStringLiteral("st"), QStringLiteral("subtitle") },
@@ -134,12 +133,12 @@ inline Song parse(QString text)
                        || name == QStringLiteral("comment_box")) {
                 if (!value.isEmpty())
                     current << SongLine::commentLine(
-                        value, name == QStringLiteral("comment") ? CommentStyle::plain
+                        value,
+                        name == QStringLiteral("comment")              ? CommentStyle::plain
                             : name == QStringLiteral("comment_italic") ? CommentStyle::italic
                                                                        : CommentStyle::box);
-            } else if (const auto metaMatch = meta.match(value);
-                       name == QStringLiteral("meta") && metaMatch.hasMatch()
-                       && metaMatch.captured(1) == QStringLiteral("tag")) {
+            } else if (const auto metaMatch = meta.match(value); name == QStringLiteral("meta")
+                       && metaMatch.hasMatch() && metaMatch.captured(1) == QStringLiteral("tag")) {
                 tags << metaMatch.captured(2).trimmed();
             } else if (kept.contains(name)) {
                 bool found = false;

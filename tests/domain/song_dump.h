@@ -24,8 +24,7 @@ inline QString dumpFragment(const LineFragment &fragment)
     if (fragment.chord()) {
         const Chord &chord = *fragment.chord();
         text += u"<" + QString::number(chord.root().value()) + u'|' + chord.quality() + u'|'
-            + (chord.bass() ? QString::number(chord.bass()->value()) : QStringLiteral("-"))
-            + u'>';
+            + (chord.bass() ? QString::number(chord.bass()->value()) : QStringLiteral("-")) + u'>';
     }
     if (fragment.annotation())
         text += u"{" + *fragment.annotation() + u'}';
@@ -36,7 +35,7 @@ inline QString dumpLine(const SongLine &line)
 {
     if (line.comment()) {
         const char *style = line.style() == CommentStyle::plain ? "plain"
-            : line.style() == CommentStyle::italic             ? "italic"
+            : line.style() == CommentStyle::italic              ? "italic"
                                                                 : "box";
         return u"  comment(" + QLatin1String(style) + u"): " + *line.comment();
     }
