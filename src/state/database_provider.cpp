@@ -14,25 +14,28 @@ DatabaseProvider::~DatabaseProvider() = default;
 QFuture<void>
 DatabaseProvider::replaceDatabase(std::function<void(const QString &databasePath)> replaceFile)
 {
-    QFuture<void> replaced = m_worker->runWithDatabaseClosed(
-        [replaceFile = std::move(replaceFile)](const QString &path) { replaceFile(path); });
+    return recomputeAfter(m_worker->runWithDatabaseClosed(
+        [replaceFile = std::move(replaceFile)](const QString &path) { replaceFile(path); }));
+}
 
+QFuture<void> DatabaseProvider::recomputeAfter(QFuture<void> replacement)
+{
     // The caller's future finishes only after every provider was told, so whoever awaits it
     // sees the new library.
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, replaced, done] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, replacement, done] {
         invalidate();
         try {
-            QFuture<void>(replaced).waitForFinished();
+            QFuture<void>(replacement).waitForFinished();
         } catch (...) {
             done->setException(std::current_exception());
         }
         done->finish();
         watcher->deleteLater();
     });
-    watcher->setFuture(replaced);
+    watcher->setFuture(replacement);
     return done->future();
 }
 

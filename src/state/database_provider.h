@@ -40,6 +40,11 @@ public:
     // loop: await it with a continuation, never by blocking this thread.
     QFuture<void> replaceDatabase(std::function<void(const QString &databasePath)> replaceFile);
 
+    // The same for a replacement already posted to the worker (a library swap): when
+    // `replacement` finishes, however it ends, every provider recomputes; the returned future
+    // then finishes with its outcome.
+    QFuture<void> recomputeAfter(QFuture<void> replacement);
+
     // Rebuilds the repositories and recomputes every provider.
     void invalidate();
 
