@@ -16,44 +16,47 @@ QDateTime fromEpochSeconds(std::int64_t seconds)
 
 namespace {
 
-// Reads the current row of a statement by column name.
+// Reads the current row of a statement by column name. Fields are read in table order, so
+// in a select of the table's columns the next column is almost always the one after the last
+// one read; only files whose columns were added by upgrades need the search.
 class Columns
 {
 public:
     explicit Columns(const sql::Statement &row) : m_row(row) { }
 
-    std::int64_t int64(const char *name) const { return m_row.int64(m_row.columnIndex(name)); }
-    int integer(const char *name) const { return m_row.integer(m_row.columnIndex(name)); }
-    bool boolean(const char *name) const { return m_row.boolean(m_row.columnIndex(name)); }
-    QString text(const char *name) const { return m_row.text(m_row.columnIndex(name)); }
-    QDateTime time(const char *name) const { return fromEpochSeconds(int64(name)); }
-    std::optional<int> optionalInt(const char *name) const
+    std::int64_t int64(const char *name) { return m_row.int64(index(name)); }
+    int integer(const char *name) { return m_row.integer(index(name)); }
+    bool boolean(const char *name) { return m_row.boolean(index(name)); }
+    QString text(const char *name) { return m_row.text(index(name)); }
+    QDateTime time(const char *name) { return fromEpochSeconds(int64(name)); }
+    std::optional<int> optionalInt(const char *name) { return m_row.optionalInt(index(name)); }
+    std::optional<double> optionalReal(const char *name) { return m_row.optionalReal(index(name)); }
+    std::optional<QString> optionalText(const char *name)
     {
-        return m_row.optionalInt(m_row.columnIndex(name));
+        return m_row.optionalText(index(name));
     }
-    std::optional<double> optionalReal(const char *name) const
+    std::optional<QDateTime> optionalTime(const char *name)
     {
-        return m_row.optionalReal(m_row.columnIndex(name));
-    }
-    std::optional<QString> optionalText(const char *name) const
-    {
-        return m_row.optionalText(m_row.columnIndex(name));
-    }
-    std::optional<QDateTime> optionalTime(const char *name) const
-    {
-        const auto seconds = m_row.optionalInt64(m_row.columnIndex(name));
+        const auto seconds = m_row.optionalInt64(index(name));
         return seconds ? std::optional(fromEpochSeconds(*seconds)) : std::nullopt;
     }
 
 private:
+    int index(const char *name)
+    {
+        m_last = m_row.columnIndex(name, m_last + 1);
+        return m_last;
+    }
+
     const sql::Statement &m_row;
+    int m_last = -1;
 };
 
 } // namespace
 
 SongRow SongRow::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return SongRow {
         .id = c.int64("id"),
         .guid = c.text("guid"),
@@ -87,7 +90,7 @@ SongRow SongRow::fromRow(const sql::Statement &row)
 
 Author Author::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return Author {
         .id = c.int64("id"),
         .name = c.text("name"),
@@ -98,7 +101,7 @@ Author Author::fromRow(const sql::Statement &row)
 
 SongAuthor SongAuthor::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return SongAuthor {
         .songId = c.int64("song_id"),
         .authorId = c.int64("author_id"),
@@ -108,7 +111,7 @@ SongAuthor SongAuthor::fromRow(const sql::Statement &row)
 
 Tag Tag::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return Tag {
         .id = c.int64("id"),
         .name = c.text("name"),
@@ -119,13 +122,13 @@ Tag Tag::fromRow(const sql::Statement &row)
 
 SongTag SongTag::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return SongTag { .songId = c.int64("song_id"), .tagId = c.int64("tag_id") };
 }
 
 Playlist Playlist::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return Playlist {
         .id = c.int64("id"),
         .guid = c.text("guid"),
@@ -143,7 +146,7 @@ Playlist Playlist::fromRow(const sql::Statement &row)
 
 PlaylistEntry PlaylistEntry::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return PlaylistEntry {
         .id = c.int64("id"),
         .playlistId = c.int64("playlist_id"),
@@ -157,13 +160,13 @@ PlaylistEntry PlaylistEntry::fromRow(const sql::Statement &row)
 
 PlaylistTag PlaylistTag::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return PlaylistTag { .playlistId = c.int64("playlist_id"), .tagId = c.int64("tag_id") };
 }
 
 Tombstone Tombstone::fromRow(const sql::Statement &row)
 {
-    const Columns c(row);
+    Columns c(row);
     return Tombstone {
         .kind = c.text("kind"),
         .guid = c.text("guid"),

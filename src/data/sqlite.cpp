@@ -121,6 +121,14 @@ int Statement::columnIndex(const char *name) const
     throw DatabaseError(u"no column named " % QString::fromUtf8(name), 0);
 }
 
+int Statement::columnIndex(const char *name, int likely) const
+{
+    if (likely >= 0 && likely < columnCount()
+        && qstrcmp(sqlite3_column_name(m_statement, likely), name) == 0)
+        return likely;
+    return columnIndex(name);
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;

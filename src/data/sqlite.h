@@ -87,6 +87,9 @@ public:
 
     int columnCount() const;
     int columnIndex(const char *name) const; // throws when the column does not exist
+    // The same, looking first at `likely` (a cheap guess such as the column's place in its
+    // table) before searching every column.
+    int columnIndex(const char *name, int likely) const;
     bool isNull(int column) const;
     std::int64_t int64(int column) const;
     int integer(int column) const { return static_cast<int>(int64(column)); }
