@@ -199,7 +199,12 @@ void LibraryBackup::replaceWith(const QByteArray &bytes) const
     const QString restoring = m_databaseFile + u".restoring"_s;
     // The folder is missing when no statement ever opened the library on this device.
     QDir().mkpath(QFileInfo(m_databaseFile).absolutePath());
-    writeFlushed(restoring, bytes);
+    try {
+        writeFlushed(restoring, bytes);
+    } catch (...) {
+        QFile::remove(restoring);
+        throw;
+    }
     // A journal of the old file must never be applied to the new one.
     for (const char16_t *suffix : { u"-wal", u"-shm", u"-journal" }) {
         const QString journal = m_databaseFile + QStringView(suffix);

@@ -24,6 +24,19 @@ QStringList names(sql::Connection &connection, const QString &type)
     return result;
 }
 
+TEST(AppDatabase, LibraryFileLiesInTheDataFolder)
+{
+    test::TempDir dir;
+    const QByteArray previous = qgetenv("MIRL_CHORDS_DATA_DIR");
+    qputenv("MIRL_CHORDS_DATA_DIR", dir.path().toUtf8());
+    const QString file = databaseFile();
+    if (previous.isNull())
+        qunsetenv("MIRL_CHORDS_DATA_DIR");
+    else
+        qputenv("MIRL_CHORDS_DATA_DIR", previous);
+    EXPECT_EQ(file, dir.filePath(u"mirl_chords.sqlite"_s));
+}
+
 TEST(AppDatabase, OpensNothingBeforeTheFirstStatement)
 {
     test::TempDir dir;
