@@ -2,6 +2,7 @@
 
 #include "data/id_sets.h"
 #include "data/search.h"
+#include "data/song_row_reader.h"
 #include "data/sqlite.h"
 
 #include <QHash>
@@ -81,12 +82,12 @@ std::optional<QSet<std::int64_t>> filterIds(sql::Connection &connection,
     return restriction;
 }
 
-QList<SongRow> rowsOf(sql::Statement &statement)
+QList<std::int64_t> idListOf(sql::Statement &statement)
 {
-    QList<SongRow> rows;
+    QList<std::int64_t> ids;
     while (statement.step())
-        rows.append(SongRow::fromRow(statement));
-    return rows;
+        ids.append(statement.int64(0));
+    return ids;
 }
 
 // The ORDER BY of each sort and direction: chosen from fixed texts, never built from input.
@@ -111,13 +112,13 @@ QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_
 {
     if (ids.isEmpty())
         return {};
-    sql::Statement statement
-        = connection.prepare(QString(u"SELECT * FROM songs WHERE id IN "_s + valuesOfBoundArray));
+    sql::Statement statement = connection.prepare(QString(
+        u"SELECT "_s + songRowColumns + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
     statement.bind(1, toJsonArray(ids));
     QHash<std::int64_t, SongRow> byId;
     byId.reserve(ids.size());
     while (statement.step()) {
-        SongRow row = SongRow::fromRow(statement);
+        SongRow row = readSongRow(statement);
         const std::int64_t id = row.id;
         byId.insert(id, std::move(row));
     }
@@ -145,19 +146,18 @@ QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongL
         return songsInOrder(connection, ids);
     }
 
+    // The order is found on the ids alone and the rows read afterwards: sorting whole rows,
+    // sources included, would make SQLite's sorter move every text of the library.
     const auto restriction = filterIds(connection, options);
-    if (!restriction) {
-        sql::Statement statement = connection.prepare(
-            QString(u"SELECT * FROM songs"_s + orderBy(sort, options.ascending)));
-        return rowsOf(statement);
-    }
-    if (restriction->isEmpty())
+    if (restriction && restriction->isEmpty())
         return {};
-    sql::Statement statement
-        = connection.prepare(QString(u"SELECT * FROM songs WHERE id IN "_s + valuesOfBoundArray
-                                     + orderBy(sort, options.ascending)));
-    statement.bind(1, toJsonArray(*restriction));
-    return rowsOf(statement);
+    sql::Statement ordered = connection.prepare(
+        restriction ? QString(u"SELECT id FROM songs WHERE id IN "_s + valuesOfBoundArray
+                              + orderBy(sort, options.ascending))
+                    : QString(u"SELECT id FROM songs"_s + orderBy(sort, options.ascending)));
+    if (restriction)
+        ordered.bind(1, toJsonArray(*restriction));
+    return songsInOrder(connection, idListOf(ordered));
 }
 
 QList<SongRow> searchSongs(sql::Connection &connection, const QString &query)

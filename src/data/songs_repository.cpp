@@ -4,6 +4,7 @@
 #include "data/guid.h"
 #include "data/id_sets.h"
 #include "data/song_derivation.h"
+#include "data/song_row_reader.h"
 #include "data/sqlite.h"
 #include "domain/chordpro_parser.h"
 #include "domain/chordpro_transpose.h"
@@ -41,7 +42,7 @@ std::optional<SongRow> firstSong(sql::Statement &statement)
 {
     if (!statement.step())
         return std::nullopt;
-    return SongRow::fromRow(statement);
+    return readSongRow(statement);
 }
 
 template<typename Value>
@@ -65,14 +66,16 @@ sql::Connection &SongsRepository::connection()
 
 std::optional<SongRow> SongsRepository::getById(std::int64_t id)
 {
-    sql::Statement statement = connection().prepare(u"SELECT * FROM songs WHERE id = ?");
+    sql::Statement statement = connection().prepare(
+        QString(u"SELECT "_s + songRowColumns + u" FROM songs WHERE id = ?"_s));
     statement.bind(1, id);
     return firstSong(statement);
 }
 
 std::optional<SongRow> SongsRepository::getByGuid(const QString &guid)
 {
-    sql::Statement statement = connection().prepare(u"SELECT * FROM songs WHERE guid = ?");
+    sql::Statement statement = connection().prepare(
+        QString(u"SELECT "_s + songRowColumns + u" FROM songs WHERE guid = ?"_s));
     statement.bind(1, guid);
     return firstSong(statement);
 }
@@ -296,6 +299,11 @@ QList<SongRow> SongsRepository::listSongs(SongSort sort, const SongListOptions &
 QList<SongRow> SongsRepository::searchSongs(const QString &query)
 {
     return mirl::searchSongs(connection(), query);
+}
+
+int SongsRepository::countSongs()
+{
+    return static_cast<int>(connection().queryInt64(u"SELECT COUNT(*) FROM songs").value_or(0));
 }
 
 QStringList SongsRepository::listKeys()

@@ -88,6 +88,9 @@ public:
     // Read side (song_queries.h).
     QList<SongRow> listSongs(SongSort sort, const SongListOptions &options = {});
     QList<SongRow> searchSongs(const QString &query);
+    // The size of the whole library: what listSongs gives without query or filter, counted
+    // without reading the rows.
+    int countSongs();
     QStringList listKeys();
     QList<Author> listAuthors();
     QList<TagCount> listTagsWithCounts();

@@ -48,6 +48,26 @@ TEST_F(SongsRepositoryTest, StoresSourceWithIdentityLineAndDerivedColumns)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM songs"), 1);
 }
 
+TEST_F(SongsRepositoryTest, RowsReadByPositionEqualRowsReadByName)
+{
+    const std::int64_t id = songs.upsertFromChordPro(
+        u"{title: T}\n{subtitle: S}\n{key: Bb}\n{capo: 1}\n{tempo: 90}\n{time: 4/4}\n"
+        u"{copyright: C}\n[Bb]la\n"_s);
+    db().run(u"UPDATE songs SET minor = 1, transpose = -2, scroll_duration = 100.5, "
+             u"reading_font_size = 20.5, reading_columns = 2, ccli = 'c', notes = 'n', "
+             u"language = 'l', starred = 1, opened_at = 123, created_at = 100, "
+             u"updated_at = 200 WHERE id = ?",
+             id);
+    auto statement = db().prepare(u"SELECT * FROM songs WHERE id = ?");
+    statement.bind(1, id);
+    ASSERT_TRUE(statement.step());
+    const SongRow byName = SongRow::fromRow(statement);
+    EXPECT_EQ(song(id), byName);
+    EXPECT_EQ(songs.listSongs(SongSort::title).value(0), byName);
+    EXPECT_EQ(songs.searchSongs(u"la"_s).value(0), byName);
+    EXPECT_EQ(songs.countSongs(), 1);
+}
+
 TEST_F(SongsRepositoryTest, GuidMatchUpdatesSourceAndKeepsReadingSettings)
 {
     const std::int64_t id = songs.upsertFromChordPro(u"{title: Old}\n{key: G}\n[G]la\n"_s);
