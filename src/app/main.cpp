@@ -1,0 +1,45 @@
+#include "exchange/embedded_fonts.h"
+#include "state/app_state.h"
+#include "state/single_instance.h"
+#include "ui/shell/mirl_chords_app.h"
+#include "ui/shell/tab_placeholder_screen.h"
+
+#include <QApplication>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"mirl-chords"_s);
+    QApplication::setApplicationVersion(QStringLiteral(MIRL_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // Every argument is a file to import; there are no options.
+    const QStringList launchArgs = QApplication::arguments().mid(1);
+
+    // One window per user and library: a later start hands its files to the running one and
+    // leaves.
+    const QString serverName = mirl::defaultInstanceServerName();
+    if (mirl::handOverToRunningInstance(serverName, launchArgs))
+        return 0;
+
+    mirl::registerEmbeddedFonts();
+
+    mirl::AppState state(mirl::AppStateOptions::forThisUser(launchArgs));
+    state.incomingFilesProvider.acceptHandOvers(serverName);
+
+    mirl::MirlChordsApp window(
+        state.themeVariantProvider, state.incomingFilesProvider,
+        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
+        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    QObject::connect(&state.incomingFilesProvider, &mirl::IncomingFiles::activationRequested,
+                     &window, [&window] {
+                         window.showNormal();
+                         window.raise();
+                         window.activateWindow();
+                     });
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,153 @@
+#include "ui/common/dialogs.h"
+
+#include "ui/common/modal_answers.h"
+#include "ui/common/modal_overlay.h"
+#include "ui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+template<typename T> QFuture<T> readyFuture(T value)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.addResult(std::move(value));
+    promise.finish();
+    return promise.future();
+}
+
+struct DialogParts
+{
+    QWidget *panel;
+    QVBoxLayout *body;
+    QPushButton *cancel;
+    QPushButton *confirm;
+};
+
+// The common frame of both dialogs: title, a body for the caller, and the two actions,
+// "Cancel" then the filled confirm button, at the bottom right.
+DialogParts buildDialog(const QString &title, const QString &confirmLabel)
+{
+    auto *panel = new QWidget();
+    panel->setObjectName(u"dialogPanel"_s);
+    panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(16);
+
+    auto *titleLabel = new QLabel(title, panel);
+    titleLabel->setObjectName(u"dialogTitle"_s);
+    titleLabel->setFont(textFont(18, 700));
+    titleLabel->setWordWrap(true);
+    layout->addWidget(titleLabel);
+
+    auto *body = new QVBoxLayout();
+    body->setSpacing(8);
+    layout->addLayout(body);
+
+    auto *actions = new QHBoxLayout();
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    auto *cancel = new QPushButton(u"Cancel"_s, panel);
+    cancel->setObjectName(u"cancelButton"_s);
+    cancel->setProperty(roles::property, QString::fromLatin1(roles::textButton));
+    auto *confirm = new QPushButton(confirmLabel, panel);
+    confirm->setObjectName(u"confirmButton"_s);
+    confirm->setProperty(roles::property, QString::fromLatin1(roles::filledButton));
+    for (QPushButton *button : { cancel, confirm }) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFont(textFont(14, 600));
+        actions->addWidget(button);
+    }
+    layout->addLayout(actions);
+    return { panel, body, cancel, confirm };
+}
+
+} // namespace
+
+QFuture<bool> confirmAction(QWidget *context, const QString &title, const QString &message,
+                            const QString &confirmLabel)
+{
+    if (const auto answer = ModalAnswers::takeNext())
+        return readyFuture(answer->toBool());
+
+    const DialogParts parts = buildDialog(title, confirmLabel);
+    auto *messageLabel = new QLabel(message, parts.panel);
+    messageLabel->setObjectName(u"dialogMessage"_s);
+    messageLabel->setFont(textFont(14));
+    messageLabel->setWordWrap(true);
+    messageLabel->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+    parts.body->addWidget(messageLabel);
+    parts.confirm->setDefault(true);
+    parts.confirm->setAutoDefault(true);
+    parts.cancel->setAutoDefault(true);
+
+    auto *overlay = new ModalOverlay(context, parts.panel, ModalOverlay::Placement::centre, false);
+    overlay->setObjectName(u"confirmDialog"_s);
+    overlay->setInitialFocus(parts.confirm);
+
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise](const QVariant &result) {
+        promise->addResult(result.toBool());
+        promise->finish();
+    });
+    QObject::connect(parts.cancel, &QPushButton::clicked, overlay,
+                     [overlay] { overlay->finish(false); });
+    QObject::connect(parts.confirm, &QPushButton::clicked, overlay,
+                     [overlay] { overlay->finish(true); });
+    overlay->open();
+    return promise->future();
+}
+
+QFuture<std::optional<QString>> promptForName(QWidget *context, const QString &title,
+                                              const QString &confirmLabel, const QString &hint,
+                                              const QString &initial)
+{
+    if (const auto answer = ModalAnswers::takeNext()) {
+        return readyFuture(answer->isValid() ? std::optional(answer->toString().trimmed())
+                                             : std::optional<QString>());
+    }
+
+    const DialogParts parts = buildDialog(title, confirmLabel);
+    auto *field = new QLineEdit(parts.panel);
+    field->setObjectName(u"nameField"_s);
+    field->setFont(textFont(16));
+    field->setPlaceholderText(hint);
+    field->setText(initial);
+    field->selectAll();
+    parts.body->addWidget(field);
+
+    auto *overlay = new ModalOverlay(context, parts.panel, ModalOverlay::Placement::centre);
+    overlay->setObjectName(u"promptDialog"_s);
+    overlay->setInitialFocus(field);
+
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise](const QVariant &result) {
+        promise->addResult(result.isValid() ? std::optional(result.toString())
+                                            : std::optional<QString>());
+        promise->finish();
+    });
+    const auto confirm = [overlay, field] { overlay->finish(field->text().trimmed()); };
+    QObject::connect(parts.cancel, &QPushButton::clicked, overlay,
+                     [overlay] { overlay->finish(QVariant()); });
+    QObject::connect(parts.confirm, &QPushButton::clicked, overlay, confirm);
+    QObject::connect(field, &QLineEdit::returnPressed, overlay, confirm);
+    overlay->open();
+    return promise->future();
+}
+
+} // namespace mirl

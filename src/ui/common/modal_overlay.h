@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+namespace mirl {
+
+// A modal layer inside a window: a dimming scrim over the whole window and one panel, centred
+// (dialogs) or at the bottom edge (sheets). While it is the top-most layer it keeps the keyboard
+// to itself; Escape and a click on the scrim close it with the dismiss result. It closes once,
+// emits `finished` with its result and deletes itself; closing the window closes it too.
+class ModalOverlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Placement { centre, bottom };
+
+    // Opens over the window of `context` and takes ownership of `panel`.
+    ModalOverlay(QWidget *context, QWidget *panel, Placement placement,
+                 QVariant dismissResult = {});
+    ~ModalOverlay() override;
+
+    QWidget *panel() const { return m_panel; }
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
+    // Lets a sheet grow up to the full height of the window instead of nine tenths of it.
+    void setFullHeight(bool fullHeight);
+
+    // Shows the layer above everything in the window and focuses its panel.
+    void open();
+    // Closes with `result`; later calls do nothing.
+    void finish(const QVariant &result);
+    void dismiss() { finish(m_dismissResult); }
+
+    // The overlay around `widget`, or null.
+    static ModalOverlay *enclosing(const QWidget *widget);
+    // Whether a modal layer is open above the contents of the window of `widget` (an overlay
+    // holding `widget` itself does not count).
+    static bool isOpenAbove(const QWidget *widget);
+
+signals:
+    void finished(const QVariant &result);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void layoutPanel();
+    bool isTopMost() const;
+    void focusFirst();
+
+    QWidget *m_panel;
+    Placement m_placement;
+    QVariant m_dismissResult;
+    QWidget *m_initialFocus = nullptr;
+    bool m_fullHeight = false;
+    bool m_finished = false;
+};
+
+} // namespace mirl

@@ -1,0 +1,86 @@
+#include "ui/common/navigator.h"
+
+namespace mirl {
+
+Navigator::Navigator(QWidget *root, QWidget *parent) : QStackedWidget(parent)
+{
+    setObjectName(QStringLiteral("navigator"));
+    addWidget(root);
+}
+
+void Navigator::push(QWidget *route)
+{
+    setCurrentIndex(addWidget(route));
+    route->setFocus();
+    emit topChanged(route);
+}
+
+bool Navigator::pop()
+{
+    if (count() <= 1)
+        return false;
+    QWidget *old = top();
+    removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    setCurrentIndex(count() - 1);
+    emit topChanged(top());
+    return true;
+}
+
+void Navigator::replace(QWidget *route)
+{
+    QWidget *old = top();
+    const int index = addWidget(route);
+    setCurrentIndex(index);
+    removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    emit topChanged(route);
+}
+
+bool Navigator::maybePop()
+{
+    if (auto *handler = dynamic_cast<BackHandler *>(top()); handler && handler->handleBack())
+        return false;
+    return pop();
+}
+
+QWidget *Navigator::top() const
+{
+    return widget(count() - 1);
+}
+
+QWidget *Navigator::root() const
+{
+    return widget(0);
+}
+
+bool Navigator::isTopMost(const QWidget *route) const
+{
+    return route && route == top();
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(const_cast<QWidget *>(w)))
+            return navigator;
+    }
+    return nullptr;
+}
+
+QWidget *Navigator::routeOf(const QWidget *widget)
+{
+    // The pages of a stacked widget are its direct children, so the route is the ancestor
+    // whose parent is the navigator.
+    const QWidget *child = widget;
+    for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w;
+         child = w, w = w->parentWidget()) {
+        if (qobject_cast<const Navigator *>(w))
+            return const_cast<QWidget *>(child);
+    }
+    return nullptr;
+}
+
+} // namespace mirl

@@ -1,0 +1,162 @@
+#include "ui/shell/home_screen.h"
+
+#include "state/incoming_files.h"
+#include "ui/common/active_tab.h"
+#include "ui/common/navigator.h"
+#include "ui/shell/bottom_tabs_bar.h"
+#include "ui/shell/drop_overlay.h"
+#include "ui/shell/import_chain.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+// The file-system paths of the dropped items, in order; items that are not local files or
+// folders (web links, text) are left out.
+QStringList droppedPaths(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(IncomingFiles &incoming, QWidget *libraryScreen, QWidget *playlistsScreen,
+                       QWidget *parent)
+    : QWidget(parent),
+      m_incoming(incoming),
+      m_pages(new QStackedWidget(this)),
+      m_tabsBar(new BottomTabsBar(this)),
+      m_overlay(new DropOverlay(this)),
+      m_chain(new ImportChain(this))
+{
+    setObjectName(u"homeScreen"_s);
+    setAcceptDrops(true);
+    m_pages->setObjectName(u"homePages"_s);
+
+    int index = 0;
+    for (QWidget *screen : { libraryScreen, playlistsScreen }) {
+        auto *tab = new ActiveTab(new Navigator(screen), index == m_selected, m_pages);
+        tab->setObjectName(index == libraryTab ? u"libraryActiveTab"_s : u"playlistsActiveTab"_s);
+        m_pages->addWidget(tab);
+        m_tabs.append(tab);
+        ++index;
+    }
+    m_pages->setCurrentIndex(m_selected);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_tabsBar);
+
+    connect(m_tabsBar, &BottomTabsBar::tabSelected, this, &HomeScreen::selectTab);
+    connect(&m_incoming, &IncomingFiles::opened, this,
+            [this](const QStringList &paths) { importIncoming(paths, true); });
+}
+
+void HomeScreen::selectTab(int index)
+{
+    if (index < 0 || index >= m_tabs.size() || index == m_selected)
+        return;
+    m_selected = index;
+    m_pages->setCurrentIndex(index);
+    m_tabsBar->setSelectedIndex(index);
+    for (int i = 0; i < m_tabs.size(); ++i)
+        m_tabs[i]->setActive(i == index);
+    emit selectedTabChanged(index);
+}
+
+ActiveTab *HomeScreen::activeTab(int index) const
+{
+    return m_tabs.value(index);
+}
+
+Navigator *HomeScreen::navigator(int index) const
+{
+    const ActiveTab *tab = activeTab(index);
+    return tab ? qobject_cast<Navigator *>(tab->content()) : nullptr;
+}
+
+void HomeScreen::importIncoming(const QStringList &paths, bool fromOutside)
+{
+    m_chain->enqueue(paths, fromOutside);
+}
+
+void HomeScreen::setDragging(bool dragging)
+{
+    if (dragging == m_dragging)
+        return;
+    m_dragging = dragging;
+    if (dragging) {
+        m_overlay->setGeometry(rect());
+        m_overlay->show();
+        m_overlay->raise();
+    } else {
+        m_overlay->hide();
+    }
+}
+
+void HomeScreen::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Anything may be dropped; only local paths are imported.
+    event->acceptProposedAction();
+    setDragging(true);
+}
+
+void HomeScreen::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void HomeScreen::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDragging(false);
+    event->accept();
+}
+
+void HomeScreen::dropEvent(QDropEvent *event)
+{
+    setDragging(false);
+    const QStringList paths = droppedPaths(event->mimeData());
+    event->acceptProposedAction();
+    if (!paths.isEmpty())
+        importIncoming(paths, false);
+}
+
+void HomeScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_pendingTaken)
+        return;
+    m_pendingTaken = true;
+    // The launch files are offered once the window is up: after the first frame is drawn.
+    QTimer::singleShot(0, this, [this] {
+        const QStringList pending = m_incoming.takePending();
+        if (!pending.isEmpty())
+            importIncoming(pending, true);
+    });
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_overlay->setGeometry(rect());
+}
+
+} // namespace mirl
