@@ -222,11 +222,21 @@ void Connection::check(int rc) const
 Statement Connection::prepare(QStringView sql)
 {
     sqlite3_stmt *statement = nullptr;
+    const void *tail = nullptr;
     const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), static_cast<int>(sql.size() * 2),
-                                        &statement, nullptr);
+                                        &statement, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         check(rc);
+    }
+    // SQLite prepares the first statement only; a second one would silently never run.
+    const auto used = static_cast<const char16_t *>(tail) - sql.utf16();
+    if (tail != nullptr && !sql.sliced(used).trimmed().isEmpty()) {
+        sqlite3_finalize(statement);
+        throw DatabaseError(u"more than one statement in: " % sql.toString(), 0);
+    }
+    if (statement == nullptr) {
+        throw DatabaseError(u"no statement in: " % sql.toString(), 0);
     }
     return Statement(*this, statement);
 }

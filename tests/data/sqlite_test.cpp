@@ -75,6 +75,11 @@ TEST_F(SqliteTest, ErrorsCarryMessageAndExtendedCode)
         EXPECT_TRUE(error.message().contains(u"UNIQUE"_s)) << error.what();
     }
     EXPECT_THROW(db.prepare(u"SELECT nonsense FROM"), DatabaseError);
+    // A second statement would never run, so it is refused rather than dropped.
+    EXPECT_THROW(db.run(u"DELETE FROM t; DROP TABLE t"), DatabaseError);
+    EXPECT_THROW(db.prepare(u"  -- nothing  "), DatabaseError);
+    EXPECT_NO_THROW(db.prepare(u"SELECT 1; \n "));
+    EXPECT_EQ(rows(), 1);
     // A failed statement can run again.
     auto insert = db.prepare(u"INSERT INTO t (id, v) VALUES (?, 0)");
     insert.bindAll(1);
