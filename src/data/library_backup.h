@@ -62,13 +62,19 @@ public:
     // std::runtime_error.
     void replaceWith(const QByteArray &bytes) const;
 
+    // inspect, then replaceWith: a file that fails the checks never reaches the live path.
+    // Throws BackupException or std::runtime_error. The database must be closed.
+    void restoreFrom(const QByteArray &bytes, const QString &temporaryDirectory) const;
+
 private:
     QString m_databaseFile;
 };
 
-// Inspects `bytes` once more, closes the library database of `worker`, replaces its file and
+// Closes the library database of `worker`, restores its file from `bytes` (restoreFrom) and
 // lets the next statement open whatever file is then in place: the restored library, upgraded
 // if it is older, or after a failure the old one. The future holds the error of a failure.
+// (The application's database provider does the same through its replaceDatabase, which
+// also refreshes every provider: pass it a call of restoreFrom.)
 QFuture<void> swapLibrary(LibraryWorker &worker, QByteArray bytes, QString temporaryDirectory);
 
 // "MirlChords-2024-03-07.mirlbackup" for the local date of `time`.
