@@ -222,13 +222,18 @@ void LibraryBackup::replaceWith(const QByteArray &bytes) const
     syncFolder(QFileInfo(m_databaseFile).absolutePath());
 }
 
+void LibraryBackup::restoreFrom(const QByteArray &bytes, const QString &temporaryDirectory) const
+{
+    inspect(bytes, temporaryDirectory);
+    replaceWith(bytes);
+}
+
 QFuture<void> swapLibrary(LibraryWorker &worker, QByteArray bytes, QString temporaryDirectory)
 {
     return worker.runWithDatabaseClosed(
         [bytes = std::move(bytes),
          temporaryDirectory = std::move(temporaryDirectory)](const QString &databaseFile) {
-            LibraryBackup::inspect(bytes, temporaryDirectory);
-            LibraryBackup(databaseFile).replaceWith(bytes);
+            LibraryBackup(databaseFile).restoreFrom(bytes, temporaryDirectory);
         });
 }
 
