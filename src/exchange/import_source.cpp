@@ -20,26 +20,29 @@ QString decodeUtf8Strict(const QByteArray &bytes)
     return text;
 }
 
-FileImportSource::FileImportSource(QString path, std::optional<QString> root)
-    : m_path(std::move(path)), m_root(std::move(root))
-{ }
+namespace {
 
-QString FileImportSource::displayName() const
+// The folder of `path` relative to `root`, levels joined with "/"; none for the root itself.
+std::optional<QString> folderRelativeTo(const QString &path, const std::optional<QString> &root)
 {
-    return QFileInfo(m_path).fileName();
-}
-
-std::optional<QString> FileImportSource::relativeSubdir() const
-{
-    if (!m_root)
+    if (!root)
         return std::nullopt;
-    const QString folder = QFileInfo(m_path).path();
     // QDir works with "/" on every system, so the levels come out joined by "/".
-    const QString relative = QDir::cleanPath(QDir(*m_root).relativeFilePath(folder));
+    const QString folder = QFileInfo(path).path();
+    const QString relative = QDir::cleanPath(QDir(*root).relativeFilePath(folder));
     if (relative.isEmpty() || relative == u"."_s)
         return std::nullopt;
     return relative;
 }
+
+} // namespace
+
+FileImportSource::FileImportSource(QString path, std::optional<QString> root)
+    : m_path(std::move(path)),
+      m_root(std::move(root)),
+      m_displayName(QFileInfo(m_path).fileName()),
+      m_relativeSubdir(folderRelativeTo(m_path, m_root))
+{ }
 
 bool FileImportSource::exists() const
 {

@@ -60,8 +60,8 @@ public:
     const QString &path() const noexcept { return m_path; }
     const std::optional<QString> &root() const noexcept { return m_root; }
 
-    QString displayName() const override;
-    std::optional<QString> relativeSubdir() const override;
+    QString displayName() const override { return m_displayName; }
+    std::optional<QString> relativeSubdir() const override { return m_relativeSubdir; }
     // True for a regular file (a link to one counts); folders, devices and pipes are not
     // files to import.
     bool exists() const override;
@@ -71,6 +71,9 @@ public:
 private:
     QString m_path;
     std::optional<QString> m_root;
+    // Worked out once: sorting a scan and every result ask for them.
+    QString m_displayName;
+    std::optional<QString> m_relativeSubdir;
 };
 
 // Decodes UTF-8 strictly: any invalid sequence throws TextDecodeError. A leading byte-order

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "exchange/folder_scan.h"
+#include "exchange/import_result.h"
+
+#include <QFuture>
+
+#include <atomic>
+#include <memory>
+
+namespace mirl {
+
+class LibraryWorker;
+
+// One import of sources running on the library worker. `results()` carries one result per
+// file in order; each arrives once its file is committed, so a watcher on the user-interface
+// thread (QFutureWatcher::resultReadyAt) can show progress as it goes, and the future finishes
+// when the import ends. `cancel()` stops the import after the file in progress; results of
+// files that were still imported keep arriving until the future finishes.
+class ImportRun
+{
+public:
+    static ImportRun start(LibraryWorker &worker, ImportSources sources);
+
+    QFuture<ImportResult> results() const { return m_results; }
+    void cancel() noexcept { m_cancel->store(true); }
+    bool isCancelling() const noexcept { return m_cancel->load(); }
+
+private:
+    ImportRun(QFuture<ImportResult> results, std::shared_ptr<std::atomic_bool> cancel)
+        : m_results(std::move(results)), m_cancel(std::move(cancel))
+    { }
+
+    QFuture<ImportResult> m_results;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+};
+
+} // namespace mirl
