@@ -63,7 +63,7 @@ void PdfPageFlow::place(const PdfBlock &block)
             m_y += block.spaceAbove + block.height + block.spaceBelow;
         return;
     }
-    qreal top = m_pageEmpty ? m_y : m_y + block.spaceAbove;
+    qreal top = topOf(block);
     if (!m_pageEmpty && top + block.height > m_contentHeight) {
         startNewPage();
         top = 0;
@@ -77,8 +77,22 @@ void PdfPageFlow::place(const PdfBlock &block)
 
 void PdfPageFlow::place(const QList<PdfBlock> &blocks)
 {
-    for (const PdfBlock &block : blocks)
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const PdfBlock &block = blocks.at(i);
+        if (block.keepWithNext && block.draw && !m_pageEmpty && i + 1 < blocks.size()) {
+            const PdfBlock &next = blocks.at(i + 1);
+            const qreal bottom
+                = topOf(block) + block.height + block.spaceBelow + next.spaceAbove + next.height;
+            if (bottom > m_contentHeight)
+                startNewPage();
+        }
         place(block);
+    }
+}
+
+qreal PdfPageFlow::topOf(const PdfBlock &block) const
+{
+    return m_pageEmpty ? m_y : m_y + block.spaceAbove;
 }
 
 void PdfPageFlow::breakPage()

@@ -61,8 +61,10 @@ struct PdfBlock
     qreal height = 0;
     qreal spaceBelow = 0;
     std::function<void(QPainter &, QPointF topLeft)> draw;
+    // A heading: it moves to the next page rather than end a page without the block after it.
+    bool keepWithNext = false;
 
-    static PdfBlock gap(qreal height) { return PdfBlock { 0, height, 0, {} }; }
+    static PdfBlock gap(qreal height) { return PdfBlock { 0, height, 0, {}, false }; }
 };
 
 // Places blocks top to bottom over as many pages as needed. A block that does not fit below
@@ -74,12 +76,14 @@ public:
     PdfPageFlow(QPdfWriter &writer, QPainter &painter, qreal contentHeight);
 
     void place(const PdfBlock &block);
+    // Places the blocks in order, keeping each heading on the page of the block after it.
     void place(const QList<PdfBlock> &blocks);
     // Starts a new page unless nothing has been drawn on the current one.
     void breakPage();
 
 private:
     void startNewPage();
+    qreal topOf(const PdfBlock &block) const;
 
     QPdfWriter &m_writer;
     QPainter &m_painter;

@@ -290,8 +290,10 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
     for (qsizetype i = 0; i < song.sections().size(); ++i) {
         const SongSection &section = song.sections().at(i);
         if (section.label()) {
-            blocks.append(textBlock(*section.label(), sectionLabelStyle, measure,
-                                    i == 0 ? 0 : measure.pt(labelAbove), measure.pt(labelBelow)));
+            PdfBlock label = textBlock(*section.label(), sectionLabelStyle, measure,
+                                       i == 0 ? 0 : measure.pt(labelAbove), measure.pt(labelBelow));
+            label.keepWithNext = !section.lines().isEmpty();
+            blocks.append(label);
         }
         for (const SongLine &line : section.lines())
             blocks.append(lineBlocks(line, spelling, measure));

@@ -119,6 +119,30 @@ TEST_F(PdfDocument, LongSongFlowsOverSeveralPagesAndTheNextStartsFresh)
     }
 }
 
+TEST_F(PdfDocument, SectionLabelsStayOnThePageOfTheirFirstLine)
+{
+    QString source;
+    for (int part = 1; part <= 70; ++part)
+        source += u"[Part %1]\n[C]Words of part %1\n[G]More of part %1\n"_s.arg(part);
+    const test::PdfProbe probe = print({ songRow(u"Parts"_s, source) });
+    ASSERT_GE(probe.pageCount(), 3);
+    QStringList pages;
+    for (int page = 1; page <= probe.pageCount(); ++page)
+        pages << probe.pageText(page);
+    const auto pageHolding = [&](const QString &text) {
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            if (pages[page].contains(text))
+                return page;
+        }
+        return qsizetype(-1);
+    };
+    for (int part = 1; part <= 70; ++part) {
+        const qsizetype labelPage = pageHolding(u"Part %1\n"_s.arg(part));
+        EXPECT_NE(labelPage, -1) << "part " << part;
+        EXPECT_EQ(labelPage, pageHolding(u"Words of part %1\n"_s.arg(part))) << "part " << part;
+    }
+}
+
 TEST_F(PdfDocument, ChordsStandAboveTheirSyllables)
 {
     const test::PdfProbe probe
