@@ -50,6 +50,9 @@ AppState::AppState(AppStateOptions options)
       songsRepositoryProvider(appDatabaseProvider),
       playlistsRepositoryProvider(appDatabaseProvider),
       importServiceProvider(appDatabaseProvider),
+      exportServiceProvider(appDatabaseProvider),
+      shareServiceProvider(appDatabaseProvider),
+      pdfServiceProvider(appDatabaseProvider),
 
       launchArgsProvider(options.launchArgs),
       incomingFilesProvider(options.launchArgs),

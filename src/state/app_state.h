@@ -76,6 +76,9 @@ public:
     ServiceProvider<PlaylistsRepository> playlistsRepositoryProvider;
     // The import, export, share and PDF services; like the repositories they run on the worker.
     ServiceProvider<ImportService> importServiceProvider;
+    ServiceProvider<ExportService> exportServiceProvider;
+    ServiceProvider<ShareService> shareServiceProvider;
+    ServiceProvider<PdfService> pdfServiceProvider;
 
     // Start and preferences.
     StateProvider<QStringList> launchArgsProvider;

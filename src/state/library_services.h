@@ -3,7 +3,10 @@
 #include "data/app_database.h"
 #include "data/playlists_repository.h"
 #include "data/songs_repository.h"
+#include "exchange/export_service.h"
 #include "exchange/import_service.h"
+#include "exchange/pdf_service.h"
+#include "exchange/share_service.h"
 
 #include <type_traits>
 
@@ -18,7 +21,10 @@ struct LibraryServices
         : database(libraryDatabase),
           songs(libraryDatabase),
           playlists(libraryDatabase),
-          importer(libraryDatabase, songs)
+          importer(libraryDatabase, songs),
+          exporter(songs, playlists),
+          sharer(exporter),
+          pdf(songs)
     { }
 
     LibraryServices(const LibraryServices &) = delete;
@@ -32,9 +38,15 @@ struct LibraryServices
             return songs;
         else if constexpr (std::is_same_v<Service, PlaylistsRepository>)
             return playlists;
-        else {
-            static_assert(std::is_same_v<Service, ImportService>, "not a library service");
+        else if constexpr (std::is_same_v<Service, ImportService>)
             return importer;
+        else if constexpr (std::is_same_v<Service, ExportService>)
+            return exporter;
+        else if constexpr (std::is_same_v<Service, ShareService>)
+            return sharer;
+        else {
+            static_assert(std::is_same_v<Service, PdfService>, "not a library service");
+            return pdf;
         }
     }
 
@@ -42,6 +54,9 @@ struct LibraryServices
     SongsRepository songs;
     PlaylistsRepository playlists;
     ImportService importer;
+    ExportService exporter;
+    ShareService sharer;
+    PdfService pdf;
 };
 
 } // namespace mirl

@@ -1,5 +1,7 @@
+#include "data/library_backup.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
+#include "state/library_restore.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -332,6 +334,44 @@ TEST_F(AppStateTest, ADamagedLibraryFileShowsAsAnErrorThatInvalidationRetries)
         [](const QString &target) { QFile::remove(target); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return repaired.isFinished(); }, waitMs));
     EXPECT_TRUE(dataOf(state.songListProvider).isEmpty());
+}
+
+TEST_F(AppStateTest, SwappingInABackupShowsItsLibraryAndABadOneLeavesTheLibraryAlone)
+{
+    addSong(u"{title: Kept}\n"_s);
+    const QByteArray backup = state.appDatabaseProvider
+                                  .run([tmp = dir.path()](Library &library) {
+                                      return LibraryBackup::create(library.database, tmp);
+                                  })
+                                  .result();
+    addSong(u"{title: Added later}\n"_s);
+    Watch list = state.songListProvider.watch();
+    Watch total = state.totalSongCountProvider.watch();
+    ASSERT_EQ(dataOf(state.totalSongCountProvider), 2);
+
+    QFuture<void> refused = swapLibrary(state, QByteArray("not a backup"), dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isFinished(); }, waitMs));
+    EXPECT_THROW(refused.waitForFinished(), BackupException);
+    EXPECT_EQ(dataOf(state.totalSongCountProvider), 2);
+
+    QFuture<void> restored = swapLibrary(state, backup, dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored.isFinished(); }, waitMs));
+    restored.waitForFinished();
+    EXPECT_THAT(titlesOf(dataOf(state.songListProvider)), ElementsAre(u"Kept"_s));
+    EXPECT_EQ(dataOf(state.totalSongCountProvider), 1);
+}
+
+TEST_F(AppStateTest, ServiceProvidersRunTheirServiceOverTheCurrentDatabase)
+{
+    const std::int64_t id = addSong(u"{title: Exported}\n[C]la\n"_s);
+    const QString folder = dir.filePath(u"out"_s);
+    const ExportResult result = state.exportServiceProvider
+                                    .run([id, folder](ExportService &exporter) {
+                                        return exporter.exportSongs({ id }, folder);
+                                    })
+                                    .result();
+    EXPECT_EQ(result.exported, 1);
+    EXPECT_TRUE(QFile::exists(folder + u"/Exported.chordpro"_s));
 }
 
 } // namespace
