@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +142,17 @@ TEST_F(PdfDocument, SectionLabelsStayOnThePageOfTheirFirstLine)
         EXPECT_NE(labelPage, -1) << "part " << part;
         EXPECT_EQ(labelPage, pageHolding(u"Words of part %1\n"_s.arg(part))) << "part " << part;
     }
+}
+
+// The service reads through the repository, so it draws on the library worker's thread.
+TEST_F(PdfDocument, BuildsOffTheGuiThread)
+{
+    QByteArray pdf;
+    std::thread worker([&] { pdf = buildSongsPdf({ songRow(u"Worker"_s, u"[G]Far away"_s) }); });
+    worker.join();
+    const test::PdfProbe probe(pdf, m_dir.path());
+    EXPECT_EQ(probe.pageCount(), 1);
+    EXPECT_TRUE(probe.pageText(1).contains(u"Far away"_s));
 }
 
 TEST_F(PdfDocument, ChordsStandAboveTheirSyllables)
