@@ -1,11 +1,14 @@
 #include "ui/common/bottom_sheet.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/file_pickers.h"
+#include "ui/common/floating_button.h"
 #include "ui/common/modal_answers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +194,36 @@ TEST_F(DialogsTest, BottomSheetClosesWithItsContentsResultOrDismissal)
     QTest::mouseClick(overlay(u"bottomSheet"_s), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(test::waitFor(dismissed));
     EXPECT_FALSE(dismissed.result().isValid());
+}
+
+TEST_F(DialogsTest, PickersAnswerWhatWasQueuedOrNothingWhenCancelled)
+{
+    const FileTypeGroup sheets { u"Chord sheets"_s, { u"chordpro"_s, u"cho"_s, u"zip"_s } };
+    ModalAnswers::push(QStringList { u"/songs/a.cho"_s, u"/songs/b.zip"_s });
+    ModalAnswers::push(u"/songs"_s);
+    EXPECT_EQ(pickFiles(&window, u"Import"_s, sheets).result(),
+              (QStringList { u"/songs/a.cho"_s, u"/songs/b.zip"_s }));
+    EXPECT_EQ(pickFolder(&window, u"Export"_s).result(), u"/songs"_s);
+
+    // Without a queued answer the real dialog opens, modal over the window.
+    QFuture<QStringList> cancelled = pickFiles(&window, u"Import"_s, sheets);
+    auto *dialog = test::child<QFileDialog>(&window, u"fileDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return dialog->isVisible(); }));
+    EXPECT_EQ(dialog->nameFilters(), QStringList { u"Chord sheets (*.chordpro *.cho *.zip)"_s });
+    dialog->reject();
+    ASSERT_TRUE(test::waitFor(cancelled));
+    EXPECT_TRUE(cancelled.result().isEmpty());
+}
+
+TEST_F(DialogsTest, TheFloatingButtonStaysInTheBottomRightCorner)
+{
+    auto *button = new FloatingButton(u"add"_s, &window);
+    EXPECT_EQ(button->size(), QSize(56, 56));
+    EXPECT_EQ(button->geometry().bottomRight(), QPoint(window.width() - 17, window.height() - 17));
+    window.resize(700, 520);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return button->geometry().bottomRight() == QPoint(683, 503); }));
 }
 
 } // namespace

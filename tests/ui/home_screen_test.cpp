@@ -171,6 +171,37 @@ TEST_F(HomeScreenTest, EachTabHasItsOwnRouteStack)
     EXPECT_TRUE(library->isTopMost(librarySearch));
 }
 
+// A screen that uses back requests while it holds a selection.
+class SelectingScreen : public QWidget, public BackHandler
+{
+public:
+    bool handleBack() override
+    {
+        if (!selected)
+            return false;
+        selected = false;
+        return true;
+    }
+    bool selected = true;
+};
+
+TEST_F(HomeScreenTest, BackClosesTheTopScreenUnlessItUsesTheRequest)
+{
+    showHome();
+    Navigator *library = home->navigator(HomeScreen::libraryTab);
+    auto *detail = new SelectingScreen();
+    library->push(detail);
+
+    QTest::keyClick(home.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(library->isTopMost(detail));
+    EXPECT_FALSE(detail->selected);
+
+    QTest::mouseClick(home.get(), Qt::BackButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(library->isTopMost(librarySearch));
+    QTest::keyClick(home.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(library->isTopMost(librarySearch));
+}
+
 TEST_F(HomeScreenTest, OverlayShowsWhileDraggingAndHidesOnLeave)
 {
     showHome();

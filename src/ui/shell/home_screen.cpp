@@ -8,7 +8,9 @@
 #include "ui/shell/import_chain.h"
 
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
@@ -96,6 +98,33 @@ Navigator *HomeScreen::navigator(int index) const
 void HomeScreen::importIncoming(const QStringList &paths, bool fromOutside)
 {
     m_chain->enqueue(paths, fromOutside);
+}
+
+void HomeScreen::requestBack()
+{
+    if (Navigator *current = navigator(m_selected))
+        current->maybePop();
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent *event)
+{
+    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
+    if (event->key() == Qt::Key_Back || altLeft) {
+        requestBack();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HomeScreen::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton) {
+        requestBack();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void HomeScreen::setDragging(bool dragging)

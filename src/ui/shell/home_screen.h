@@ -41,6 +41,10 @@ public:
     // Hands a batch to the import chain (`fromOutside`: the user confirms first).
     void importIncoming(const QStringList &paths, bool fromOutside = true);
 
+    // The back request (the Back key, Alt+Left, the mouse's back button): the visible tab's top
+    // screen may use it (BackHandler), else it is closed; a tab's first screen stays.
+    void requestBack();
+
 signals:
     void selectedTabChanged(int index);
 
@@ -51,6 +55,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void setDragging(bool dragging);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QToolButton>
+
+namespace mirl {
+
+// The round accent button floating over the bottom-right corner of a screen (56 across, a
+// white icon of 24). It follows its parent's size to stay in the corner.
+class FloatingButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    FloatingButton(const QString &iconName, QWidget *screen);
+
+    void setIconName(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    void refreshIcon();
+
+    QString m_iconName;
+};
+
+} // namespace mirl
