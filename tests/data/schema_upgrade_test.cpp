@@ -308,6 +308,12 @@ TEST_P(SchemaUpgradeTest, UpgradeKeepsTheRowsAndFillsTheNewColumns)
         kept.emplace_back(entries.integer(0), entries.integer(1));
     EXPECT_EQ(kept, (std::vector<std::pair<int, int>> { { 2, 1 }, { 1, 2 } }));
 
+    // Added flag columns carry their checks.
+    for (const char16_t *sql :
+         { u"UPDATE songs SET starred = 2 WHERE id = 2", u"UPDATE songs SET minor = 2 WHERE id = 2",
+           u"UPDATE songs SET prefer_flats = 2 WHERE id = 2" })
+        EXPECT_THROW(connection.run(QStringView(sql)), sql::DatabaseError);
+
     // The index still finds the old song, and the new triggers run.
     EXPECT_EQ(
         connection.queryInt64(u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ?", u"olmez"), 1);
