@@ -201,6 +201,31 @@ TEST_F(ImportServiceTest, FailedStoreIsUndoneAloneAndTheRestGoesOn)
               0);
 }
 
+TEST_F(ImportServiceTest, BatchThatCannotBeCommittedReportsItsSongsAsFailed)
+{
+    // A deferred constraint is checked only at commit: the song titled Late breaks it.
+    m_database.connection().execute(
+        "CREATE TEMP TABLE gate(id INTEGER PRIMARY KEY);"
+        "CREATE TEMP TABLE late(gate_id INTEGER REFERENCES gate(id) DEFERRABLE INITIALLY "
+        "DEFERRED);"
+        "CREATE TEMP TRIGGER late_song AFTER INSERT ON songs WHEN NEW.title = 'Late' "
+        "BEGIN INSERT INTO late VALUES (1); END;");
+    const ImportSources sources {
+        file(u"a.cho"_s, "{title: A}\n"),
+        file(u"late.cho"_s, "{title: Late}\n"),
+        file(u"skip.pdf"_s, "not a sheet"),
+    };
+    const QList<ImportResult> results = m_service.importSources(sources);
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_TRUE(results[0].isFailed());
+    EXPECT_TRUE(results[1].isFailed());
+    EXPECT_THAT(results[0].error().value_or(QString()).toStdString(),
+                ::testing::HasSubstr("FOREIGN KEY"));
+    EXPECT_EQ(describe(results[2]), u"skip.pdf: skipped: unsupported file type (.pdf)"_s);
+    EXPECT_FALSE(m_database.connection().inTransaction());
+    EXPECT_EQ(committedSongs(), 0);
+}
+
 // A local file that raises the cancel flag while it is being read, as a user pressing Cancel
 // while that file is imported.
 class CancellingSource final : public ImportSource
