@@ -70,7 +70,8 @@ public:
     // and the worker with the database goes last.
 
     // The library: the worker thread with the one database, and the repositories over it.
-    // Replacing the file (restore) goes through appDatabaseProvider and recomputes everything.
+    // Replacing the file (a restore: swapLibrary in library_restore.h) goes through
+    // appDatabaseProvider and recomputes everything.
     DatabaseProvider appDatabaseProvider;
     ServiceProvider<SongsRepository> songsRepositoryProvider;
     ServiceProvider<PlaylistsRepository> playlistsRepositoryProvider;

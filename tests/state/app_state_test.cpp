@@ -374,5 +374,28 @@ TEST_F(AppStateTest, ServiceProvidersRunTheirServiceOverTheCurrentDatabase)
     EXPECT_TRUE(QFile::exists(folder + u"/Exported.chordpro"_s));
 }
 
+TEST(AppStateOptionsTest, TheDataFolderVariableMovesTheLibraryThePreferencesAndTheSocketName)
+{
+    test::TempDir first;
+    test::TempDir second;
+    const QByteArray previous = qgetenv("MIRL_CHORDS_DATA_DIR");
+    qputenv("MIRL_CHORDS_DATA_DIR", first.path().toUtf8());
+    const AppStateOptions options = AppStateOptions::forThisUser({ u"a.cho"_s });
+    const QString firstName = defaultInstanceServerName();
+    qputenv("MIRL_CHORDS_DATA_DIR", second.path().toUtf8());
+    const QString secondName = defaultInstanceServerName();
+    if (previous.isNull())
+        qunsetenv("MIRL_CHORDS_DATA_DIR");
+    else
+        qputenv("MIRL_CHORDS_DATA_DIR", previous);
+
+    EXPECT_EQ(options.databaseFile, first.filePath(u"mirl_chords.sqlite"_s));
+    EXPECT_EQ(options.preferencesFile, first.filePath(u"mirl_chords.ini"_s));
+    EXPECT_THAT(options.launchArgs, ElementsAre(u"a.cho"_s));
+    EXPECT_NE(firstName, secondName);
+    EXPECT_TRUE(firstName.startsWith(u"mirl-chords-"_s));
+    EXPECT_FALSE(firstName.contains(first.path())) << "no readable paths in a shared folder";
+}
+
 } // namespace
 } // namespace mirl
