@@ -272,6 +272,9 @@ UPDATE playlists SET position = (
     if (from < 11) {
         addColumn(connection, "songs", songsChangedAt);
         addColumn(connection, "playlists", playlistsChangedAt);
+        // The old index trigger fired on any update of a song: dropped before the clocks are
+        // stamped, so stamping does not take every song out of the index and put it back.
+        connection.execute("DROP TRIGGER IF EXISTS songs_au");
         connection.execute(R"sql(
 ALTER TABLE playlists ADD COLUMN guid TEXT;
 UPDATE playlists SET guid = lower(hex(randomblob(16)));
@@ -280,7 +283,6 @@ UPDATE songs SET changed_at = )sql" MIRL_CLOCK R"sql(;
 UPDATE playlists SET changed_at = )sql" MIRL_CLOCK R"sql(;
 )sql");
         connection.execute(createTombstones);
-        connection.execute("DROP TRIGGER IF EXISTS songs_au");
         connection.execute(createIndexUpdateTrigger);
         createSyncTriggers(connection);
     }

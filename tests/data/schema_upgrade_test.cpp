@@ -314,7 +314,9 @@ TEST_P(SchemaUpgradeTest, UpgradeKeepsTheRowsAndFillsTheNewColumns)
            u"UPDATE songs SET prefer_flats = 2 WHERE id = 2" })
         EXPECT_THROW(connection.run(QStringView(sql)), sql::DatabaseError);
 
-    // The index still finds the old song, and the new triggers run.
+    // The index still matches the rows, finds the old song, and the new triggers run.
+    EXPECT_NO_THROW(connection.execute(
+        "INSERT INTO songs_fts (songs_fts, rank) VALUES ('integrity-check', 1)"));
     EXPECT_EQ(
         connection.queryInt64(u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ?", u"olmez"), 1);
     connection.run(u"DELETE FROM songs WHERE id = 1");
