@@ -10,7 +10,6 @@
 
 #include <memory>
 
-using namespace Qt::StringLiterals;
 
 namespace mirl {
 

@@ -45,7 +45,7 @@ class IncomingFilesTest : public ::testing::Test
 protected:
     test::TempDir dir;
     QString first = dir.write(u"one.cho"_s, "{title: One}\n");
-    QString second = dir.write(u"two.txt"_s, "C\nla\n");
+    QString second = dir.write(u"zwei Lieder ü.txt"_s, "C\nla\n");
     QString folder = QFileInfo(dir.write(u"sub/three.cho"_s, "x")).absolutePath();
 };
 
