@@ -10,18 +10,17 @@
 
 namespace mirl {
 
-ImportRun ImportRun::start(LibraryWorker &worker, ImportSources sources)
+ImportRun ImportRun::start(const Post &post, ImportSources sources)
 {
     auto promise = std::make_shared<QPromise<ImportResult>>();
     auto cancel = std::make_shared<std::atomic_bool>(false);
     promise->start();
     QFuture<ImportResult> results = promise->future();
-    // Should the worker go away before running this, the promise is dropped with it and the
-    // future finishes empty rather than leaving a watcher waiting forever.
-    worker.run([promise, cancel, sources = std::move(sources)](Library &library) {
+    // Only the work holds the promise: should the work be dropped without running (the worker
+    // shut down first), the promise goes with it and the future finishes empty rather than
+    // leaving a watcher waiting forever.
+    post([promise, cancel, sources = std::move(sources)](ImportService &service) {
         try {
-            SongsRepository songs(library.database);
-            ImportService service(library.database, songs);
             service.importSources(
                 sources, [&](const ImportResult &result) { promise->addResult(result); },
                 cancel.get());
@@ -31,6 +30,19 @@ ImportRun ImportRun::start(LibraryWorker &worker, ImportSources sources)
         promise->finish();
     });
     return ImportRun(std::move(results), std::move(cancel));
+}
+
+ImportRun ImportRun::start(LibraryWorker &worker, ImportSources sources)
+{
+    return start(
+        [&worker](Work work) {
+            worker.run([work = std::move(work)](Library &library) {
+                SongsRepository songs(library.database);
+                ImportService service(library.database, songs);
+                work(service);
+            });
+        },
+        std::move(sources));
 }
 
 } // namespace mirl

@@ -6,10 +6,12 @@
 #include <QFuture>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace mirl {
 
+class ImportService;
 class LibraryWorker;
 
 // One import of sources running on the library worker. `results()` carries one result per
@@ -20,6 +22,12 @@ class LibraryWorker;
 class ImportRun
 {
 public:
+    // The import as work for the library worker, and how to post it there: the caller posts
+    // the work once (for example through a provider that hands out the import service).
+    using Work = std::function<void(ImportService &)>;
+    using Post = std::function<void(Work)>;
+
+    static ImportRun start(const Post &post, ImportSources sources);
     static ImportRun start(LibraryWorker &worker, ImportSources sources);
 
     QFuture<ImportResult> results() const { return m_results; }

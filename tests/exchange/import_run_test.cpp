@@ -79,5 +79,12 @@ TEST_F(ImportRunTest, CancelledBeforeItStartsImportsNothing)
     EXPECT_EQ(songCount(), 0);
 }
 
+TEST_F(ImportRunTest, WorkThatNeverRunsStillFinishesTheFuture)
+{
+    const ImportRun run = ImportRun::start([](const ImportRun::Work &) {}, songFiles(2));
+    EXPECT_TRUE(run.results().isFinished());
+    EXPECT_EQ(run.results().resultCount(), 0);
+}
+
 } // namespace
 } // namespace mirl
