@@ -15,7 +15,7 @@ namespace mirl {
 // archive's sub-folder (or is absolute or starts with a drive letter), and symbolic links are
 // skipped; so is an entry whose bytes run past 1 MiB whatever its header says. Unpacking an
 // archive stops once 100 MiB have been written from it. Only failing to make the folder throws
-// (ImportSourceError).
+// (ImportSourceError). It blocks: call it off the user-interface thread.
 QString unpackArchives(const QStringList &archives, const QString &parentFolder);
 
 } // namespace mirl

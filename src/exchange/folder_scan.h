@@ -47,7 +47,7 @@ QString folderDisplayName(const QString &path);
 // Lists the folder recursively without following links. The sources are the files with an
 // accepted extension, sorted by sub-folder and name; every "playlist.json" that parses is a
 // manifest. A folder that does not exist scans as empty; a folder that cannot be listed
-// throws ImportSourceError.
+// throws ImportSourceError. It reads the disk and blocks: call it off the user-interface thread.
 FolderScan walkFolder(const QString &path);
 
 } // namespace mirl
