@@ -268,6 +268,23 @@ TEST(FamilyProvider, ReleasingAnInstanceReleasesTheInstancesItWatched)
     EXPECT_FALSE(rows.contains(3));
 }
 
+TEST(FamilyProvider, AScreenThatStopsWatchingInsideItsCallbackReleasesTheInstanceSafely)
+{
+    // A song screen closes itself when its song turns out deleted: the last watch goes while
+    // the instance is still delivering its value.
+    ManualComputations<int> computations;
+    FamilyProvider<int, int> family(FamilyLifetime::releasedWhenUnwatched,
+                                    [&](const int &) { return computations.start(); });
+    Watch watch;
+    watch = family(1).watch([&] {
+        if (family.contains(1) && family(1).value().hasData())
+            watch.reset();
+    });
+    computations.finish(0, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !family.contains(1); }, waitMs));
+    drainEvents();
+}
+
 TEST(Watch, DestroyingTheProviderFirstLeavesAHarmlessHandle)
 {
     Watch watch;
