@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -42,7 +43,14 @@ QString defaultInstanceServerName()
         = currentUserName() + QChar(u'\n') + QFileInfo(databaseFile()).absolutePath();
     const QByteArray digest
         = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return u"mirl-chords-"_s + QString::fromLatin1(digest.left(24));
+    const QString name = u"mirl-chords-"_s + QString::fromLatin1(digest.left(24));
+#ifdef Q_OS_UNIX
+    // In the user's own runtime folder, where no other user can put a socket in the way.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(name);
+#endif
+    return name;
 }
 
 AppState::AppState(AppStateOptions options)

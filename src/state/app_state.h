@@ -55,7 +55,8 @@ struct AppStateOptions
 };
 
 // The name of the local socket through which a later start of the application hands its files
-// to the running one: one per user and library folder.
+// to the running one: one per user and library folder (on Unix a path in the user's runtime
+// folder).
 QString defaultInstanceServerName();
 
 class AppState

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <stdexcept>
@@ -393,7 +394,7 @@ TEST(AppStateOptionsTest, TheDataFolderVariableMovesTheLibraryThePreferencesAndT
     EXPECT_EQ(options.preferencesFile, first.filePath(u"mirl_chords.ini"_s));
     EXPECT_THAT(options.launchArgs, ElementsAre(u"a.cho"_s));
     EXPECT_NE(firstName, secondName);
-    EXPECT_TRUE(firstName.startsWith(u"mirl-chords-"_s));
+    EXPECT_TRUE(QFileInfo(firstName).fileName().startsWith(u"mirl-chords-"_s));
     EXPECT_FALSE(firstName.contains(first.path())) << "no readable paths in a shared folder";
 }
 

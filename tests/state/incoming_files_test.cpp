@@ -84,7 +84,8 @@ TEST_F(IncomingFilesTest, ALaterStartHandsItsFilesToTheRunningInstance)
 
 TEST_F(IncomingFilesTest, AStartWithoutFilesOnlyBringsTheWindowForward)
 {
-    const QString name = uniqueServerName();
+    // A socket given by path, as the application does in the user's runtime folder.
+    const QString name = dir.filePath(u"instance"_s);
     IncomingFiles incoming({});
     ASSERT_TRUE(incoming.acceptHandOvers(name));
     QSignalSpy opened(&incoming, &IncomingFiles::opened);
