@@ -62,6 +62,7 @@ QList<ImportResult> ImportService::importSources(const ImportSources &sources,
     qsizetype next = 0;
     while (next < snapshot.size() && !cancelled()) {
         const qsizetype batchStart = next;
+        const QSet<std::int64_t> storedBeforeBatch = storedInRun;
         QList<ImportResult> batch;
         QElapsedTimer clock;
         clock.start();
@@ -83,11 +84,10 @@ QList<ImportResult> ImportService::importSources(const ImportSources &sources,
                 batch.append(ImportResult::failed(*snapshot.at(next), text));
                 ++next;
             }
+            storedInRun = storedBeforeBatch;
             for (qsizetype i = 0; i < batch.size(); ++i) {
-                if (const auto id = batch.at(i).songId()) {
-                    storedInRun.remove(*id);
+                if (batch.at(i).isImported())
                     batch[i] = ImportResult::failed(*snapshot.at(batchStart + i), text);
-                }
             }
         }
         for (const ImportResult &result : std::as_const(batch)) {
