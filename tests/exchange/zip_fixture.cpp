@@ -1,5 +1,7 @@
 #include "zip_fixture.h"
 
+#include "qt_test_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
