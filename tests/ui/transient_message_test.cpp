@@ -41,6 +41,11 @@ TEST_F(TransientMessageTest, ShowsForItsDurationThenHides)
     EXPECT_TRUE(window.rect().contains(message->geometry()));
     EXPECT_GT(message->geometry().top(), window.height() / 2);
     EXPECT_TRUE(test::waitUntil([&] { return !message->isShowing(); }));
+
+    // A message may ask for its own duration.
+    message->setDuration(4000ms);
+    TransientMessage::showMessage(page, u"Saved"_s, {}, 20ms);
+    EXPECT_TRUE(test::waitUntil([&] { return !message->isShowing(); }, 2000));
 }
 
 TEST_F(TransientMessageTest, OneAtATimeTheNewestReplacesTheOld)

@@ -63,10 +63,11 @@ TransientMessage *TransientMessage::of(QWidget *context)
 }
 
 TransientMessage *TransientMessage::showMessage(QWidget *context, const QString &text,
-                                                Action action)
+                                                Action action,
+                                                std::optional<std::chrono::milliseconds> duration)
 {
     TransientMessage *message = of(context);
-    message->present(text, std::move(action), false);
+    message->present(text, std::move(action), duration.value_or(message->m_duration));
     return message;
 }
 
@@ -74,7 +75,7 @@ TransientMessage *TransientMessage::showPersistentMessage(QWidget *context, cons
                                                           Action action)
 {
     TransientMessage *message = of(context);
-    message->present(text, std::move(action), true);
+    message->present(text, std::move(action), std::nullopt);
     return message;
 }
 
@@ -83,7 +84,8 @@ QString TransientMessage::text() const
     return m_text->text();
 }
 
-void TransientMessage::present(const QString &text, Action action, bool persistent)
+void TransientMessage::present(const QString &text, Action action,
+                               std::optional<std::chrono::milliseconds> duration)
 {
     m_timer.stop();
     m_text->setText(text);
@@ -93,8 +95,8 @@ void TransientMessage::present(const QString &text, Action action, bool persiste
     place();
     QWidget::show();
     raise();
-    if (!persistent)
-        m_timer.start(m_duration);
+    if (duration)
+        m_timer.start(*duration);
 }
 
 void TransientMessage::place()

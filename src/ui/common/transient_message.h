@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -30,8 +31,10 @@ public:
 
     static constexpr std::chrono::milliseconds defaultDuration { 4000 };
 
-    // Shows `text` in the window of `context`.
-    static TransientMessage *showMessage(QWidget *context, const QString &text, Action action = {});
+    // Shows `text` in the window of `context` for the window's message duration, or for
+    // `duration` when given.
+    static TransientMessage *showMessage(QWidget *context, const QString &text, Action action = {},
+                                         std::optional<std::chrono::milliseconds> duration = {});
     // The same, staying until it is replaced, its action runs or `hide` is called.
     static TransientMessage *showPersistentMessage(QWidget *context, const QString &text,
                                                    Action action = {});
@@ -54,7 +57,9 @@ protected:
 
 private:
     explicit TransientMessage(QWidget *window);
-    void present(const QString &text, Action action, bool persistent);
+    // No duration: stays until replaced or hidden.
+    void present(const QString &text, Action action,
+                 std::optional<std::chrono::milliseconds> duration);
     void place();
 
     QLabel *m_text;

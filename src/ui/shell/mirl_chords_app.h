@@ -15,6 +15,11 @@ class ThemeVariantNotifier;
 // The application window: titled "Mirl Chords", showing the home screen, in the theme of the
 // chosen variant, which it follows while it runs. A change of variant cross-fades from the old
 // look to the new one.
+//
+// `main` builds the two tab screens over the application state and hands them in, and sets the
+// import handler once the import flow exists. Screens find what they need from inside: the
+// palette (`MirlPalette::of(this)`), their tab (`ActiveTab::of`), their route stack
+// (`Navigator::of`), and the window's message area (`TransientMessage::showMessage(this, ...)`).
 class MirlChordsApp : public QWidget
 {
     Q_OBJECT
