@@ -2,6 +2,7 @@
 #include "state/preference_store.h"
 #include "state/theme_variant_notifier.h"
 #include "support/temp_dir.h"
+#include "ui/common/check_box.h"
 #include "ui/shell/bottom_tabs_bar.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
@@ -81,6 +82,23 @@ TEST_F(MirlChordsAppTest, TheSelectedTabIsDrawnInTheAccentColour)
     EXPECT_EQ(bar.pixelColor(bar.width() * 3 / 4, 1), p.surface);
     EXPECT_EQ(bar.pixelColor(leftCentre, 0), p.rule);
     EXPECT_EQ(bar.pixelColor(2, bar.height() / 2), p.surface);
+}
+
+TEST_F(MirlChordsAppTest, CheckBoxesAreDrawnFromThePalette)
+{
+    variant.set(MirlThemeVariant::paper);
+    auto *box = new CheckBox({}, &app);
+    box->show();
+    const MirlPalette &p = MirlPalette::paper();
+    const auto centre = [&] {
+        const QImage image = box->grab().toImage();
+        // Inside the box, above the check mark.
+        return image.pixelColor(8, image.height() / 2 - 4);
+    };
+    EXPECT_NE(centre(), p.accent);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(centre(), p.accent);
 }
 
 } // namespace
