@@ -20,17 +20,6 @@ fi
 # No display: start a VNC X server bound to the loopback interface and show the window there.
 port="${MIRL_VNC_PORT:-5900}"
 display_number="${MIRL_VNC_DISPLAY:-$((port - 5900 + 42))}"
-if ! command -v Xvnc >/dev/null 2>&1; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
-    echo "Installing the VNC server for a machine without a display: tigervnc-standalone-server"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        tigervnc-standalone-server
-fi
-
 echo "No display found (\$DISPLAY and \$WAYLAND_DISPLAY are empty)."
 echo "Starting Mirl Chords on a VNC desktop listening on 127.0.0.1:$port (no password, this"
 echo "machine only). Connect with a VNC viewer to 127.0.0.1:$port, for example:"

@@ -14,6 +14,7 @@ packages=(
     fonts-noto-core fonts-noto-mono
     fonts-material-design-icons-iconfont
     xvfb xauth
+    tigervnc-standalone-server
     poppler-utils
     clang-format
 )
