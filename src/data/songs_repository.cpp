@@ -127,7 +127,11 @@ std::int64_t SongsRepository::upsertFromChordPro(const QString &chordpro,
             source = chordpro;
         } else {
             guid = existing ? existing->guid : newGuid();
-            source = identityLine(guid) + chordpro;
+            // An empty x_guid further down overrides the identity line when the text is read
+            // again, so a stored text that already starts with it is taken as it is: storing
+            // it once more must not stack another identity line on top.
+            const QString line = identityLine(guid);
+            source = chordpro.startsWith(line) ? chordpro : line + chordpro;
         }
 
         std::int64_t id = 0;

@@ -128,6 +128,17 @@ TEST_F(SongsRepositoryTest, NotMatchingSkipsToTheNextCandidateInIdOrder)
     EXPECT_EQ(songs.upsertFromChordPro(u"{title: Twin}\nnew\n"_s, { .notMatching = { a } }), b);
 }
 
+TEST_F(SongsRepositoryTest, EmptyGuidDirectiveGetsOneIdentityLineHoweverOftenStored)
+{
+    const std::int64_t id = songs.upsertFromChordPro(u"{x_guid:}\n{title: A}\n"_s);
+    const SongRow stored = song(id);
+    EXPECT_EQ(stored.chordpro, u"{x_guid: "_s + stored.guid + u"}\n{x_guid:}\n{title: A}\n"_s);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(songs.upsertFromChordPro(song(id).chordpro), id);
+        EXPECT_EQ(song(id).chordpro, stored.chordpro);
+    }
+}
+
 TEST_F(SongsRepositoryTest, UnknownGuidMakesANewSongWithThatGuid)
 {
     const std::int64_t existing = songs.upsertFromChordPro(u"{title: Same}\n{artist: A}\n"_s);
