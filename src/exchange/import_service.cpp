@@ -190,16 +190,19 @@ QList<PlaylistPlan> ImportService::planPlaylists(const FolderScan &scan,
 void ImportService::populatePlaylists(PlaylistsRepository &playlists,
                                       const QList<PlaylistPlan> &plans)
 {
-    for (const PlaylistPlan &plan : plans) {
-        const bool byGuid = plan.manifest && plan.manifest->guid();
-        const std::int64_t id = byGuid ? playlists.upsertByGuid(*plan.manifest->guid(), plan.name)
-                                       : playlists.upsertByName(plan.name);
-        playlists.replacePlaylistContents(id, plan.songIds);
-        if (plan.manifest) {
-            playlists.setColor(id, plan.manifest->color());
-            playlists.setTags(id, plan.manifest->tags());
+    m_database.transaction([&] {
+        for (const PlaylistPlan &plan : plans) {
+            const bool byGuid = plan.manifest && plan.manifest->guid();
+            const std::int64_t id = byGuid
+                ? playlists.upsertByGuid(*plan.manifest->guid(), plan.name)
+                : playlists.upsertByName(plan.name);
+            playlists.replacePlaylistContents(id, plan.songIds);
+            if (plan.manifest) {
+                playlists.setColor(id, plan.manifest->color());
+                playlists.setTags(id, plan.manifest->tags());
+            }
         }
-    }
+    });
 }
 
 } // namespace mirl

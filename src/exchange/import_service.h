@@ -55,8 +55,10 @@ public:
 
     // Stores the plans in order: each playlist is found by its manifest's guid, else by
     // name, or made; it then holds exactly the plan's songs and takes the manifest's colour
-    // and tags. Database errors are thrown.
-    static void populatePlaylists(PlaylistsRepository &playlists, const QList<PlaylistPlan> &plans);
+    // and tags. All plans are stored in one transaction, so a database error (thrown) leaves
+    // every playlist as it was rather than some of them half changed. `playlists` works on
+    // the same database as this service.
+    void populatePlaylists(PlaylistsRepository &playlists, const QList<PlaylistPlan> &plans);
 
 private:
     ImportResult importOne(const ImportSource &source, const QSet<std::int64_t> &notMatching);

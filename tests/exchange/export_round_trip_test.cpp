@@ -107,7 +107,7 @@ TEST(ExportRoundTrip, SharedPlaylistsComeBackAsTheyWereInAnotherLibrary)
     ASSERT_EQ(results.size(), 5);
     for (const ImportResult &result : results)
         EXPECT_TRUE(result.isImported()) << result.displayName().toStdString();
-    ImportService::populatePlaylists(target.playlists, ImportService::planPlaylists(scan, results));
+    importer.populatePlaylists(target.playlists, ImportService::planPlaylists(scan, results));
 
     const QList<PlaylistView> before = viewOf(source);
     const QList<PlaylistView> after = viewOf(target);

@@ -293,7 +293,7 @@ protected:
         const FolderScan scan = walkFolder(path);
         const QList<ImportResult> results = m_service.importSources(scan.sources());
         const QList<PlaylistPlan> plans = ImportService::planPlaylists(scan, results);
-        ImportService::populatePlaylists(m_playlists, plans);
+        m_service.populatePlaylists(m_playlists, plans);
         return plans;
     }
 
@@ -358,6 +358,25 @@ TEST_F(FolderImportTest, RootOnlyFolderIsOnePlaylistNamedAfterTheFolder)
     EXPECT_EQ(playlistContents(), QStringList { u"Sunday: First, 2"_s });
 }
 
+TEST_F(FolderImportTest, PlaylistsThatCannotAllBeStoredLeaveEveryPlaylistAsItWas)
+{
+    const std::int64_t song = m_songs.upsertFromChordPro(u"{title: Kept}"_s);
+    const std::int64_t existing = m_playlists.createPlaylist(u"Band"_s);
+    m_playlists.replacePlaylistContents(existing, { song });
+    m_database.connection().execute(
+        "CREATE TEMP TRIGGER refuse_tag BEFORE INSERT ON tags WHEN NEW.name = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'tag refused'); END;");
+    m_files.write(u"Gig/Band/a.cho"_s, "{title: A}");
+    m_files.write(u"Gig/Live/b.cho"_s, "{title: B}");
+    m_files.write(
+        u"Gig/Live/playlist.json"_s,
+        PlaylistManifest(u"Live"_s, std::nullopt, u"teal"_s, { u"refused"_s }).encode().toUtf8());
+
+    EXPECT_THROW(importFolder(m_files.filePath(u"Gig"_s)), sql::DatabaseError);
+    EXPECT_FALSE(m_database.connection().inTransaction());
+    EXPECT_EQ(playlistContents(), QStringList { u"Band: Kept"_s });
+}
+
 TEST_F(FolderImportTest, UnpackedArchiveImportsOnlyItsSafeEntries)
 {
     test::TempDir archives;
@@ -376,7 +395,7 @@ TEST_F(FolderImportTest, UnpackedArchiveImportsOnlyItsSafeEntries)
     EXPECT_TRUE(scan.hasSubfolders());
     const QList<ImportResult> results = m_service.importSources(scan.sources());
     EXPECT_EQ(describe(results), (QStringList { u"one.cho: imported"_s, u"two.cho: imported"_s }));
-    ImportService::populatePlaylists(m_playlists, ImportService::planPlaylists(scan, results));
+    m_service.populatePlaylists(m_playlists, ImportService::planPlaylists(scan, results));
     EXPECT_EQ(playlistContents(), QStringList { u"Set List: One, Two"_s });
     QDir(folder).removeRecursively();
 }
