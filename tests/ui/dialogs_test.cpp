@@ -19,7 +19,16 @@ using namespace Qt::StringLiterals;
 namespace mirl {
 namespace {
 
-enum class Close { cancelButton, confirmButton, escape, enter, clickOutside };
+enum class Close {
+    cancelButton,
+    confirmButton,
+    escape,
+    enter,
+    clickOutside,
+    backKey,
+    altLeft,
+    mouseBack,
+};
 
 class DialogsTest : public ::testing::Test
 {
@@ -63,6 +72,16 @@ protected:
         case Close::clickOutside:
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
             break;
+        case Close::backKey:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Back);
+            break;
+        case Close::altLeft:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+            break;
+        case Close::mouseBack:
+            // On the panel itself, not the scrim.
+            QTest::mouseClick(test::child<QLabel>(dialog, u"dialogTitle"_s), Qt::BackButton);
+            break;
         }
     }
 
@@ -77,7 +96,8 @@ TEST_F(DialogsTest, ConfirmAnswersTrueOnlyForTheConfirmButtonOrEnter)
         bool expected;
     } rows[] = {
         { Close::cancelButton, false }, { Close::confirmButton, true }, { Close::escape, false },
-        { Close::clickOutside, false }, { Close::enter, true },
+        { Close::clickOutside, false }, { Close::enter, true },         { Close::backKey, false },
+        { Close::altLeft, false },      { Close::mouseBack, false },
     };
     for (const auto &row : rows) {
         QFuture<bool> answer
@@ -110,6 +130,9 @@ TEST_F(DialogsTest, PromptAnswersTheTrimmedTextOrNone)
         { Close::cancelButton, u"Gig"_s, std::nullopt },
         { Close::escape, u"Gig"_s, std::nullopt },
         { Close::clickOutside, u"Gig"_s, std::nullopt },
+        { Close::backKey, u"Gig"_s, std::nullopt },
+        { Close::altLeft, u"Gig"_s, std::nullopt },
+        { Close::mouseBack, u"Gig"_s, std::nullopt },
     };
     for (const auto &row : rows) {
         QFuture<std::optional<QString>> answer

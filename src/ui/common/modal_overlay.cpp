@@ -1,5 +1,7 @@
 #include "ui/common/modal_overlay.h"
 
+#include "ui/common/navigator.h"
+
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
@@ -163,7 +165,8 @@ void ModalOverlay::paintEvent(QPaintEvent *)
 
 void ModalOverlay::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_panel->geometry().contains(event->position().toPoint()))
+    // The mouse's back button goes back wherever it is pressed.
+    if (isBackRequest(*event) || !m_panel->geometry().contains(event->position().toPoint()))
         dismiss();
     event->accept();
 }
@@ -208,8 +211,15 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride: {
-        // Keys meant for the page under the layer go nowhere; the layer takes the focus back.
         auto *target = qobject_cast<QWidget *>(watched);
+        // A back request closes the layer before a control of the panel (a button moving the
+        // focus on Alt+Left) can take it.
+        if (event->type() == QEvent::KeyPress && target && isInside(target, this)
+            && isBackRequest(*static_cast<QKeyEvent *>(event)) && isTopMost()) {
+            dismiss();
+            return true;
+        }
+        // Keys meant for the page under the layer go nowhere; the layer takes the focus back.
         if (target && target->window() == parentWidget() && !isInside(target, this)
             && isTopMost()) {
             if (event->type() == QEvent::KeyPress)

@@ -7,7 +7,8 @@ namespace mirl {
 
 // A modal layer inside a window: a dimming scrim over the whole window and one panel, centred
 // (dialogs) or at the bottom edge (sheets). While it is the top-most layer it keeps the keyboard
-// to itself; Escape and a click on the scrim close it with the dismiss result. It closes once,
+// to itself; Escape, the back request (see isBackRequest) and a click on the scrim close it with
+// the dismiss result. It closes once,
 // emits `finished` with its result and deletes itself; closing the window closes it too.
 class ModalOverlay : public QWidget
 {

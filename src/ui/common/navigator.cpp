@@ -1,6 +1,21 @@
 #include "ui/common/navigator.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 namespace mirl {
+
+bool isBackRequest(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.key() == Qt::Key_Back
+        || (event.key() == Qt::Key_Left && modifiers == Qt::AltModifier);
+}
+
+bool isBackRequest(const QMouseEvent &event)
+{
+    return event.button() == Qt::BackButton;
+}
 
 Navigator::Navigator(QWidget *root, QWidget *parent) : QStackedWidget(parent)
 {

@@ -2,7 +2,14 @@
 
 #include <QStackedWidget>
 
+class QKeyEvent;
+class QMouseEvent;
+
 namespace mirl {
+
+// The user asks to go back: the Back key, Alt+Left, or the mouse's back button.
+bool isBackRequest(const QKeyEvent &event);
+bool isBackRequest(const QMouseEvent &event);
 
 // A screen that wants a say when the user asks to go back (Escape on a pushed screen, the
 // back button): returning true means the request was used up (for example to clear a

@@ -108,8 +108,7 @@ void HomeScreen::requestBack()
 
 void HomeScreen::keyPressEvent(QKeyEvent *event)
 {
-    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
-    if (event->key() == Qt::Key_Back || altLeft) {
+    if (isBackRequest(*event)) {
         requestBack();
         event->accept();
         return;
@@ -119,7 +118,7 @@ void HomeScreen::keyPressEvent(QKeyEvent *event)
 
 void HomeScreen::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::BackButton) {
+    if (isBackRequest(*event)) {
         requestBack();
         event->accept();
         return;
