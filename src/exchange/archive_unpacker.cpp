@@ -83,7 +83,9 @@ bool isSymbolicLink(zip_t *archive, zip_uint64_t index)
         return false;
     constexpr zip_uint32_t typeMask = 0170000;
     constexpr zip_uint32_t linkType = 0120000;
-    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & typeMask) == linkType;
+    // Archivers on macOS mark their entries with a system of their own but Unix modes.
+    const bool unixModes = system == ZIP_OPSYS_UNIX || system == ZIP_OPSYS_OS_X;
+    return unixModes && ((attributes >> 16) & typeMask) == linkType;
 }
 
 // The file entries that may be unpacked, or none when the archive as a whole is over a limit.
@@ -161,12 +163,13 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.close();
-        file.remove();
-        return false;
-    }
-    return true;
+    // Buffered bytes can still fail on their way out (a full disk); a file cut short would be
+    // imported as a shorter song, so it goes.
+    const bool complete = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!complete)
+        QFile::remove(path);
+    return complete;
 }
 
 // The sub-folder of one archive: its base name, unless that name would point elsewhere.

@@ -1,5 +1,6 @@
 #include "exchange/archive_unpacker.h"
 
+#include "file_size_limit.h"
 #include "qt_test_printers.h"
 #include "support/temp_dir.h"
 #include "zip_fixture.h"
@@ -63,6 +64,7 @@ TEST_F(ArchiveUnpackerTest, WritesSafeEntriesAndSkipsHostileOnes)
                        { u"1/2/3/4/5/6/7/8/nine.cho"_s, song("Nine") },
                        { u"big.cho"_s, QByteArray(2 * 1024 * 1024, 'x') },
                        { u"link.cho"_s, "/etc/passwd", false, true },
+                       { u"maclink.cho"_s, "/etc/passwd", false, true, 19 },
                        { u"exact.cho"_s, QByteArray(1024 * 1024, 'y') },
                    });
 
@@ -91,6 +93,45 @@ TEST_F(ArchiveUnpackerTest, EntryWhoseHeaderUnderstatesItsSizeIsNotWritten)
         EXPECT_THAT(test::filesBelow(folder), ElementsAre(sub + u"/honest.cho"_s));
         QDir(folder).removeRecursively();
     }
+}
+
+TEST_F(ArchiveUnpackerTest, StopsOnceTheArchiveHasWrittenAHundredMebibytes)
+{
+    // Headers that claim 100 bytes each get past the declared total; the bytes that really
+    // come out are counted.
+    QList<test::ZipEntry> entries;
+    for (int i = 0; i <= 100; ++i)
+        entries.append({ u"e%1.cho"_s.arg(i, 3, 10, QChar(u'0')), QByteArray(1024 * 1024, 'w') });
+    entries.append({ u"after.cho"_s, song("After") });
+    const QString zip = archivePath(u"bomb.zip"_s);
+    test::writeZip(zip, entries);
+    for (int i = 0; i <= 100; ++i)
+        test::patchDeclaredSize(zip, u"e%1.cho"_s.arg(i, 3, 10, QChar(u'0')), 100);
+
+    const QString folder = unpack({ zip });
+
+    const QStringList files = test::filesBelow(folder);
+    ASSERT_EQ(files.size(), 100);
+    EXPECT_EQ(files.first(), u"bomb/e000.cho"_s);
+    EXPECT_EQ(files.last(), u"bomb/e099.cho"_s);
+    QDir(folder).removeRecursively();
+}
+
+TEST_F(ArchiveUnpackerTest, EntryCutShortByAFullDiskIsNotLeftBehind)
+{
+    if (!test::FileSizeLimit::isSupported())
+        GTEST_SKIP() << "no file size limit on this system";
+    const QString zip = archivePath(u"Set.zip"_s);
+    test::writeZip(zip,
+                   { { u"large.cho"_s, QByteArray(8000, 'l') }, { u"small.cho"_s, song("S") } });
+
+    QString folder;
+    {
+        const test::FileSizeLimit limit(4096);
+        folder = unpack({ zip });
+    }
+
+    EXPECT_THAT(test::filesBelow(folder), ElementsAre(u"Set/small.cho"_s));
 }
 
 TEST_F(ArchiveUnpackerTest, SkipsWholeArchivesThatAreBrokenOrOverTheLimits)

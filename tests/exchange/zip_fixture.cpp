@@ -67,7 +67,7 @@ void writeZip(const QString &path, const QList<ZipEntry> &entries)
         if (entry.stored)
             zip_set_file_compression(archive, at, ZIP_CM_STORE, 0);
         if (entry.symbolicLink)
-            zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+            zip_file_set_external_attributes(archive, at, 0, entry.linkSystem, 0120777u << 16);
     }
     ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
 }

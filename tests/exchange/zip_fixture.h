@@ -13,6 +13,7 @@ struct ZipEntry
     QByteArray bytes;
     bool stored = false; // no compression
     bool symbolicLink = false; // marked as a Unix link whose target is `bytes`
+    quint8 linkSystem = 3; // the link's "made by" system: 3 Unix (the default), 19 macOS
 };
 
 // Writes a real ZIP archive with libzip; fails the test when it cannot.
