@@ -97,19 +97,19 @@ protected:
         return mime;
     }
 
-    void dragEnter(const QMimeData *mime)
+    // `target`: the widget Qt offers the drag to, the home screen unless given.
+    void dragEnter(const QMimeData *mime, QWidget *target = nullptr)
     {
-        QDragEnterEvent event(QPoint(100, 100), Qt::CopyAction, mime, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(home.get(), &event);
+        QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target ? target : home.get(), &event);
     }
 
     // A drop always follows the drag entering the window, as with a real pointer.
-    void drop(const QMimeData *mime)
+    void drop(const QMimeData *mime, QWidget *target = nullptr)
     {
-        dragEnter(mime);
-        QDropEvent event(QPointF(100, 100), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(home.get(), &event);
+        dragEnter(mime, target);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target ? target : home.get(), &event);
     }
 
     DropOverlay *overlay() { return test::child<DropOverlay>(home.get(), u"dropOverlay"_s); }
@@ -232,6 +232,32 @@ TEST_F(HomeScreenTest, ADropHandsItsPathsToTheChainAsALocalBatch)
     ASSERT_EQ(imports.calls.size(), 1);
     EXPECT_EQ(imports.calls[0].paths, (QStringList { song, folder }));
     EXPECT_FALSE(imports.calls[0].fromOutside);
+}
+
+TEST_F(HomeScreenTest, FilesDraggedOverATextFieldStillGoToTheImport)
+{
+    showHome();
+    const QString song = dir.write(u"a.cho"_s, "{title: A}");
+    // File managers offer the paths as text too, which a text field would take.
+    auto mime = filesMime({ song });
+    mime->setText(song);
+    dragEnter(mime.get(), librarySearch);
+    EXPECT_TRUE(overlay()->isVisible());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(librarySearch, &leave);
+    EXPECT_FALSE(overlay()->isVisible());
+
+    drop(mime.get(), librarySearch);
+    EXPECT_FALSE(overlay()->isVisible());
+    EXPECT_TRUE(librarySearch->text().isEmpty());
+    ASSERT_EQ(imports.calls.size(), 1);
+    EXPECT_EQ(imports.calls[0].paths, QStringList { song });
+
+    // Dragged text stays the field's own business.
+    QMimeData text;
+    text.setText(u"words"_s);
+    dragEnter(&text, librarySearch);
+    EXPECT_FALSE(home->isDragging());
 }
 
 TEST_F(HomeScreenTest, ADropWithoutPathsStartsNothing)

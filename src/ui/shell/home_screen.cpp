@@ -7,6 +7,7 @@
 #include "ui/shell/drop_overlay.h"
 #include "ui/shell/import_chain.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -68,6 +69,7 @@ HomeScreen::HomeScreen(IncomingFiles &incoming, QWidget *libraryScreen, QWidget 
     layout->addWidget(m_tabsBar);
 
     connect(m_tabsBar, &BottomTabsBar::tabSelected, this, &HomeScreen::selectTab);
+    qApp->installEventFilter(this);
     connect(&m_incoming, &IncomingFiles::opened, this,
             [this](const QStringList &paths) { importIncoming(paths, true); });
 }
@@ -137,6 +139,56 @@ void HomeScreen::setDragging(bool dragging)
         m_overlay->raise();
     } else {
         m_overlay->hide();
+    }
+}
+
+bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (watched != this && watched->isWidgetType()
+            && isAncestorOf(static_cast<QWidget *>(watched)))
+            return takeOverFileDrag(static_cast<QWidget *>(watched), event);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool HomeScreen::takeOverFileDrag(QWidget *target, QEvent *event)
+{
+    // Qt offers a drag to the control under the pointer when it takes drops itself: a text field
+    // would take the dragged files as text. Files belong to the window-wide drop target wherever
+    // they are dragged; other drags (text, a row being reordered) stay with the control.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        if (droppedPaths(static_cast<QDragEnterEvent *>(event)->mimeData()).isEmpty())
+            return false;
+        m_fileDragTarget = target;
+        dragEnterEvent(static_cast<QDragEnterEvent *>(event));
+        return true;
+    case QEvent::DragMove:
+        if (target != m_fileDragTarget)
+            return false;
+        dragMoveEvent(static_cast<QDragMoveEvent *>(event));
+        return true;
+    case QEvent::DragLeave:
+        if (target != m_fileDragTarget)
+            return false;
+        m_fileDragTarget = nullptr;
+        dragLeaveEvent(static_cast<QDragLeaveEvent *>(event));
+        return true;
+    case QEvent::Drop:
+        if (target != m_fileDragTarget)
+            return false;
+        m_fileDragTarget = nullptr;
+        dropEvent(static_cast<QDropEvent *>(event));
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -49,6 +50,7 @@ signals:
     void selectedTabChanged(int index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -60,6 +62,7 @@ protected:
 
 private:
     void setDragging(bool dragging);
+    bool takeOverFileDrag(QWidget *target, QEvent *event);
 
     IncomingFiles &m_incoming;
     QStackedWidget *m_pages;
@@ -69,6 +72,8 @@ private:
     ImportChain *m_chain;
     int m_selected = libraryTab;
     bool m_dragging = false;
+    // A control inside the window that files are being dragged over (see takeOverFileDrag).
+    QPointer<QWidget> m_fileDragTarget;
     bool m_pendingTaken = false;
 };
 
