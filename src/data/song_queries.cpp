@@ -7,6 +7,9 @@
 
 #include <QHash>
 
+#include <optional>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace mirl {
@@ -106,6 +109,31 @@ QStringView orderBy(SongSort sort, bool ascending)
     return u" ORDER BY title_sort ASC";
 }
 
+// The rows `statement` selects (songRowColumns first), in the order of `ids`: a row whose id
+// is not in `ids` is left out, an id without a row is skipped, and a repeated id keeps its
+// first place. Rows are moved into place, never copied.
+QList<SongRow> rowsInOrder(sql::Statement &statement, const QList<std::int64_t> &ids)
+{
+    QHash<std::int64_t, qsizetype> placeOf;
+    placeOf.reserve(ids.size());
+    for (qsizetype place = ids.size() - 1; place >= 0; --place)
+        placeOf.insert(ids.at(place), place); // backwards, so a repeated id keeps its first
+    std::vector<std::optional<SongRow>> placed(static_cast<std::size_t>(ids.size()));
+    SongRowReader reader;
+    while (statement.step()) {
+        const auto found = placeOf.constFind(statement.int64(0));
+        if (found != placeOf.cend())
+            placed[static_cast<std::size_t>(*found)] = reader.read(statement);
+    }
+    QList<SongRow> rows;
+    rows.reserve(ids.size());
+    for (std::optional<SongRow> &row : placed) {
+        if (row)
+            rows.append(std::move(*row));
+    }
+    return rows;
+}
+
 } // namespace
 
 QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_t> &ids)
@@ -115,21 +143,7 @@ QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_
     sql::Statement statement = connection.prepare(QString(
         u"SELECT "_s + songRowColumns + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
     statement.bind(1, toJsonArray(ids));
-    QHash<std::int64_t, SongRow> byId;
-    byId.reserve(ids.size());
-    while (statement.step()) {
-        SongRow row = readSongRow(statement);
-        const std::int64_t id = row.id;
-        byId.insert(id, std::move(row));
-    }
-    QList<SongRow> rows;
-    rows.reserve(byId.size());
-    for (const std::int64_t id : ids) {
-        const auto found = byId.constFind(id);
-        if (found != byId.cend())
-            rows.append(*found);
-    }
-    return rows;
+    return rowsInOrder(statement, ids);
 }
 
 QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongListOptions &options)
@@ -151,13 +165,21 @@ QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongL
     const auto restriction = filterIds(connection, options);
     if (restriction && restriction->isEmpty())
         return {};
-    sql::Statement ordered = connection.prepare(
-        restriction ? QString(u"SELECT id FROM songs WHERE id IN "_s + valuesOfBoundArray
-                              + orderBy(sort, options.ascending))
-                    : QString(u"SELECT id FROM songs"_s + orderBy(sort, options.ascending)));
-    if (restriction)
+    if (restriction) {
+        sql::Statement ordered
+            = connection.prepare(QString(u"SELECT id FROM songs WHERE id IN "_s + valuesOfBoundArray
+                                         + orderBy(sort, options.ascending)));
         ordered.bind(1, toJsonArray(*restriction));
-    return songsInOrder(connection, idListOf(ordered));
+        return songsInOrder(connection, idListOf(ordered));
+    }
+    sql::Statement ordered
+        = connection.prepare(QString(u"SELECT id FROM songs"_s + orderBy(sort, options.ascending)));
+    const QList<std::int64_t> ids = idListOf(ordered);
+    // Every row is wanted: one pass over the table in storage order reads them faster than
+    // looking each one up by id.
+    sql::Statement all
+        = connection.prepare(QString(u"SELECT "_s + songRowColumns + u" FROM songs"_s));
+    return rowsInOrder(all, ids);
 }
 
 QList<SongRow> searchSongs(sql::Connection &connection, const QString &query)

@@ -4,13 +4,18 @@
 
 namespace mirl {
 
-SongRow readSongRow(const sql::Statement &row)
+QDateTime SongRowReader::LocalTimes::at(std::int64_t seconds)
 {
-    const auto optionalTime = [&row](int column) -> std::optional<QDateTime> {
-        if (row.isNull(column))
-            return std::nullopt;
-        return fromEpochSeconds(row.int64(column));
-    };
+    if (m_seconds != seconds) {
+        m_time = fromEpochSeconds(seconds);
+        m_seconds = seconds;
+    }
+    return m_time;
+}
+
+SongRow SongRowReader::read(const sql::Statement &row)
+{
+    const auto openedAt = row.optionalInt64(23);
     return SongRow {
         .id = row.int64(0),
         .guid = row.text(1),
@@ -35,9 +40,9 @@ SongRow readSongRow(const sql::Statement &row)
         .notes = row.optionalText(20),
         .language = row.optionalText(21),
         .starred = row.boolean(22),
-        .openedAt = optionalTime(23),
-        .createdAt = fromEpochSeconds(row.int64(24)),
-        .updatedAt = fromEpochSeconds(row.int64(25)),
+        .openedAt = openedAt ? std::optional(m_openedAt.at(*openedAt)) : std::nullopt,
+        .createdAt = m_createdAt.at(row.int64(24)),
+        .updatedAt = m_updatedAt.at(row.int64(25)),
         .changedAt = row.int64(26),
     };
 }

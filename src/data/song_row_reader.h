@@ -7,13 +7,18 @@
 
 #include "data/records.h"
 
+#include <QDateTime>
+
+#include <cstdint>
+#include <optional>
+
 namespace mirl {
 
 namespace sql {
 class Statement;
 }
 
-// Every column of `songs`, in the order readSongRow expects; use it as "SELECT " +
+// Every column of `songs`, in the order SongRowReader expects; use it as "SELECT " +
 // songRowColumns + " FROM songs ...".
 inline constexpr char16_t songRowColumns[]
     = u"id, guid, title, title_sort, subtitle, chordpro, lyrics_text, chords_text, song_key, "
@@ -21,7 +26,34 @@ inline constexpr char16_t songRowColumns[]
       u"reading_columns, tempo, time_sig, copyright, ccli, notes, language, starred, "
       u"opened_at, created_at, updated_at, changed_at";
 
+// Reads the rows of one select of songRowColumns. Turning stored seconds into a local
+// date-time costs more than the rest of a row's small columns, and songs stored by one import
+// share their times, so each time column keeps the last one it converted.
+class SongRowReader
+{
+public:
+    SongRow read(const sql::Statement &row);
+
+private:
+    class LocalTimes
+    {
+    public:
+        QDateTime at(std::int64_t seconds);
+
+    private:
+        std::optional<std::int64_t> m_seconds;
+        QDateTime m_time;
+    };
+
+    LocalTimes m_openedAt;
+    LocalTimes m_createdAt;
+    LocalTimes m_updatedAt;
+};
+
 // The current row of a statement that selected songRowColumns first.
-SongRow readSongRow(const sql::Statement &row);
+inline SongRow readSongRow(const sql::Statement &row)
+{
+    return SongRowReader().read(row);
+}
 
 } // namespace mirl

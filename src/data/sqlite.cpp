@@ -146,11 +146,13 @@ double Statement::real(int column) const
 
 QString Statement::text(int column) const
 {
-    const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column));
-    const int bytes = sqlite3_column_bytes16(m_statement, column);
+    // The file stores UTF-8: reading it as such converts once, where asking SQLite for UTF-16
+    // would convert into a buffer of its own and copy that again.
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int bytes = sqlite3_column_bytes(m_statement, column);
     if (data == nullptr)
         return QString();
-    return QString::fromUtf16(data, bytes / 2);
+    return QString::fromUtf8(data, bytes);
 }
 
 QByteArray Statement::blob(int column) const

@@ -52,6 +52,31 @@ TEST_F(SongSortTest, EverySortInBothDirections)
     }
 }
 
+TEST_F(SongSortTest, ListedRowsAreTheStoredRowsWhole)
+{
+    // Rows whose times repeat and differ from one row to the next, an opened time missing
+    // between two present ones, with and without a filter and a query.
+    db().run(u"UPDATE songs SET created_at = 100 WHERE title = 'Émile'");
+    songs.setStarred(1, true);
+    songs.setStarred(3, true);
+    const auto stored = [&](std::int64_t id) {
+        auto row = db().prepare(u"SELECT * FROM songs WHERE id = ?");
+        row.bind(1, id);
+        EXPECT_TRUE(row.step());
+        return SongRow::fromRow(row);
+    };
+    const SongListOptions lists[]
+        = { {}, { .ascending = false, .starredOnly = true }, { .query = u"alpha"_s } };
+    for (const SongListOptions &options : lists) {
+        for (const SongSort sort : { SongSort::title, SongSort::openedAt }) {
+            const QList<SongRow> rows = songs.listSongs(sort, options);
+            EXPECT_FALSE(rows.isEmpty());
+            for (const SongRow &row : rows)
+                EXPECT_EQ(row, stored(row.id)) << row.title.toStdString();
+        }
+    }
+}
+
 TEST_F(SongSortTest, EmptyQueryIsNoQuery)
 {
     EXPECT_EQ(songs.listSongs(SongSort::title, { .query = u""_s }).size(), 3);

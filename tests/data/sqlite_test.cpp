@@ -21,7 +21,8 @@ protected:
 
 TEST_F(SqliteTest, BoundValuesComeBackWithTheirTypes)
 {
-    const QString quoteAndNul = u"it's \"x\"; DROP TABLE t; --\0tail"_s;
+    // Quotes, a NUL, accents and a character outside the basic plane survive the trip.
+    const QString quoteAndNul = u"it's \"x\"; DROP TABLE t; --\0tail Émile ✓ 𝄞"_s;
     db.run(u"INSERT INTO t (id, v) VALUES (1, ?)", std::int64_t { 1 } << 40);
     db.run(u"INSERT INTO t (id, v) VALUES (2, ?)", 2.5);
     db.run(u"INSERT INTO t (id, v) VALUES (3, ?)", quoteAndNul);
