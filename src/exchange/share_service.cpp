@@ -30,13 +30,23 @@ QString makeShareFolder(const QString &temporaryDirectory, const QString &prefix
     return folder.path();
 }
 
+// Sharing fewer files than asked for, without a word, would pass for a complete share.
+void requireEveryFile(const ExportResult &result)
+{
+    if (!result.failed.isEmpty()) {
+        throw ExportError(QStringLiteral("Some files could not be prepared for sharing: %1")
+                              .arg(result.failed.join(u"; "_s))
+                              .toStdString());
+    }
+}
+
 } // namespace
 
 QStringList ShareService::songFiles(const QList<std::int64_t> &songIds,
                                     const QString &temporaryDirectory)
 {
     const QString folder = makeShareFolder(temporaryDirectory, u"share-songs-"_s);
-    m_exporter.exportSongs(songIds, folder);
+    requireEveryFile(m_exporter.exportSongs(songIds, folder));
 
     QStringList files;
     for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
@@ -53,7 +63,7 @@ QString ShareService::playlistsArchive(const QList<std::int64_t> &playlistIds, c
 {
     const QDir folder(makeShareFolder(temporaryDirectory, u"share-playlists-"_s));
     const QString stage = folder.filePath(u"stage"_s);
-    m_exporter.exportPlaylists(playlistIds, stage);
+    requireEveryFile(m_exporter.exportPlaylists(playlistIds, stage));
     const QString archive = folder.filePath(safeName(name) + u".zip"_s);
     zipFolder(stage, archive);
     return archive;

@@ -13,8 +13,9 @@ class ExportService;
 // Prepares songs and playlists for the share sheet: songs as loose ChordPro files, playlists
 // as one ZIP archive of playlist folders. Everything goes into a new folder of its own inside
 // the given temporary directory, which is left in place for the receiving application.
-// Throws ExportError when the folder or the archive cannot be made; database errors
-// propagate.
+// Songs or playlists that no longer exist are left out. Throws ExportError when the folder,
+// any of the files or the archive cannot be written, so an incomplete share never passes for
+// a complete one; database errors propagate.
 class ShareService
 {
 public:

@@ -1,8 +1,10 @@
 #include "data/library_fixture.h"
 #include "exchange/export_service.h"
+#include "exchange/file_size_limit.h"
 #include "exchange/qt_test_printers.h"
 #include "exchange/share_service.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -13,6 +15,8 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +159,30 @@ TEST_F(ShareServiceTest, NothingLeftToShareStillGivesAValidArchive)
     EXPECT_EQ(QFileInfo(archive).fileName(), u"untitled.zip"_s);
     ASSERT_TRUE(QFileInfo::exists(archive));
     EXPECT_TRUE(readArchive(archive).isEmpty());
+}
+
+TEST_F(ShareServiceTest, FilesThatCannotBeWrittenMakeTheShareFail)
+{
+    if (!test::FileSizeLimit::isSupported())
+        GTEST_SKIP() << "no file size limit on this system";
+    const std::int64_t small = addSong(u"Small"_s);
+    const std::int64_t large = addSong(u"Large"_s, QString(100'000, u'x'));
+    const std::int64_t playlist = playlists.createPlaylist(u"Set"_s);
+    playlists.replacePlaylistContents(playlist, { small, large });
+
+    const test::FileSizeLimit limit(64 * 1024);
+    for (const auto &share : std::initializer_list<std::function<void()>> {
+             [&] {
+                 sharer.songFiles({ small, large }, temporary());
+             },
+             [&] { sharer.playlistsArchive({ playlist }, u"Set"_s, temporary()); } }) {
+        try {
+            share();
+            ADD_FAILURE() << "an incomplete share passed for a complete one";
+        } catch (const ExportError &error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("Large: "));
+        }
+    }
 }
 
 TEST_F(ShareServiceTest, TemporaryDirectoryThatCannotBeUsedIsAnError)
