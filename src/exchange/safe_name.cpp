@@ -46,8 +46,12 @@ QString safeName(const QString &name)
     result.replace(forbiddenCharacters(), u" "_s);
     result = result.trimmed();
     result.replace(whiteSpaceRun(), u" "_s);
-    if (result.size() > maxNameLength)
-        result = result.left(maxNameLength).trimmed();
+    if (result.size() > maxNameLength) {
+        // A cut between the halves of a surrogate pair (an emoji, say) would leave half a
+        // character, which no file system can store as written: the whole pair goes.
+        const bool splitsPair = result.at(maxNameLength - 1).isHighSurrogate();
+        result = result.left(splitsPair ? maxNameLength - 1 : maxNameLength).trimmed();
+    }
     result.remove(trailingDotsAndBlanks());
     if (result.isEmpty())
         return u"untitled"_s;

@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         SafeNameCase { "cut_to_eighty_then_trimmed", hundredCharacters,
                        QString(70, u'a') + u" bcdefghi"_s },
         SafeNameCase { "cut_before_trailing_dots_go", QString(79, u'x') + u"..........."_s,
+                       QString(79, u'x') },
+        // The 80th code unit would be the first half of the emoji.
+        SafeNameCase { "cut_never_splits_a_character", QString(79, u'x') + u"\U0001F3B8 tail"_s,
                        QString(79, u'x') }),
     [](const auto &testInfo) { return std::string(testInfo.param.label); });
 
