@@ -45,6 +45,53 @@ std::optional<SongRow> firstSong(sql::Statement &statement)
     return readSongRow(statement);
 }
 
+// The statements that link a song to the names of one vocabulary (its artists or its tags).
+struct NameLinks
+{
+    QStringView unlinkAll; // the song's id
+    QStringView addName; // the name; leaves an existing name alone
+    QStringView findName; // the name, exactly as written
+    QStringView link; // the song's id, the name's id
+};
+
+constexpr NameLinks authorLinks {
+    .unlinkAll = u"DELETE FROM song_authors WHERE song_id = ?",
+    .addName = u"INSERT OR IGNORE INTO authors (name) VALUES (?)",
+    .findName = u"SELECT id FROM authors WHERE name = ?",
+    .link = u"INSERT INTO song_authors (song_id, author_id) VALUES (?, ?)",
+};
+
+constexpr NameLinks tagLinks {
+    .unlinkAll = u"DELETE FROM song_tags WHERE song_id = ?",
+    .addName = u"INSERT OR IGNORE INTO tags (name) VALUES (?)",
+    .findName = u"SELECT id FROM tags WHERE name = ?",
+    .link = u"INSERT INTO song_tags (song_id, tag_id) VALUES (?, ?)",
+};
+
+// Replaces the song's links of one vocabulary by links to `names`, adding the names it does
+// not hold yet. Runs inside the caller's transaction.
+void linkNames(sql::Connection &connection, const NameLinks &links, std::int64_t songId,
+               const QStringList &names)
+{
+    connection.run(links.unlinkAll, songId);
+    if (names.isEmpty())
+        return;
+    sql::Statement addName = connection.prepare(links.addName);
+    sql::Statement findName = connection.prepare(links.findName);
+    sql::Statement link = connection.prepare(links.link);
+    for (const QString &name : names) {
+        addName.reset();
+        addName.bind(1, name).run();
+        findName.reset();
+        findName.bind(1, name);
+        if (!findName.step())
+            throw sql::DatabaseError(u"name not stored: "_s + name, 0);
+        const std::int64_t nameId = findName.int64(0);
+        link.reset();
+        link.bindAll(songId, nameId).run();
+    }
+}
+
 template<typename Value>
 void setColumn(sql::Connection &connection, QStringView updateSql, std::int64_t id,
                const Value &value)
@@ -250,49 +297,12 @@ int SongsRepository::deleteMany(const QSet<std::int64_t> &ids)
 
 void SongsRepository::syncAuthors(std::int64_t songId, const std::optional<QString> &artist)
 {
-    sql::Connection &db = connection();
-    db.run(u"DELETE FROM song_authors WHERE song_id = ?", songId);
-    const QStringList names = splitArtistNames(artist);
-    if (names.isEmpty())
-        return;
-    sql::Statement insertAuthor = db.prepare(u"INSERT OR IGNORE INTO authors (name) VALUES (?)");
-    sql::Statement findAuthor = db.prepare(u"SELECT id FROM authors WHERE name = ?");
-    sql::Statement link
-        = db.prepare(u"INSERT INTO song_authors (song_id, author_id) VALUES (?, ?)");
-    for (const QString &name : names) {
-        insertAuthor.reset();
-        insertAuthor.bind(1, name).run();
-        findAuthor.reset();
-        findAuthor.bind(1, name);
-        if (!findAuthor.step())
-            throw sql::DatabaseError(u"author not stored: "_s + name, 0);
-        const std::int64_t authorId = findAuthor.int64(0);
-        link.reset();
-        link.bindAll(songId, authorId).run();
-    }
+    linkNames(connection(), authorLinks, songId, splitArtistNames(artist));
 }
 
 void SongsRepository::syncTags(std::int64_t songId, const QStringList &tags)
 {
-    sql::Connection &db = connection();
-    db.run(u"DELETE FROM song_tags WHERE song_id = ?", songId);
-    const QStringList names = distinctTagNames(tags);
-    if (names.isEmpty())
-        return;
-    sql::Statement insertTag = db.prepare(u"INSERT OR IGNORE INTO tags (name) VALUES (?)");
-    sql::Statement findTag = db.prepare(u"SELECT id FROM tags WHERE name = ?");
-    sql::Statement link = db.prepare(u"INSERT INTO song_tags (song_id, tag_id) VALUES (?, ?)");
-    for (const QString &name : names) {
-        insertTag.reset();
-        insertTag.bind(1, name).run();
-        findTag.reset();
-        findTag.bind(1, name);
-        if (!findTag.step())
-            throw sql::DatabaseError(u"tag not stored: "_s + name, 0);
-        const std::int64_t tagId = findTag.int64(0);
-        link.reset();
-        link.bindAll(songId, tagId).run();
-    }
+    linkNames(connection(), tagLinks, songId, distinctTagNames(tags));
 }
 
 QList<SongRow> SongsRepository::listSongs(SongSort sort, const SongListOptions &options)
