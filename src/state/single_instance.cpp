@@ -107,11 +107,20 @@ bool SingleInstanceServer::listen()
 {
     if (m_server->isListening())
         return true;
+    // Callers hand over first, yet an instance too busy to answer in time still owns its
+    // socket. Asked first, since listening with access options replaces a socket file in the
+    // way without a word.
+    QLocalSocket probe;
+    probe.connectToServer(m_serverName);
+    if (probe.waitForConnected(1000)) {
+        probe.abort();
+        return false;
+    }
     if (m_server->listen(m_serverName))
         return true;
     if (m_server->serverError() != QAbstractSocket::AddressInUseError)
         return false;
-    // Callers hand over first; a socket nobody answered on is a leftover of a crash.
+    // Nobody takes connections there: a leftover of a crash.
     QLocalServer::removeServer(m_serverName);
     return m_server->listen(m_serverName);
 }

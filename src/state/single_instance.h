@@ -48,7 +48,7 @@ public:
     ~SingleInstanceServer() override;
 
     // Starts listening, taking over a socket left behind by an instance that crashed. False
-    // when the socket cannot be made.
+    // when the socket cannot be made or another instance listens on it.
     bool listen();
     bool isListening() const;
     const QString &serverName() const noexcept { return m_serverName; }

@@ -119,6 +119,21 @@ TEST_F(IncomingFilesTest, ASocketLeftBehindByACrashIsTakenOver)
 }
 #endif
 
+TEST_F(IncomingFilesTest, ALiveInstanceKeepsItsSocketFromALaterOne)
+{
+    const QString name = uniqueServerName();
+    SingleInstanceServer running(name);
+    ASSERT_TRUE(running.listen());
+    SingleInstanceServer later(name);
+    EXPECT_FALSE(later.listen());
+    QSignalSpy received(&running, &SingleInstanceServer::pathsReceived);
+
+    auto delivered = handOverInBackground(name, { first });
+    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(delivered); }, 5000));
+    EXPECT_TRUE(delivered.get());
+}
+
 QByteArray frameWithLength(quint32 length, const QByteArray &payload)
 {
     char header[4];
@@ -143,6 +158,7 @@ TEST_F(IncomingFilesTest, MalformedHandOversAreDroppedAndTheServerGoesOn)
         { "wrong magic", "HELLO0000" },
         { "declared length beyond the limit", frameWithLength(handover::maxPayloadBytes + 1, "x") },
         { "not UTF-8", frameWithLength(3, "/\xff\xfe") },
+        { "bytes after the frame", frameWithLength(2, "/a") + "MIRL1" },
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
