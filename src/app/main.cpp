@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     mirl::registerEmbeddedFonts();
 
     mirl::AppState state(mirl::AppStateOptions::forThisUser(launchArgs));
+    mirl::registerFontLicenses(state.licenses);
     state.incomingFilesProvider.acceptHandOvers(serverName);
 
     mirl::MirlChordsApp window(

@@ -27,6 +27,7 @@
 #include "state/future_provider.h"
 #include "state/incoming_files.h"
 #include "state/library_tour_notifier.h"
+#include "state/license_registry.h"
 #include "state/preference_store.h"
 #include "state/reading_strip_notifier.h"
 #include "state/search_query.h"
@@ -84,6 +85,8 @@ public:
 
     // Start and preferences.
     StateProvider<QStringList> launchArgsProvider;
+    // What the licence page lists; `main` registers the font licence (registerFontLicenses).
+    LicenseRegistry licenses;
     IncomingFiles incomingFilesProvider;
     PreferenceStore preferences;
     ThemeVariantNotifier themeVariantProvider;

@@ -2,6 +2,7 @@
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "state/library_restore.h"
+#include "state/license_registry.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -104,6 +107,76 @@ TEST_F(AppStateTest, TheListIsComputedOnlyWhenWatchedAndFollowsSearchSortAndFilt
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return state.searchQueryProvider.value().isEmpty(); }, waitMs));
     EXPECT_EQ(dataOf(state.songListProvider).size(), 3);
+}
+
+TEST_F(AppStateTest, TheListFollowsEverySearchFilterAndSortValueAndTheTotalFollowsNone)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } rows[] = {
+        { "search", [&] { state.searchQueryProvider.update(u"x"_s); } },
+        { "sort order", [&] { state.sortOrderProvider.set(SongSort::updatedAt); } },
+        { "direction", [&] { state.sortAscendingProvider.set(false); } },
+        { "tags", [&] { state.selectedTagsProvider.set({ 1 }); } },
+        { "artists", [&] { state.selectedAuthorsProvider.set({ 2 }); } },
+        { "keys", [&] { state.selectedKeysProvider.set({ u"G"_s }); } },
+        { "starred", [&] { state.starredOnlyProvider.set(true); } },
+    };
+    const ProviderBase *unaffected[] = { &state.totalSongCountProvider, &state.allKeysProvider,
+                                         &state.allAuthorsProvider, &state.tagsWithCountsProvider };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint64_t list = state.songListProvider.revision();
+        std::vector<std::uint64_t> others;
+        for (const ProviderBase *provider : unaffected)
+            others.push_back(provider->revision());
+        row.change();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state.songListProvider.revision() != list; }, waitMs));
+        for (std::size_t i = 0; i < others.size(); ++i)
+            EXPECT_EQ(unaffected[i]->revision(), others[i]) << "provider " << i;
+    }
+}
+
+TEST_F(AppStateTest, ReplacingTheDatabaseInvalidatesEveryComputedProvider)
+{
+    // One instance of each family, as a screen watching it would make.
+    Watch watches[] = {
+        state.songByIdProvider(1).watch(),
+        state.parsedSongProvider(1).watch(),
+        state.playlistSongsProvider(1).watch(),
+        state.playlistSongCountProvider(1).watch(),
+        state.playlistDetailProvider(1).watch(),
+        state.playlistLibrarySearchProvider(u"a"_s).watch(),
+    };
+    const struct
+    {
+        const char *name;
+        const ProviderBase *provider;
+    } rows[] = {
+        { "songListProvider", &state.songListProvider },
+        { "totalSongCountProvider", &state.totalSongCountProvider },
+        { "allKeysProvider", &state.allKeysProvider },
+        { "allAuthorsProvider", &state.allAuthorsProvider },
+        { "tagsWithCountsProvider", &state.tagsWithCountsProvider },
+        { "songByIdProvider", &state.songByIdProvider(1) },
+        { "parsedSongProvider", &state.parsedSongProvider(1) },
+        { "playlistsListProvider", &state.playlistsListProvider },
+        { "playlistTagsProvider", &state.playlistTagsProvider },
+        { "tagNamesProvider", &state.tagNamesProvider },
+        { "playlistSongsProvider", &state.playlistSongsProvider(1) },
+        { "playlistSongCountProvider", &state.playlistSongCountProvider(1) },
+        { "playlistDetailProvider", &state.playlistDetailProvider(1) },
+        { "playlistLibrarySearchProvider", &state.playlistLibrarySearchProvider(u"a"_s) },
+    };
+    std::vector<std::uint64_t> before;
+    for (const auto &row : rows)
+        before.push_back(row.provider->revision());
+    state.appDatabaseProvider.invalidate();
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_GT(rows[i].provider->revision(), before[i]) << rows[i].name;
 }
 
 TEST_F(AppStateTest, ClearingFiltersKeepsTheStarredSwitchAndTheSort)
@@ -373,6 +446,17 @@ TEST_F(AppStateTest, ServiceProvidersRunTheirServiceOverTheCurrentDatabase)
                                     .result();
     EXPECT_EQ(result.exported, 1);
     EXPECT_TRUE(QFile::exists(folder + u"/Exported.chordpro"_s));
+}
+
+TEST(LicenseRegistryTest, TheFontLicenceCoversTheThreeFamiliesAndLoadsItsText)
+{
+    LicenseRegistry registry;
+    registerFontLicenses(registry);
+    ASSERT_EQ(registry.entries().size(), 1);
+    const LicenseEntry &fonts = registry.entries().first();
+    EXPECT_THAT(fonts.packages, ElementsAre(u"Noto Sans"_s, u"Noto Sans Mono"_s, u"Noto Music"_s));
+    ASSERT_TRUE(fonts.loadText);
+    EXPECT_TRUE(fonts.loadText().contains(u"SIL Open Font License"_s));
 }
 
 TEST(AppStateOptionsTest, TheDataFolderVariableMovesTheLibraryThePreferencesAndTheSocketName)
