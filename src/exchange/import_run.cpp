@@ -20,9 +20,20 @@ ImportRun ImportRun::start(const Post &post, ImportSources sources)
     // shut down first), the promise goes with it and the future finishes empty rather than
     // leaving a watcher waiting forever.
     post([promise, cancel, sources = std::move(sources)](ImportService &service) {
+        // A future cancelled by its watcher takes no more results, so the import stops as
+        // for cancel(): files imported after that would never be reported.
+        const auto honourFutureCancel = [&] {
+            if (promise->isCanceled())
+                cancel->store(true);
+        };
+        honourFutureCancel();
         try {
             service.importSources(
-                sources, [&](const ImportResult &result) { promise->addResult(result); },
+                sources,
+                [&](const ImportResult &result) {
+                    promise->addResult(result);
+                    honourFutureCancel();
+                },
                 cancel.get());
         } catch (...) {
             promise->setException(std::current_exception());

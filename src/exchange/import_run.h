@@ -18,7 +18,9 @@ class LibraryWorker;
 // file in order; each arrives once its file is committed, so a watcher on the user-interface
 // thread (QFutureWatcher::resultReadyAt) can show progress as it goes, and the future finishes
 // when the import ends. `cancel()` stops the import after the file in progress; results of
-// files that were still imported keep arriving until the future finishes.
+// files that were still imported keep arriving until the future finishes. Cancelling the
+// future itself (QFutureWatcher::cancel) also stops the import, but a cancelled future drops
+// the results still to come: prefer `cancel()`.
 class ImportRun
 {
 public:
@@ -32,7 +34,7 @@ public:
 
     QFuture<ImportResult> results() const { return m_results; }
     void cancel() noexcept { m_cancel->store(true); }
-    bool isCancelling() const noexcept { return m_cancel->load(); }
+    bool isCancelling() const { return m_cancel->load() || m_results.isCanceled(); }
 
 private:
     ImportRun(QFuture<ImportResult> results, std::shared_ptr<std::atomic_bool> cancel)

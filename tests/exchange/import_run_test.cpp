@@ -79,6 +79,21 @@ TEST_F(ImportRunTest, CancelledBeforeItStartsImportsNothing)
     EXPECT_EQ(songCount(), 0);
 }
 
+TEST_F(ImportRunTest, CancellingTheFutureStopsTheImportToo)
+{
+    std::promise<void> gate;
+    m_worker.run([opened = gate.get_future().share()](Library &) { opened.wait(); });
+
+    ImportRun run = ImportRun::start(m_worker, songFiles(5));
+    QFuture<ImportResult> results = run.results();
+    results.cancel();
+    EXPECT_TRUE(run.isCancelling());
+    gate.set_value();
+
+    results.waitForFinished();
+    EXPECT_EQ(songCount(), 0);
+}
+
 TEST_F(ImportRunTest, WorkThatNeverRunsStillFinishesTheFuture)
 {
     const ImportRun run = ImportRun::start([](const ImportRun::Work &) {}, songFiles(2));
