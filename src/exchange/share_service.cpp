@@ -16,8 +16,9 @@ namespace mirl {
 
 namespace {
 
-// A new folder of its own inside the temporary directory, kept after the call.
-QString makeShareFolder(const QString &temporaryDirectory, const QString &prefix)
+// A new folder of its own inside the temporary directory. It removes itself unless the
+// caller keeps it once the share is ready, so a failed share leaves nothing behind.
+QTemporaryDir makeShareFolder(const QString &temporaryDirectory, const QString &prefix)
 {
     QTemporaryDir folder(QDir(temporaryDirectory).filePath(prefix + u"XXXXXX"_s));
     if (!folder.isValid()) {
@@ -26,8 +27,7 @@ QString makeShareFolder(const QString &temporaryDirectory, const QString &prefix
                 .arg(QDir::toNativeSeparators(temporaryDirectory), folder.errorString())
                 .toStdString());
     }
-    folder.setAutoRemove(false);
-    return folder.path();
+    return folder;
 }
 
 // Sharing fewer files than asked for, without a word, would pass for a complete share.
@@ -45,27 +45,29 @@ void requireEveryFile(const ExportResult &result)
 QStringList ShareService::songFiles(const QList<std::int64_t> &songIds,
                                     const QString &temporaryDirectory)
 {
-    const QString folder = makeShareFolder(temporaryDirectory, u"share-songs-"_s);
-    requireEveryFile(m_exporter.exportSongs(songIds, folder));
+    QTemporaryDir folder = makeShareFolder(temporaryDirectory, u"share-songs-"_s);
+    requireEveryFile(m_exporter.exportSongs(songIds, folder.path()));
 
     QStringList files;
-    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+    for (const QFileInfo &entry : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
         if (!entry.isSymLink())
             files << entry.filePath();
     }
     // Code-unit order, whatever the locale.
     std::sort(files.begin(), files.end());
+    folder.setAutoRemove(false);
     return files;
 }
 
 QString ShareService::playlistsArchive(const QList<std::int64_t> &playlistIds, const QString &name,
                                        const QString &temporaryDirectory)
 {
-    const QDir folder(makeShareFolder(temporaryDirectory, u"share-playlists-"_s));
+    QTemporaryDir folder = makeShareFolder(temporaryDirectory, u"share-playlists-"_s);
     const QString stage = folder.filePath(u"stage"_s);
     requireEveryFile(m_exporter.exportPlaylists(playlistIds, stage));
     const QString archive = folder.filePath(safeName(name) + u".zip"_s);
     zipFolder(stage, archive);
+    folder.setAutoRemove(false);
     return archive;
 }
 

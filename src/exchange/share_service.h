@@ -12,7 +12,8 @@ class ExportService;
 
 // Prepares songs and playlists for the share sheet: songs as loose ChordPro files, playlists
 // as one ZIP archive of playlist folders. Everything goes into a new folder of its own inside
-// the given temporary directory, which is left in place for the receiving application.
+// the given temporary directory, which is left in place for the receiving application once
+// the share is ready and removed when it fails.
 // Songs or playlists that no longer exist are left out. Throws ExportError when the folder,
 // any of the files or the archive cannot be written, so an incomplete share never passes for
 // a complete one; database errors propagate.

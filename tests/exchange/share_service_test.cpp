@@ -183,6 +183,8 @@ TEST_F(ShareServiceTest, FilesThatCannotBeWrittenMakeTheShareFail)
             EXPECT_THAT(error.what(), ::testing::HasSubstr("Large: "));
         }
     }
+    // Nothing half-made is left behind.
+    EXPECT_TRUE(QDir(temporary()).isEmpty());
 }
 
 TEST_F(ShareServiceTest, TemporaryDirectoryThatCannotBeUsedIsAnError)
