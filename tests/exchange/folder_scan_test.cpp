@@ -80,6 +80,10 @@ TEST(FolderScanTest, RootOnlyFolderAndMissingFolder)
     EXPECT_EQ(missing.name(), u"Nowhere"_s);
     EXPECT_TRUE(missing.sources().isEmpty());
     EXPECT_FALSE(missing.hasSubfolders());
+
+    // Document trees of another platform cannot be read here: an error, not an empty scan.
+    EXPECT_THROW(walkFolder(u"content://com.example.documents/tree/primary%3AMusic"_s),
+                 ImportSourceError);
 }
 
 TEST(FolderScanTest, DisplayNames)
