@@ -98,7 +98,7 @@ std::int64_t PlaylistsRepository::createPlaylist(const QString &name,
                   .value_or(0);
         connection().run(
             u"INSERT INTO playlists (guid, name, description, position) VALUES (?, ?, NULL, ?)",
-            guid.value_or(newGuid()), name, position);
+            guid ? *guid : newGuid(), name, position);
         return connection().lastInsertRowId();
     });
 }

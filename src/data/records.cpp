@@ -4,11 +4,6 @@
 
 namespace mirl {
 
-std::int64_t toEpochSeconds(const QDateTime &time)
-{
-    return time.toSecsSinceEpoch();
-}
-
 QDateTime fromEpochSeconds(std::int64_t seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds);

@@ -22,7 +22,6 @@ class Statement;
 }
 
 // Date-times are stored as whole seconds since the Unix epoch and read back in local time.
-std::int64_t toEpochSeconds(const QDateTime &time);
 QDateTime fromEpochSeconds(std::int64_t seconds);
 
 struct SongRow

@@ -134,8 +134,7 @@ QList<SongRow> rowsInOrder(sql::Statement &statement, const QList<std::int64_t> 
     return rows;
 }
 
-} // namespace
-
+// The songs with these ids, in the order of `ids`; ids without a row are skipped.
 QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_t> &ids)
 {
     if (ids.isEmpty())
@@ -145,6 +144,8 @@ QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_
     statement.bind(1, toJsonArray(ids));
     return rowsInOrder(statement, ids);
 }
+
+} // namespace
 
 QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongListOptions &options)
 {

@@ -63,7 +63,4 @@ QList<Author> listAuthors(sql::Connection &connection);
 // Tags that at least one song carries, most used first, then by name (bytewise).
 QList<TagCount> listTagsWithCounts(sql::Connection &connection);
 
-// The songs with these ids, in the order of `ids`; ids without a row are skipped.
-QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_t> &ids);
-
 } // namespace mirl
