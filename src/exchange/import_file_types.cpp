@@ -38,7 +38,8 @@ const QStringList &chordProExtensions()
 
 const QStringList &acceptedExtensions()
 {
-    static const QStringList extensions = chordProExtensions() + QStringList { u".txt"_s };
+    static const QStringList extensions
+        = chordProExtensions() + QStringList { QStringView(plainTextExtension).toString() };
     return extensions;
 }
 
