@@ -205,7 +205,14 @@ Connection::Connection(const QString &path, OpenMode mode) : m_path(path)
         throw DatabaseError(message, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    execute("PRAGMA foreign_keys = ON");
+    try {
+        execute("PRAGMA foreign_keys = ON");
+    } catch (...) {
+        // No destructor runs for an object whose constructor throws: close the handle here.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
 }
 
 Connection::~Connection()
