@@ -57,10 +57,11 @@ private:
 // it threw). Its revision follows the database, so providers that depend on it recompute
 // after a restore.
 //
-//     state.songsRepositoryProvider.run([id](SongsRepository &songs) { songs.setStarred(id, true);
-//     }) state.importServiceProvider.run([sources, sink, cancel](ImportService &importer) {
+//     state.songsRepositoryProvider.run(
+//         [id](SongsRepository &songs) { songs.setStarred(id, true); });
+//     state.importServiceProvider.run([sources, sink, cancel](ImportService &importer) {
 //         return importer.importSources(sources, sink, cancel.get()); // sink runs on the worker
-//     })
+//     });
 template<typename Service> class ServiceProvider : public ProviderBase
 {
 public:
@@ -83,7 +84,5 @@ private:
     DatabaseProvider &m_database;
     Watch m_databaseWatch;
 };
-
-template<typename Repository> using RepositoryProvider = ServiceProvider<Repository>;
 
 } // namespace mirl

@@ -4,10 +4,7 @@
 #include "ui/common/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
-#include <QPromise>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -17,11 +14,7 @@ QFuture<QVariant> showBottomSheet(QWidget *context, QWidget *content, bool fullH
 {
     if (const auto answer = ModalAnswers::takeNext()) {
         delete content;
-        QPromise<QVariant> promise;
-        promise.start();
-        promise.addResult(*answer);
-        promise.finish();
-        return promise.future();
+        return answeredAtOnce(*answer);
     }
 
     auto *panel = new QWidget();
@@ -35,15 +28,7 @@ QFuture<QVariant> showBottomSheet(QWidget *context, QWidget *content, bool fullH
     auto *overlay = new ModalOverlay(context, panel, ModalOverlay::Placement::bottom);
     overlay->setObjectName(u"bottomSheet"_s);
     overlay->setFullHeight(fullHeight);
-
-    auto promise = std::make_shared<QPromise<QVariant>>();
-    promise->start();
-    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise](const QVariant &result) {
-        promise->addResult(result);
-        promise->finish();
-    });
-    overlay->open();
-    return promise->future();
+    return overlay->openForAnswer<QVariant>([](const QVariant &result) { return result; });
 }
 
 void closeSheet(QWidget *inside, const QVariant &result)

@@ -7,26 +7,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPromise>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace mirl {
 
 namespace {
-
-template<typename T> QFuture<T> readyFuture(T value)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return promise.future();
-}
 
 struct DialogParts
 {
@@ -81,7 +69,7 @@ QFuture<bool> confirmAction(QWidget *context, const QString &title, const QStrin
                             const QString &confirmLabel)
 {
     if (const auto answer = ModalAnswers::takeNext())
-        return readyFuture(answer->toBool());
+        return answeredAtOnce(answer->toBool());
 
     const DialogParts parts = buildDialog(title, confirmLabel);
     auto *messageLabel = new QLabel(message, parts.panel);
@@ -97,19 +85,11 @@ QFuture<bool> confirmAction(QWidget *context, const QString &title, const QStrin
     auto *overlay = new ModalOverlay(context, parts.panel, ModalOverlay::Placement::centre, false);
     overlay->setObjectName(u"confirmDialog"_s);
     overlay->setInitialFocus(parts.confirm);
-
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise](const QVariant &result) {
-        promise->addResult(result.toBool());
-        promise->finish();
-    });
     QObject::connect(parts.cancel, &QPushButton::clicked, overlay,
                      [overlay] { overlay->finish(false); });
     QObject::connect(parts.confirm, &QPushButton::clicked, overlay,
                      [overlay] { overlay->finish(true); });
-    overlay->open();
-    return promise->future();
+    return overlay->openForAnswer<bool>([](const QVariant &result) { return result.toBool(); });
 }
 
 QFuture<std::optional<QString>> promptForName(QWidget *context, const QString &title,
@@ -117,8 +97,8 @@ QFuture<std::optional<QString>> promptForName(QWidget *context, const QString &t
                                               const QString &initial)
 {
     if (const auto answer = ModalAnswers::takeNext()) {
-        return readyFuture(answer->isValid() ? std::optional(answer->toString().trimmed())
-                                             : std::optional<QString>());
+        return answeredAtOnce(answer->isValid() ? std::optional(answer->toString().trimmed())
+                                                : std::optional<QString>());
     }
 
     const DialogParts parts = buildDialog(title, confirmLabel);
@@ -133,21 +113,14 @@ QFuture<std::optional<QString>> promptForName(QWidget *context, const QString &t
     auto *overlay = new ModalOverlay(context, parts.panel, ModalOverlay::Placement::centre);
     overlay->setObjectName(u"promptDialog"_s);
     overlay->setInitialFocus(field);
-
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    promise->start();
-    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise](const QVariant &result) {
-        promise->addResult(result.isValid() ? std::optional(result.toString())
-                                            : std::optional<QString>());
-        promise->finish();
-    });
     const auto confirm = [overlay, field] { overlay->finish(field->text().trimmed()); };
     QObject::connect(parts.cancel, &QPushButton::clicked, overlay,
                      [overlay] { overlay->finish(QVariant()); });
     QObject::connect(parts.confirm, &QPushButton::clicked, overlay, confirm);
     QObject::connect(field, &QLineEdit::returnPressed, overlay, confirm);
-    overlay->open();
-    return promise->future();
+    return overlay->openForAnswer<std::optional<QString>>([](const QVariant &result) {
+        return result.isValid() ? std::optional(result.toString()) : std::optional<QString>();
+    });
 }
 
 } // namespace mirl

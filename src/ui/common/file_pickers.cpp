@@ -22,15 +22,6 @@ QString nameFilter(const FileTypeGroup &types)
     return types.label + u" ("_s + patterns.join(u' ') + u')';
 }
 
-template<typename T> QFuture<T> ready(T value)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return promise.future();
-}
-
 // Opens `dialog` window-modal and answers with `pick(selected files)` or an empty value.
 template<typename T, typename Pick> QFuture<T> run(QFileDialog *dialog, Pick pick)
 {
@@ -64,7 +55,7 @@ QString first(const QStringList &files)
 QFuture<QStringList> pickFiles(QWidget *context, const QString &title, const FileTypeGroup &types)
 {
     if (const auto answer = ModalAnswers::takeNext())
-        return ready(answer->toStringList());
+        return answeredAtOnce(answer->toStringList());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilter(nameFilter(types));
@@ -74,7 +65,7 @@ QFuture<QStringList> pickFiles(QWidget *context, const QString &title, const Fil
 QFuture<QString> pickFile(QWidget *context, const QString &title, const FileTypeGroup &types)
 {
     if (const auto answer = ModalAnswers::takeNext())
-        return ready(answer->toString());
+        return answeredAtOnce(answer->toString());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter(types));
@@ -84,7 +75,7 @@ QFuture<QString> pickFile(QWidget *context, const QString &title, const FileType
 QFuture<QString> pickFolder(QWidget *context, const QString &title)
 {
     if (const auto answer = ModalAnswers::takeNext())
-        return ready(answer->toString());
+        return answeredAtOnce(answer->toString());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
@@ -95,7 +86,7 @@ QFuture<QString> pickSaveFile(QWidget *context, const QString &title, const QStr
                               const FileTypeGroup &types)
 {
     if (const auto answer = ModalAnswers::takeNext())
-        return ready(answer->toString());
+        return answeredAtOnce(answer->toString());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+#include <QPromise>
 #include <QVariant>
 
 #include <optional>
@@ -20,5 +22,15 @@ public:
     static qsizetype pending();
     static void clear();
 };
+
+// A future that has finished with `value`: what a question answered from the queue returns.
+template<typename T> QFuture<T> answeredAtOnce(T value)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.addResult(std::move(value));
+    promise.finish();
+    return promise.future();
+}
 
 } // namespace mirl

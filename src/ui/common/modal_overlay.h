@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFuture>
+#include <QPromise>
 #include <QVariant>
 #include <QWidget>
+
+#include <memory>
 
 namespace mirl {
 
@@ -29,6 +33,20 @@ public:
 
     // Shows the layer above everything in the window and focuses its panel.
     void open();
+    // Opens the layer; the future finishes with `convert(result)` when it closes, however it
+    // closes.
+    template<typename T, typename Convert> QFuture<T> openForAnswer(Convert convert)
+    {
+        auto promise = std::make_shared<QPromise<T>>();
+        promise->start();
+        connect(this, &ModalOverlay::finished, this,
+                [promise, convert = std::move(convert)](const QVariant &result) {
+                    promise->addResult(convert(result));
+                    promise->finish();
+                });
+        open();
+        return promise->future();
+    }
     // Closes with `result`; later calls do nothing.
     void finish(const QVariant &result);
     void dismiss() { finish(m_dismissResult); }

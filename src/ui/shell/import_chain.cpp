@@ -6,11 +6,7 @@ namespace mirl {
 
 ImportChain::ImportChain(QObject *parent) : QObject(parent)
 {
-    connect(&m_current, &QFutureWatcher<void>::finished, this, [this] {
-        m_running = false;
-        emit batchFinished(m_currentPaths);
-        runNext();
-    });
+    connect(&m_current, &QFutureWatcher<void>::finished, this, &ImportChain::finishCurrent);
 }
 
 void ImportChain::enqueue(const QStringList &paths, bool fromOutside)
@@ -45,17 +41,17 @@ void ImportChain::runNext()
     if (!done.isValid() || done.isFinished()) {
         // Finish on the next turn of the event loop so a quick handler behaves like a slow
         // one and a long queue does not recurse.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_running = false;
-                emit batchFinished(m_currentPaths);
-                runNext();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ImportChain::finishCurrent, Qt::QueuedConnection);
         return;
     }
     m_current.setFuture(done);
+}
+
+void ImportChain::finishCurrent()
+{
+    m_running = false;
+    emit batchFinished(m_currentPaths);
+    runNext();
 }
 
 } // namespace mirl

@@ -43,6 +43,7 @@ private:
     };
 
     void runNext();
+    void finishCurrent();
 
     Handler m_handler;
     QQueue<Batch> m_waiting;
