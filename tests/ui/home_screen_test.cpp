@@ -138,6 +138,8 @@ TEST_F(HomeScreenTest, SwitchingTabsKeepsEachTabsState)
     QTest::keyClicks(librarySearch, u"amazing"_s);
     auto *bar = home->tabsBar();
     QSignalSpy changes(home.get(), &HomeScreen::selectedTabChanged);
+    // Screens that follow their tab's flag hear of each change.
+    QSignalSpy libraryFlag(ActiveTab::find(librarySearch), &ActiveTab::activeChanged);
 
     QTest::mouseClick(test::child<QWidget>(bar, u"playlistsTab"_s), Qt::LeftButton);
     EXPECT_EQ(home->selectedTab(), HomeScreen::playlistsTab);
@@ -154,6 +156,9 @@ TEST_F(HomeScreenTest, SwitchingTabsKeepsEachTabsState)
     EXPECT_TRUE(librarySearch->isVisible());
     EXPECT_EQ(librarySearch->text(), u"amazing"_s);
     EXPECT_EQ(changes.count(), 2);
+    ASSERT_EQ(libraryFlag.count(), 2);
+    EXPECT_FALSE(libraryFlag.at(0).at(0).toBool());
+    EXPECT_TRUE(libraryFlag.at(1).at(0).toBool());
 }
 
 TEST_F(HomeScreenTest, EachTabHasItsOwnRouteStack)
