@@ -111,8 +111,10 @@ AppState::AppState(AppStateOptions options)
       parsedSongProvider(
           FamilyLifetime::releasedWhenUnwatched,
           [this](const std::int64_t &id) {
-              // Parsed where the row arrives (the worker thread), off the screen's thread.
+              // Parsed on a pool thread: a row that is already there would otherwise be parsed
+              // at once on the screen's thread.
               return songByIdProvider(id).future().then(
+                  QtFuture::Launch::Async,
                   [](const std::optional<SongRow> &row) -> std::optional<Song> {
                       if (!row)
                           return std::nullopt;
