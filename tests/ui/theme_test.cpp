@@ -95,6 +95,49 @@ TEST(AppTheme, DerivesEverythingFromTheVariantsPalette)
     }
 }
 
+QString cssColour(const QColor &colour)
+{
+    return u"rgba(%1, %2, %3, %4)"_s.arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+TEST(AppTheme, ComponentsTakeTheirColoursFromThePalette)
+{
+    const MirlPalette &p = MirlPalette::dark();
+    const QString sheet = AppTheme::themeFor(MirlThemeVariant::dark).styleSheet;
+    const QString rules[] = {
+        u"*[mirlRole=\"appBar\"] { background-color: %1; border: none; border-bottom: 1px solid %2; }"_s
+            .arg(cssColour(p.surface), cssColour(p.rule)),
+        u"*[mirlRole=\"dialog\"] { background-color: %1; border-radius: 20px; }"_s.arg(
+            cssColour(p.surface)),
+        u"border-top-left-radius: 22px"_s,
+        u"*[mirlRole=\"card\"] { background-color: %1; border: 1px solid %2; border-radius: 12px; }"_s
+            .arg(cssColour(p.surface), cssColour(p.rule)),
+        u"QPushButton[mirlRole=\"filledButton\"] { color: white; background-color: %1;"_s.arg(
+            cssColour(p.accent)),
+        u"QPushButton { color: %1;"_s.arg(cssColour(p.inkSoft)),
+        u"background-color: %1; border: 1.5px solid transparent; border-radius: 12px;"_s.arg(
+            cssColour(p.sunken)),
+        u"QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus { border: 1.5px solid %1; }"_s
+            .arg(cssColour(p.accent)),
+        u"QMenu { background-color: %1; color: %2; border: 1px solid %3; border-radius: 14px;"_s
+            .arg(cssColour(p.surface), cssColour(p.ink), cssColour(p.rule)),
+        u"*[mirlRole=\"transientMessage\"] { background-color: %1; border-radius: 12px; }"_s.arg(
+            cssColour(p.ink)),
+        u"*[mirlRole=\"transientMessageText\"] { color: %1;"_s.arg(cssColour(p.surface)),
+        u"QListView::item:selected, QTreeView::item:selected, QTableView::item:selected { color: %1; background-color: %2; }"_s
+            .arg(cssColour(p.ink), cssColour(withAlpha(p.accentSoft, 120))),
+        u"QProgressBar { background-color: %1;"_s.arg(cssColour(p.sunken)),
+        u"QProgressBar::chunk { background-color: %1;"_s.arg(cssColour(p.accent)),
+        u"QSlider::groove:horizontal { height: 4px; background: %1;"_s.arg(cssColour(p.rule)),
+        u"QTabBar::tab:selected { color: %1; font-weight: 700;"_s.arg(cssColour(p.accent)),
+    };
+    for (const QString &rule : rules)
+        EXPECT_TRUE(sheet.contains(rule)) << rule.toStdString();
+}
+
 TEST(AppTheme, TextRolesFollowTheTable)
 {
     const MirlPalette &p = MirlPalette::paper();
@@ -105,11 +148,17 @@ TEST(AppTheme, TextRolesFollowTheTable)
         int weight;
         QColor color;
     } rows[] = {
-        { TextRole::displayLarge, 30, 700, p.ink }, { TextRole::headlineSmall, 18, 700, p.ink },
-        { TextRole::titleMedium, 15, 600, p.ink },  { TextRole::titleSmall, 13, 600, p.inkSoft },
-        { TextRole::bodySmall, 12, 400, p.muted },  { TextRole::labelSmall, 11, 500, p.muted },
+        { TextRole::displayLarge, 30, 700, p.ink },   { TextRole::displayMedium, 26, 700, p.ink },
+        { TextRole::displaySmall, 22, 700, p.ink },   { TextRole::headlineLarge, 22, 700, p.ink },
+        { TextRole::headlineMedium, 20, 700, p.ink }, { TextRole::headlineSmall, 18, 700, p.ink },
+        { TextRole::titleLarge, 18, 700, p.ink },     { TextRole::titleMedium, 15, 600, p.ink },
+        { TextRole::titleSmall, 13, 600, p.inkSoft }, { TextRole::bodyLarge, 16, 400, p.ink },
+        { TextRole::bodyMedium, 14, 400, p.ink },     { TextRole::bodySmall, 12, 400, p.muted },
+        { TextRole::labelLarge, 14, 600, p.ink },     { TextRole::labelMedium, 12, 600, p.inkSoft },
+        { TextRole::labelSmall, 11, 500, p.muted },
     };
     for (const auto &row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.role));
         const TextStyle style = textStyle(row.role, p);
         EXPECT_EQ(style.size, row.size);
         EXPECT_EQ(style.weight, row.weight);
