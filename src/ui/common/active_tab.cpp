@@ -1,5 +1,7 @@
 #include "ui/common/active_tab.h"
 
+#include "ui/common/enclosing_widget.h"
+
 #include <QVBoxLayout>
 
 namespace mirl {
@@ -22,11 +24,7 @@ void ActiveTab::setActive(bool active)
 
 ActiveTab *ActiveTab::find(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (auto *tab = qobject_cast<ActiveTab *>(const_cast<QWidget *>(w)))
-            return tab;
-    }
-    return nullptr;
+    return enclosingWidget<ActiveTab>(widget);
 }
 
 bool ActiveTab::of(const QWidget *widget)

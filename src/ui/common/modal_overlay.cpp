@@ -1,5 +1,6 @@
 #include "ui/common/modal_overlay.h"
 
+#include "ui/common/enclosing_widget.h"
 #include "ui/common/navigator.h"
 
 #include <QApplication>
@@ -15,15 +16,6 @@ constexpr int scrimAlpha = 138;
 constexpr int dialogMaxWidth = 560;
 constexpr int sheetMaxWidth = 640;
 constexpr int windowMargin = 24;
-
-bool isInside(const QWidget *widget, const QWidget *ancestor)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w == ancestor)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -84,11 +76,7 @@ void ModalOverlay::finish(const QVariant &result)
 
 ModalOverlay *ModalOverlay::enclosing(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (auto *overlay = qobject_cast<ModalOverlay *>(const_cast<QWidget *>(w)))
-            return overlay;
-    }
-    return nullptr;
+    return enclosingWidget<ModalOverlay>(widget);
 }
 
 bool ModalOverlay::isOpenAbove(const QWidget *widget)
@@ -212,16 +200,16 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride: {
         auto *target = qobject_cast<QWidget *>(watched);
+        const bool onLayer = target && (target == this || isAncestorOf(target));
         // A back request closes the layer before a control of the panel (a button moving the
         // focus on Alt+Left) can take it.
-        if (event->type() == QEvent::KeyPress && target && isInside(target, this)
+        if (event->type() == QEvent::KeyPress && onLayer
             && isBackRequest(*static_cast<QKeyEvent *>(event)) && isTopMost()) {
             dismiss();
             return true;
         }
         // Keys meant for the page under the layer go nowhere; the layer takes the focus back.
-        if (target && target->window() == parentWidget() && !isInside(target, this)
-            && isTopMost()) {
+        if (target && !onLayer && target->window() == parentWidget() && isTopMost()) {
             if (event->type() == QEvent::KeyPress)
                 focusFirst();
             return true;

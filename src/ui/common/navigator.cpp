@@ -1,5 +1,7 @@
 #include "ui/common/navigator.h"
 
+#include "ui/common/enclosing_widget.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -78,11 +80,7 @@ bool Navigator::isTopMost(const QWidget *route) const
 
 Navigator *Navigator::of(const QWidget *widget)
 {
-    for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(const_cast<QWidget *>(w)))
-            return navigator;
-    }
-    return nullptr;
+    return widget ? enclosingWidget<Navigator>(widget->parentWidget()) : nullptr;
 }
 
 QWidget *Navigator::routeOf(const QWidget *widget)
