@@ -73,16 +73,27 @@ WrappedText wrapText(const QString &text, const PdfTextStyle &style, const PdfMe
     return wrapped;
 }
 
-PdfBlock textBlock(const QString &text, const PdfTextStyle &style, const PdfMeasure &measure,
-                   qreal spaceAbove, qreal spaceBelow)
+// One block per visual line, so text of any length flows on over the next page instead of
+// running off the bottom of this one.
+QList<PdfBlock> textBlocks(const QString &text, const PdfTextStyle &style,
+                           const PdfMeasure &measure, qreal spaceAbove, qreal spaceBelow)
 {
     const WrappedText wrapped = wrapText(text, style, measure, measure.contentWidth());
     const QColor colour = style.colour;
-    return PdfBlock { spaceAbove, wrapped.height, spaceBelow,
-                      [layout = wrapped.layout, colour](QPainter &painter, QPointF at) {
-                          painter.setPen(colour);
-                          layout->draw(&painter, at);
-                      } };
+    QList<PdfBlock> blocks;
+    for (int i = 0; i < wrapped.layout->lineCount(); ++i) {
+        blocks.append(
+            PdfBlock { i == 0 ? spaceAbove : 0, wrapped.layout->lineAt(i).height(), 0,
+                       [layout = wrapped.layout, i, colour](QPainter &painter, QPointF at) {
+                           const QTextLine line = layout->lineAt(i);
+                           painter.setPen(colour);
+                           // A line draws at its own offset within the layout.
+                           line.draw(&painter, at - line.position());
+                       } });
+    }
+    if (!blocks.isEmpty())
+        blocks.last().spaceBelow = spaceBelow;
+    return blocks;
 }
 
 PdfBlock commentBlock(const SongLine &line, const PdfMeasure &measure)
@@ -265,7 +276,7 @@ QList<PdfBlock> lineBlocks(const SongLine &line, Accidental spelling, const PdfM
         text += fragment.text();
     if (text.trimmed().isEmpty())
         return { PdfBlock::gap(measure.pt(emptyLineHeight)) };
-    return { textBlock(text, lyricStyle, measure, 0, measure.pt(lineBelow)) };
+    return textBlocks(text, lyricStyle, measure, 0, measure.pt(lineBelow));
 }
 
 } // namespace
@@ -278,21 +289,23 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
     const Accidental spelling = row.preferFlats ? Accidental::flat : Accidental::sharp;
 
     QList<PdfBlock> blocks;
-    blocks.append(textBlock(row.title, titleStyle, measure, 0, 0));
+    blocks.append(textBlocks(row.title, titleStyle, measure, 0, 0));
     const QString artist = source.artist().value_or(QString());
     if (!artist.isEmpty())
-        blocks.append(textBlock(artist, artistStyle, measure, measure.pt(headerGap), 0));
+        blocks.append(textBlocks(artist, artistStyle, measure, measure.pt(headerGap), 0));
     const QString keys = keyLine(source.key(), row.transpose, row.capo, spelling);
     if (!keys.isEmpty())
-        blocks.append(textBlock(keys, keyLineStyle, measure, measure.pt(headerGap), 0));
+        blocks.append(textBlocks(keys, keyLineStyle, measure, measure.pt(headerGap), 0));
     blocks.append(PdfBlock::gap(measure.pt(afterHeader)));
 
     for (qsizetype i = 0; i < song.sections().size(); ++i) {
         const SongSection &section = song.sections().at(i);
         if (section.label()) {
-            PdfBlock label = textBlock(*section.label(), sectionLabelStyle, measure,
-                                       i == 0 ? 0 : measure.pt(labelAbove), measure.pt(labelBelow));
-            label.keepWithNext = !section.lines().isEmpty();
+            QList<PdfBlock> label
+                = textBlocks(*section.label(), sectionLabelStyle, measure,
+                             i == 0 ? 0 : measure.pt(labelAbove), measure.pt(labelBelow));
+            if (!label.isEmpty())
+                label.last().keepWithNext = !section.lines().isEmpty();
             blocks.append(label);
         }
         for (const SongLine &line : section.lines())

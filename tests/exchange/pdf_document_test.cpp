@@ -120,6 +120,28 @@ TEST_F(PdfDocument, LongSongFlowsOverSeveralPagesAndTheNextStartsFresh)
     }
 }
 
+TEST_F(PdfDocument, LineLongerThanAPageGoesOnOverTheNextPage)
+{
+    // One source line with no breaks, as a sheet whose line ends were lost would be.
+    QString line;
+    for (int i = 1; i <= 1500; ++i)
+        line += u"word%1 "_s.arg(i);
+    const test::PdfProbe probe = print({ songRow(u"Run-on"_s, line + u"end"_s) });
+    ASSERT_GE(probe.pageCount(), 2);
+    QStringList printed;
+    for (int page = 1; page <= probe.pageCount(); ++page) {
+        for (const auto &word : probe.words(page)) {
+            EXPECT_LE(word.box.bottom(), 842.0 - 40.0 + 1.0) << word.text.toStdString();
+            printed << word.text;
+        }
+    }
+    // Every word, in order, after the title.
+    ASSERT_EQ(printed.size(), 1 + 1500 + 1);
+    EXPECT_EQ(printed.at(1), u"word1"_s);
+    EXPECT_EQ(printed.at(1500), u"word1500"_s);
+    EXPECT_EQ(printed.last(), u"end"_s);
+}
+
 TEST_F(PdfDocument, SectionLabelsStayOnThePageOfTheirFirstLine)
 {
     QString source;
