@@ -15,10 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -180,6 +183,38 @@ BENCHMARK(BM_ListSongs)
                     { static_cast<int>(mirl::SongSort::title),
                       static_cast<int>(mirl::SongSort::openedAt) } })
     ->Unit(benchmark::kMillisecond);
+
+// What the list would cost without the three source texts (chordpro, lyrics_text,
+// chords_text) in its rows: the same id order, then one pass reading only the columns a list
+// line shows. Not an API of the library; a figure for deciding on a lighter list record.
+void BM_ListWithoutSourceTexts(benchmark::State &state)
+{
+    struct Line
+    {
+        QString title;
+        std::optional<QString> subtitle;
+        std::optional<QString> songKey;
+        bool starred = false;
+        std::optional<std::int64_t> openedAt;
+    };
+    mirl::sql::Connection &db = libraryOf(static_cast<int>(state.range(0))).database.connection();
+    for (auto _ : state) {
+        mirl::sql::Statement ordered = db.prepare(u"SELECT id FROM songs ORDER BY title_sort");
+        QHash<std::int64_t, qsizetype> placeOf;
+        while (ordered.step())
+            placeOf.insert(ordered.int64(0), placeOf.size());
+        std::vector<Line> lines(static_cast<std::size_t>(placeOf.size()));
+        mirl::sql::Statement all
+            = db.prepare(u"SELECT id, title, subtitle, song_key, starred, opened_at FROM songs");
+        while (all.step()) {
+            lines[static_cast<std::size_t>(placeOf.value(all.int64(0)))]
+                = Line { all.text(1), all.optionalText(2), all.optionalText(3), all.boolean(4),
+                         all.optionalInt64(5) };
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_ListWithoutSourceTexts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // (c) Searches. The corpus draws its lyrics from a vocabulary of 84 words, so a lyric word
 // matches nearly every song; a title number matches one. `hits` says how many came back.
