@@ -372,22 +372,27 @@ QString plainTextSong(int index, std::uint64_t seed)
     return out;
 }
 
+namespace {
+
+QList<QString> songs(int count, std::uint64_t seed, QString (*song)(int, std::uint64_t))
+{
+    QList<QString> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out.append(song(i, seed));
+    return out;
+}
+
+} // namespace
+
 QList<QString> chordProCorpus(int count, std::uint64_t seed)
 {
-    QList<QString> songs;
-    songs.reserve(count);
-    for (int i = 0; i < count; ++i)
-        songs.append(chordProSong(i, seed));
-    return songs;
+    return songs(count, seed, chordProSong);
 }
 
 QList<QString> plainTextCorpus(int count, std::uint64_t seed)
 {
-    QList<QString> songs;
-    songs.reserve(count);
-    for (int i = 0; i < count; ++i)
-        songs.append(plainTextSong(i, seed));
-    return songs;
+    return songs(count, seed, plainTextSong);
 }
 
 std::int64_t utf8Bytes(const QList<QString> &texts)

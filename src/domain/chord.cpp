@@ -33,13 +33,6 @@ int letterValue(char16_t c) noexcept
     }
 }
 
-// Qt's startsWith says a null text starts with nothing but a null text; the patterns want
-// plain prefix comparison.
-bool hasPrefix(QStringView text, QStringView prefix) noexcept
-{
-    return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
-}
-
 bool isAccidental(QChar c) noexcept
 {
     return c == u'#' || c == u'b';

@@ -15,9 +15,6 @@ public:
     static Song parse(QStringView text);
     static Song parse(const QString &text) { return parse(QStringView(text)); }
 
-    // The twelve directive names kept in a song's metadata, in their documented order.
-    static const QStringList &keptMetadataNames();
-
     // The line reader (`_parseLine`): one lyric line with inline chords and annotations.
     static SongLine parseLine(QStringView line);
 };

@@ -3,9 +3,31 @@
 #include "domain/chord.h"
 #include "domain/pattern_text.h"
 
+#include <QStringBuilder>
+
 #include <array>
 
 namespace mirl::chordpro {
+
+namespace {
+
+// The shared spelling of a kept metadata name, or a null pointer.
+const QString *keptName(QStringView name)
+{
+    static const std::array<QString, 12> names = {
+        QStringLiteral("title"),     QStringLiteral("subtitle"), QStringLiteral("artist"),
+        QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
+        QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
+        QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid"),
+    };
+    for (const QString &kept : names) {
+        if (kept == name)
+            return &kept;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::optional<DirectiveParts> matchDirective(QStringView line) noexcept
 {
@@ -94,6 +116,48 @@ QString canonicalDirectiveName(QStringView writtenName)
             return alias.means.toString();
     }
     return name;
+}
+
+DirectiveMeaning readDirective(const DirectiveParts &parts)
+{
+    using Kind = DirectiveMeaning::Kind;
+    DirectiveMeaning meaning { Kind::other, canonicalDirectiveName(parts.name), QString(),
+                               CommentStyle::plain };
+    const QString &name = meaning.name;
+    const QStringView value = parts.value ? parts.value->trimmed() : QStringView();
+
+    if (hasPrefix(name, u"start_of_")) {
+        meaning.kind = Kind::startSection;
+        if (!value.isEmpty()) {
+            meaning.text = value.toString();
+        } else {
+            // The rest of the name with its first character upper-cased; a bare "start_of_"
+            // gives an empty label.
+            const QStringView rest = QStringView(name).sliced(9);
+            if (!rest.isEmpty())
+                meaning.text = rest.first(1).toString().toUpper() % rest.sliced(1);
+        }
+    } else if (hasPrefix(name, u"end_of_")) {
+        meaning.kind = Kind::endSection;
+    } else if (name == u"tag") {
+        meaning.kind = value.isEmpty() ? Kind::dropped : Kind::tag;
+        meaning.text = value.toString();
+    } else if (name == u"comment" || name == u"comment_italic" || name == u"comment_box") {
+        meaning.kind = value.isEmpty() ? Kind::dropped : Kind::comment;
+        meaning.style = name == u"comment" ? CommentStyle::plain
+            : name == u"comment_italic"    ? CommentStyle::italic
+                                           : CommentStyle::box;
+        meaning.text = value.toString();
+    } else if (const QString *kept = keptName(name)) {
+        meaning.kind = Kind::metadata;
+        meaning.name = *kept;
+        meaning.text = value.toString();
+    } else if (hasPrefix(name, u"x_")) {
+        // The aliases never start with "x_", so the aliased name tells as well as the
+        // written one. Only x_guid, a kept name, survives.
+        meaning.kind = Kind::dropped;
+    }
+    return meaning;
 }
 
 } // namespace mirl::chordpro

@@ -5,6 +5,8 @@
 // scanners equivalent to the documented patterns (tests compare them with the patterns); they
 // allocate nothing and return views into the text they are given.
 
+#include "domain/song.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -39,5 +41,26 @@ std::optional<QStringView> sectionLabelOfLine(QStringView line);
 // A directive name as the parser reads it: trimmed, lower-cased, then mapped through the
 // alias table (t → title, soc → start_of_chorus, ...).
 QString canonicalDirectiveName(QStringView writtenName);
+
+// What a directive line asks of a reader, by the rules the ChordPro parser and the plain-text
+// converter share (the parser alone reads a `meta` directive's tag first).
+struct DirectiveMeaning
+{
+    enum class Kind {
+        startSection, // `text` is the label: the value, or the rest of the name capitalised
+        endSection,
+        tag, // `text`: a value that is not empty
+        comment, // `text`: a value that is not empty, shown in `style`
+        metadata, // `name` is one of the twelve kept names, `text` the value (maybe empty)
+        dropped, // an "x_" name, or an empty tag or comment
+        other, // kept verbatim among the song's other directives
+    };
+    Kind kind;
+    QString name; // trimmed, lower-cased, aliases resolved
+    QString text;
+    CommentStyle style = CommentStyle::plain;
+};
+
+DirectiveMeaning readDirective(const DirectiveParts &parts);
 
 } // namespace mirl::chordpro

@@ -189,18 +189,23 @@ qsizetype repeatMarkerEnd(QStringView text, qsizetype i) noexcept
 bool hasWordsBesideMarks(QStringView text)
 {
     QVarLengthArray<QChar, 256> stripped;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == u'(') {
-            const qsizetype close = text.indexOf(u')', i + 1);
-            if (close >= 0) {
-                i = close;
-                continue;
+    QStringView rest = text;
+    if (text.contains(u'(')) {
+        // Once a "(" has no ")" after it, no later one has either.
+        bool closable = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (closable && text[i] == u'(') {
+                const qsizetype close = text.indexOf(u')', i + 1);
+                if (close >= 0) {
+                    i = close;
+                    continue;
+                }
+                closable = false;
             }
+            stripped.append(text[i]);
         }
-        stripped.append(text[i]);
+        rest = QStringView(stripped.constData(), stripped.size());
     }
-    const QStringView rest(stripped.constData(), stripped.size());
     for (qsizetype i = 0; i < rest.size();) {
         const qsizetype markerEnd = repeatMarkerEnd(rest, i);
         if (markerEnd >= 0) {

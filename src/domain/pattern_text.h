@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QStringView>
 
 namespace mirl {
 
@@ -31,6 +32,13 @@ inline QChar normaliseAccidental(QChar c) noexcept
     if (c.unicode() == 0x266D)
         return QChar(u'b');
     return c;
+}
+
+// Whether `text` begins with `prefix`. (Qt's startsWith says a null text starts with nothing
+// but a null text; the patterns want plain prefix comparison.)
+inline bool hasPrefix(QStringView text, QStringView prefix) noexcept
+{
+    return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
 }
 
 } // namespace mirl

@@ -1,8 +1,8 @@
 #include "domain/plain_text_chord_sheet.h"
 
-#include "domain/chordpro_parser.h"
 #include "domain/chordpro_syntax.h"
 #include "domain/pattern_text.h"
+#include "domain/song_builder.h"
 
 #include <QStringBuilder>
 #include <QVarLengthArray>
@@ -66,9 +66,10 @@ QStringView sanitize(QStringView text, QString &storage)
     return storage;
 }
 
+// Empty after trimming, as the ChordPro parser reads a blank line.
 bool isBlankText(QStringView line) noexcept
 {
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return isPatternSpace(c); });
+    return line.trimmed().isEmpty();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -304,16 +305,16 @@ bool readChordRow(QStringView line, ChordRow &row)
     return !line.isEmpty() && filled * 2 < line.size();
 }
 
-// The lyric from `from` to `to`, padded with spaces where the lyric is shorter.
-QString lyricSegment(QStringView lyric, qsizetype from, qsizetype to)
+// Appends the lyric from `from` to `to`, padded with spaces where the lyric is shorter.
+void appendLyric(QString &text, QStringView lyric, qsizetype from, qsizetype to)
 {
     if (from >= to)
-        return QString();
-    QString segment;
+        return;
     if (from < lyric.size())
-        segment = lyric.sliced(from, std::min(to, lyric.size()) - from).toString();
-    segment.resize(to - from, QChar(u' '));
-    return segment;
+        text += lyric.sliced(from, std::min(to, lyric.size()) - from);
+    const qsizetype padding = to - std::max(from, lyric.size());
+    if (padding > 0)
+        text.resize(text.size() + padding, QChar(u' '));
 }
 
 // Cuts the lyric at the chords' columns, also inside a word. Bar lines and repeat marks go
@@ -329,32 +330,43 @@ SongLine splice(const ChordRow &row, QStringView lyric)
     const qsizetype paddedLength = std::max(lyric.size(), row.back().column);
     QList<LineFragment> fragments;
     fragments.reserve(row.size() + 2);
-    if (row.front().column > 0)
-        fragments.append(
-            LineFragment(std::nullopt, std::nullopt, lyricSegment(lyric, 0, row.front().column)));
+    // The last fragment, still open: marks after it extend its text in place.
+    bool open = false;
+    std::optional<Chord> chord;
+    QString text;
+    const auto close = [&] {
+        if (open)
+            fragments.append(LineFragment(std::move(chord), std::nullopt, std::move(text)));
+        open = false;
+        chord.reset();
+        text = QString();
+    };
+    if (row.front().column > 0) {
+        open = true;
+        appendLyric(text, lyric, 0, row.front().column);
+    }
     for (qsizetype i = 0; i < row.size(); ++i) {
         const RowToken &token = row[i];
         const qsizetype end = i + 1 < row.size() ? row[i + 1].column : paddedLength;
-        QString segment = lyricSegment(lyric, token.column, end);
         switch (token.kind) {
         case RowToken::Kind::chordPair:
+            close();
             fragments.append(LineFragment(token.chord, std::nullopt, QStringLiteral("-")));
-            fragments.append(LineFragment(token.pairedChord, std::nullopt, std::move(segment)));
+            chord = token.pairedChord;
             break;
         case RowToken::Kind::chord:
-            fragments.append(LineFragment(token.chord, std::nullopt, std::move(segment)));
+            close();
+            chord = token.chord;
             break;
         case RowToken::Kind::mark:
-            if (fragments.isEmpty()) {
-                fragments.append(LineFragment(std::nullopt, std::nullopt, token.text % segment));
-            } else {
-                const LineFragment &last = fragments.back();
-                fragments.back() = LineFragment(last.chord(), last.annotation(),
-                                                last.text() % token.text % segment);
-            }
+            // The first fragment if there is none yet, else the text of the last one.
+            text += token.text;
             break;
         }
+        open = true;
+        appendLyric(text, lyric, token.column, end);
     }
+    close();
     return SongLine::lyricLine(std::move(fragments));
 }
 
@@ -417,140 +429,46 @@ void convertBody(const std::vector<BodyLine> &body, QList<SongLine> &out, Import
 }
 
 // ---------------------------------------------------------------------------------------
-// Directives
 
-struct Directive
-{
-    QString name; // trimmed, lower-cased, aliases resolved
-    QString value; // trimmed; empty when there is no colon
-};
-
-std::optional<Directive> readDirective(QStringView trimmedLine)
-{
-    const std::optional<chordpro::DirectiveParts> parts = chordpro::matchDirective(trimmedLine);
-    if (!parts)
-        return std::nullopt;
-    return Directive { chordpro::canonicalDirectiveName(parts->name),
-                       parts->value ? parts->value->trimmed().toString() : QString() };
-}
-
-bool isKeptMetadataName(const QString &name)
-{
-    return ChordProParser::keptMetadataNames().contains(name);
-}
-
-// ---------------------------------------------------------------------------------------
-
+// The song as the lines arrive: directive lines act at once, other lines wait as body lines
+// until a comment or the end of a section converts them.
 class SheetBuilder
 {
 public:
-    explicit SheetBuilder(const SongMetadata &meta)
-    {
-        for (const auto &[name, value] : meta)
-            setMetadata(name, value);
-    }
+    explicit SheetBuilder(const SongMetadata &meta) : m_song(meta) { }
 
     void addLine(QStringView line, qsizetype number)
     {
         const QStringView trimmed = line.trimmed();
-        if (!trimmed.startsWith(u'{') || !trimmed.endsWith(u'}')) {
+        const std::optional<chordpro::DirectiveParts> parts
+            = trimmed.startsWith(u'{') ? chordpro::matchDirective(trimmed) : std::nullopt;
+        if (!parts) {
             m_pending.push_back(BodyLine { line, number });
             return;
         }
-        std::optional<Directive> directive = readDirective(trimmed);
-        if (!directive) {
-            m_pending.push_back(BodyLine { line, number });
-            return;
-        }
-        apply(std::move(*directive), trimmed);
+        chordpro::DirectiveMeaning directive = chordpro::readDirective(*parts);
+        using Kind = chordpro::DirectiveMeaning::Kind;
+        // A section's end and a comment take the lines before them along.
+        if (directive.kind == Kind::startSection || directive.kind == Kind::endSection
+            || directive.kind == Kind::comment)
+            convertPending();
+        m_song.apply(std::move(directive), trimmed);
     }
 
     PlainTextChordSheet finish()
     {
-        closeSection();
-        if (m_sections.isEmpty())
-            m_sections.append(SongSection(std::nullopt, {}));
-        return PlainTextChordSheet { Song(std::move(m_metadata), std::move(m_sections),
-                                          std::move(m_otherDirectives), std::move(m_tags)),
-                                     std::move(m_report) };
+        convertPending();
+        return PlainTextChordSheet { m_song.build(true), std::move(m_report) };
     }
 
 private:
-    void apply(Directive directive, QStringView trimmedLine)
-    {
-        const QString &name = directive.name;
-        if (name.startsWith(u"start_of_")) {
-            closeSection();
-            if (!directive.value.isEmpty()) {
-                m_label = std::move(directive.value);
-            } else {
-                QString label = name.sliced(9);
-                if (!label.isEmpty())
-                    label[0] = label[0].toUpper();
-                m_label = std::move(label);
-            }
-        } else if (name.startsWith(u"end_of_")) {
-            closeSection();
-        } else if (name == u"tag") {
-            if (!directive.value.isEmpty())
-                m_tags.append(std::move(directive.value));
-        } else if (name == u"comment" || name == u"comment_italic" || name == u"comment_box") {
-            if (directive.value.isEmpty())
-                return;
-            convertPending();
-            const CommentStyle style = name == u"comment" ? CommentStyle::plain
-                : name == u"comment_italic"               ? CommentStyle::italic
-                                                          : CommentStyle::box;
-            m_lines.append(SongLine::commentLine(std::move(directive.value), style));
-        } else if (isKeptMetadataName(name)) {
-            setMetadata(name, std::move(directive.value));
-        } else if (!name.startsWith(u"x_")) {
-            m_otherDirectives.append(trimmedLine.toString());
-        }
-    }
-
-    void setMetadata(const QString &name, QString value)
-    {
-        for (auto &[key, existing] : m_metadata) {
-            if (key == name) {
-                existing = std::move(value);
-                return;
-            }
-        }
-        m_metadata.append({ name, std::move(value) });
-    }
-
     void convertPending()
     {
-        convertBody(m_pending, m_lines, m_report);
+        convertBody(m_pending, m_song.lines(), m_report);
         m_pending.clear();
     }
 
-    void closeSection()
-    {
-        convertPending();
-        qsizetype first = 0;
-        qsizetype last = m_lines.size();
-        while (first < last && m_lines[first].isBlank())
-            ++first;
-        while (last > first && m_lines[last - 1].isBlank())
-            --last;
-        if (first < last || m_label) {
-            QList<SongLine> lines = first == 0 && last == m_lines.size()
-                ? std::move(m_lines)
-                : m_lines.sliced(first, last - first);
-            m_sections.append(SongSection(std::move(m_label), std::move(lines)));
-        }
-        m_lines = QList<SongLine>();
-        m_label.reset();
-    }
-
-    SongMetadata m_metadata;
-    QStringList m_tags;
-    QStringList m_otherDirectives;
-    QList<SongSection> m_sections;
-    std::optional<QString> m_label;
-    QList<SongLine> m_lines;
+    SongBuilder m_song;
     std::vector<BodyLine> m_pending;
     ImportReport m_report;
 };

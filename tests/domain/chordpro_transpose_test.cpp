@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace mirl;
@@ -63,6 +64,17 @@ TEST(ChordProTransposeTest, MultiplesOfTwelveReturnTheSource)
         const QString out = transposeChordPro(source, n, Accidental::flat);
         EXPECT_EQ(out, source);
     }
+}
+
+TEST(ChordProTransposeTest, HugeShiftsWrapLikeSmallOnes)
+{
+    const QString source = QStringLiteral("{key: G}\n[G]la [C/E]la\n");
+    EXPECT_EQ(transposeChordPro(source, std::numeric_limits<int>::min(), Accidental::flat),
+              transposeChordPro(source, -8, Accidental::flat)); // INT_MIN = -8 (mod 12)
+    EXPECT_EQ(transposeChordPro(source, std::numeric_limits<int>::max(), Accidental::sharp),
+              QStringLiteral("{key: D}\n[D]la [G/B]la\n")); // INT_MAX = 7 (mod 12)
+    EXPECT_EQ(Chord::transposeLabel(u"Bb/D", std::numeric_limits<int>::min(), Accidental::flat),
+              QStringLiteral("D/Gb"));
 }
 
 TEST(ChordProTransposeTest, KeyDirective)

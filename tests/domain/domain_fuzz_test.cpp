@@ -1,10 +1,13 @@
-// Hostile and randomly mutated inputs for the ChordPro parser, writer and transposer: none of
-// them may throw or crash, and the invariants between them must hold on every input.
+// Hostile and randomly mutated inputs for the ChordPro parser, writer and transposer, the
+// plain-text converter and the line layout rules: none of them may throw or crash, and the
+// invariants between them must hold on every input.
 
 #include "domain/chordpro_parser.h"
 #include "domain/chordpro_syntax.h"
 #include "domain/chordpro_transpose.h"
 #include "domain/chordpro_writer.h"
+#include "domain/line_layout.h"
+#include "domain/plain_text_chord_sheet.h"
 
 #include "song_corpus.h"
 #include "song_dump.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 
 using namespace mirl;
@@ -62,6 +66,26 @@ QString writtenLine(const SongLine &line)
     return text;
 }
 
+// A "[" of a lyric text with a "]" after it in the written line reads back as a bracket (a
+// plain-text lyric may hold any brackets; a ChordPro one keeps only a "[" with no "]" after).
+bool textBracketReadsBack(const SongLine &line)
+{
+    bool open = false;
+    for (const LineFragment &fragment : line.fragments()) {
+        const QString piece = writtenLine(SongLine::lyricLine({ fragment }));
+        if (open && piece.contains(u']'))
+            return true;
+        const QStringView text = QStringView(piece).sliced(piece.size() - fragment.text().size());
+        const qsizetype bracket = text.indexOf(u'[');
+        if (bracket >= 0) {
+            if (text.indexOf(u']', bracket + 1) >= 0)
+                return true;
+            open = true;
+        }
+    }
+    return false;
+}
+
 // The documented lossy cases (and a few of the same kind) where writing then reading a song
 // cannot give the same song: labels that read back as something else, lyric lines whose
 // written form reads as a directive, a label or a blank line, qualities whose canonical form
@@ -88,7 +112,7 @@ bool losesOnRoundTrip(const Song &song)
             }
             const QString written = writtenLine(line);
             if (written.trimmed().isEmpty() || chordpro::matchDirective(written.trimmed())
-                || chordpro::sectionLabelOfLine(written))
+                || chordpro::sectionLabelOfLine(written) || textBracketReadsBack(line))
                 return true;
         }
     }
@@ -122,6 +146,56 @@ bool hasLoneCarriageReturn(const QString &text)
     return false;
 }
 
+// The layout rules on every line of a song: cutting and grouping keep the text and the chords
+// in order, and no rule fails on any line.
+void checkLayout(const Song &song)
+{
+    for (const SongSection &section : song.sections()) {
+        for (const SongLine &line : section.lines()) {
+            QString text;
+            QStringList chords;
+            for (const LineFragment &fragment : line.fragments()) {
+                text += fragment.text();
+                if (fragment.chord())
+                    chords << fragment.chord()->render();
+            }
+            QString groupedText;
+            QStringList groupedChords;
+            for (const WrapGroup &group : groupFragmentsForWrap(line.fragments())) {
+                ASSERT_FALSE(group.isEmpty());
+                for (const LineFragment &fragment : group) {
+                    groupedText += fragment.text();
+                    if (fragment.chord())
+                        groupedChords << fragment.chord()->render();
+                }
+            }
+            ASSERT_EQ(groupedText, text);
+            ASSERT_EQ(groupedChords, chords);
+            isTabLine(line);
+            looksInstrumental(line);
+            repeatMarkers(text);
+        }
+    }
+}
+
+// Converting a plain-text sheet, writing it as ChordPro (as the importer does) and reading
+// that back keeps chords and lyric text, apart from the known lossy constructs. Gives
+// whether the sheet was free of them.
+bool checkPlainText(const QString &text)
+{
+    PlainTextChordSheet sheet;
+    EXPECT_NO_THROW(sheet = PlainTextChordSheetParser::parse(text));
+    EXPECT_FALSE(sheet.song.sections().isEmpty());
+    checkLayout(sheet.song);
+    const QString written = ChordProWriter::write(sheet.song);
+    if (losesOnRoundTrip(sheet.song))
+        return false;
+    EXPECT_EQ(flatten(ChordProParser::parse(written)), flatten(sheet.song))
+        << text.toStdString() << "\n---\n"
+        << written.toStdString();
+    return true;
+}
+
 // Parsing, writing, re-reading and transposing one text, with the invariants that hold for
 // every text. Gives whether the text was free of round-trip losses (and so fully checked).
 bool checkText(const QString &text, int semitones, Accidental accidental)
@@ -143,6 +217,7 @@ bool checkText(const QString &text, int semitones, Accidental accidental)
             << text.toStdString();
     }
     EXPECT_EQ(dump(song.transpose(12)), dump(song));
+    checkLayout(song);
 
     // Writing then reading loses nothing when the song has none of the known lossy
     // constructs (and then a second round changes nothing either).
@@ -268,28 +343,48 @@ TEST(DomainFuzzTest, CorpusSongsSurviveEveryRoundTrip)
     }
 }
 
-TEST(DomainFuzzTest, MutatedSheetsKeepTheirInvariants)
+namespace {
+
+// Checks `rounds` seeded mutations of the corpus texts with `check`, which gives whether a
+// text was free of the lossy constructs and so fully checked.
+void checkMutations(const QList<QString> &corpus, std::uint32_t seed, int rounds,
+                    const std::function<bool(const QString &, int, std::mt19937 &)> &check)
 {
-    std::mt19937 random(0x5EED);
-    const QList<QString> corpus = mirl::bench::chordProCorpus(30);
-    constexpr int rounds = 600;
+    std::mt19937 random(seed);
     int fullyChecked = 0;
-    std::uniform_int_distribution<int> shift(-11, 11);
     for (int i = 0; i < rounds; ++i) {
         const QString text = mutate(corpus[i % corpus.size()], random);
-        int semitones = shift(random);
-        if (semitones == 0)
-            semitones = 5;
-        if (checkText(text, semitones, i % 3 ? Accidental::sharp : Accidental::flat))
+        if (check(text, i, random))
             ++fullyChecked;
         if (::testing::Test::HasFailure()) {
             ADD_FAILURE() << "round " << i;
-            break;
+            return;
         }
     }
     // The lossy constructs must stay the exception, or the round-trip check says little.
     EXPECT_GT(fullyChecked, rounds / 3);
     std::printf("fully checked %d of %d\n", fullyChecked, rounds);
+}
+
+} // namespace
+
+TEST(DomainFuzzTest, MutatedSheetsKeepTheirInvariants)
+{
+    checkMutations(mirl::bench::chordProCorpus(30), 0x5EED, 600,
+                   [](const QString &text, int round, std::mt19937 &random) {
+                       std::uniform_int_distribution<int> shift(-11, 11);
+                       int semitones = shift(random);
+                       if (semitones == 0)
+                           semitones = 5;
+                       return checkText(text, semitones,
+                                        round % 3 ? Accidental::sharp : Accidental::flat);
+                   });
+}
+
+TEST(DomainFuzzTest, MutatedPlainTextSheetsKeepTheirInvariants)
+{
+    checkMutations(mirl::bench::plainTextCorpus(30), 0x7EA7, 400,
+                   [](const QString &text, int, std::mt19937 &) { return checkPlainText(text); });
 }
 
 TEST(DomainFuzzTest, HostileTextsYieldSongs)
@@ -330,6 +425,15 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
         u"{" + repeated(QStringLiteral(":"), 100000) + u"}",
         u"[" + repeated(QStringLiteral(" "), 100000) + u"]",
         u"{key: " + repeated(QStringLiteral("C"), 100000) + u"}",
+        // Long plain-text rows (bars after a chord, chords, single letters) and lines for the
+        // layout rules (an unclosed parenthesis run, words to cut): a pass that went over the
+        // line again for each bar, parenthesis or word would not finish here.
+        u"C" + repeated(QStringLiteral("  |"), 350000) + u"\nla la\n",
+        repeated(QStringLiteral("Am  "), 50000) + u'\n' + QString(1 << 18, u'a'),
+        repeated(QStringLiteral("A "), 100000),
+        u"[G]" + repeated(QStringLiteral("("), 1 << 18),
+        u"[G]" + repeated(QStringLiteral("x2 (a"), 50000),
+        repeated(QStringLiteral("a "), 100000),
     };
     for (const QString &text : texts) {
         Song song;
@@ -343,6 +447,12 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
             ASSERT_NO_THROW(ChordProParser::parse(moved));
         }
         ASSERT_NO_THROW(song.transpose(7));
+        checkLayout(song);
+        PlainTextChordSheet sheet;
+        ASSERT_NO_THROW(sheet = PlainTextChordSheetParser::parse(text));
+        ASSERT_FALSE(sheet.song.sections().isEmpty());
+        checkLayout(sheet.song);
+        ASSERT_NO_THROW(ChordProParser::parse(ChordProWriter::write(sheet.song)));
     }
     // Brackets at the size of a line: one chord per "[G]", nothing lost or invented.
     const Song many = ChordProParser::parse(repeated(QStringLiteral("[G]"), 100000));

@@ -6,8 +6,12 @@
 // semantics the scanners implement; "\d" stays ASCII (the strict-quality pattern has no
 // "\s" and is compiled without the Unicode option).
 
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace mirl::reference {
 
@@ -60,6 +64,36 @@ inline const QRegularExpression &keyDirective()
         QStringLiteral(R"(^(\s*\{\s*key\s*:\s*)([^}]*?)(\s*\}\s*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return re;
+}
+
+// The directive aliases and the kept metadata names, as the specification lists them.
+inline const QList<std::pair<QString, QString>> &directiveAliases()
+{
+    static const QList<std::pair<QString, QString>> aliases = {
+        { QStringLiteral("t"), QStringLiteral("title") },
+        { QStringLiteral("st"), QStringLiteral("subtitle") },
+        { QStringLiteral("c"), QStringLiteral("comment") },
+        { QStringLiteral("ci"), QStringLiteral("comment_italic") },
+        { QStringLiteral("cb"), QStringLiteral("comment_box") },
+        { QStringLiteral("soc"), QStringLiteral("start_of_chorus") },
+        { QStringLiteral("eoc"), QStringLiteral("end_of_chorus") },
+        { QStringLiteral("sov"), QStringLiteral("start_of_verse") },
+        { QStringLiteral("eov"), QStringLiteral("end_of_verse") },
+        { QStringLiteral("sob"), QStringLiteral("start_of_bridge") },
+        { QStringLiteral("eob"), QStringLiteral("end_of_bridge") },
+    };
+    return aliases;
+}
+
+inline const QStringList &keptMetadataNames()
+{
+    static const QStringList kept = {
+        QStringLiteral("title"),     QStringLiteral("subtitle"), QStringLiteral("artist"),
+        QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
+        QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
+        QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid"),
+    };
+    return kept;
 }
 
 inline QString normaliseAccidentals(QString text)

@@ -263,15 +263,18 @@ TEST(PlainTextChordSheetTest, WarningsNameTheLineOfTheTextAlsoAfterDirectives)
 
 TEST(PlainTextChordSheetTest, LyricLinesKeepTheirWholeUntrimmedText)
 {
-    const PlainTextChordSheet sheet = parse(u"[Chorus]\n  Chorus:  \nAm went home\n\n\nend"_s);
+    // U+180E is white space to the patterns but not to trimming: its line is no blank line
+    // here, as in the ChordPro parser.
+    const PlainTextChordSheet sheet
+        = parse(u"[Chorus]\n  Chorus:  \nAm went home\n\n\nend\n\u180E"_s);
     ASSERT_EQ(sheet.song.sections().size(), 1);
     const SongSection &section = sheet.song.sections().front();
     EXPECT_FALSE(section.label());
     EXPECT_EQ(showLines(section),
               (QStringList { uR"("[Chorus]")"_s, uR"("  Chorus:  ")"_s, uR"("Am went home")"_s,
-                             QString(), QString(), uR"("end")"_s }));
+                             QString(), QString(), uR"("end")"_s, u"\"\u180E\""_s }));
     EXPECT_TRUE(section.lines()[3].isSameObject(SongLine::blank()));
-    EXPECT_EQ(sheet.report.lyricLines, 4);
+    EXPECT_EQ(sheet.report.lyricLines, 5);
 }
 
 TEST(PlainTextChordSheetTest, ReadsDirectivesMixedIntoTheText)
@@ -322,6 +325,20 @@ TEST(PlainTextChordSheetTest, ReadsDirectivesMixedIntoTheText)
     EXPECT_EQ(showLines(song.sections()[2]), QStringList { u"{box: Boxed}"_s });
     EXPECT_EQ(song.sections()[3].label(), QString());
     EXPECT_EQ(showLines(song.sections()[3]), QStringList { uR"("after")"_s });
+}
+
+TEST(PlainTextChordSheetTest, DirectivesMeanWhatTheyMeanToTheChordProParser)
+{
+    // Every directive but {meta: tag X}, which only the ChordPro parser reads as a tag.
+    const QString text = u"{t: T}\n{ ARTIST : A }\n{title}\n{tag: a}\n{tag:}\n{x_other: 1}\n"
+                         "{x_guid: g}\n{highlight: h}\n{meta: artist X}\n{key: G}\n"
+                         "{c: note}\n{c:}\n{ci: it}\n{cb: box}\n{start_of_\u00DFolo}\n"
+                         "{eoc}\n{sob}\n{start_of_verse: Two}\n{start_of_}\n{end_of_x}\n"_s;
+    const Song plain = parse(text).song;
+    const Song chordPro = ChordProParser::parse(text);
+    EXPECT_EQ(mirl::testing::dump(plain), mirl::testing::dump(chordPro));
+    ASSERT_EQ(plain.sections().size(), 5);
+    EXPECT_EQ(plain.sections()[1].label(), u"SSolo"_s);
 }
 
 TEST(PlainTextChordSheetTest, ALabelledSectionWithoutLinesIsKept)
@@ -450,6 +467,9 @@ TEST(PlainTextChordSheetTest, AgreesWithTheLiteralReferenceOnCorpusAndMutatedShe
         u"C\u266F"_s,
         u"\n\n"_s,
         u"\nA       D\n"_s,
+        u"\u180E"_s, // white space to the patterns, not to trimming
+        u"\n{start_of_\u00DFe}\n"_s, // a first letter that upper-cases to two
+        u"\n{c:   }\n"_s,
     };
     std::mt19937 random(1216);
     std::uniform_int_distribution<qsizetype> pick(0, insertions.size() - 1);

@@ -66,24 +66,6 @@ inline Song parse(QString text)
     text.replace(u'\r', u'\n');
     const QStringList lines = text.split(u'\n');
 
-    static const QStringList kept
-        = { QStringLiteral("title"),     QStringLiteral("subtitle"), QStringLiteral("artist"),
-            QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
-            QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
-            QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid") };
-    static const QList<std::pair<QString, QString>> aliases = {
-        { QStringLiteral("t"), QStringLiteral("title") },
-        { QStringLiteral("st"), QStringLiteral("subtitle") },
-        { QStringLiteral("c"), QStringLiteral("comment") },
-        { QStringLiteral("ci"), QStringLiteral("comment_italic") },
-        { QStringLiteral("cb"), QStringLiteral("comment_box") },
-        { QStringLiteral("soc"), QStringLiteral("start_of_chorus") },
-        { QStringLiteral("eoc"), QStringLiteral("end_of_chorus") },
-        { QStringLiteral("sov"), QStringLiteral("start_of_verse") },
-        { QStringLiteral("eov"), QStringLiteral("end_of_verse") },
-        { QStringLiteral("sob"), QStringLiteral("start_of_bridge") },
-        { QStringLiteral("eob"), QStringLiteral("end_of_bridge") },
-    };
     static const QRegularExpression meta(QStringLiteral(R"(^(\S+)\s+(.+)$)"),
                                          QRegularExpression::UseUnicodePropertiesOption);
 
@@ -111,7 +93,7 @@ inline Song parse(QString text)
         if (directiveMatch.hasMatch()) {
             const QString written = directiveMatch.captured(1).trimmed().toLower();
             QString name = written;
-            for (const auto &[from, to] : aliases) {
+            for (const auto &[from, to] : directiveAliases()) {
                 if (written == from)
                     name = to;
             }
@@ -140,7 +122,7 @@ inline Song parse(QString text)
             } else if (const auto metaMatch = meta.match(value); name == QStringLiteral("meta")
                        && metaMatch.hasMatch() && metaMatch.captured(1) == QStringLiteral("tag")) {
                 tags << metaMatch.captured(2).trimmed();
-            } else if (kept.contains(name)) {
+            } else if (keptMetadataNames().contains(name)) {
                 bool found = false;
                 for (auto &entry : metadata) {
                     if (entry.first == name) {

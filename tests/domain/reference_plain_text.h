@@ -209,26 +209,6 @@ inline void spliceBody(const QList<BodyLine> &lines, QList<SongLine> &out, Impor
 
 inline PlainTextChordSheet parse(const QString &text, const SongMetadata &meta = {})
 {
-    static const QList<std::pair<QString, QString>> aliases = {
-        { QStringLiteral("t"), QStringLiteral("title") },
-        { QStringLiteral("st"), QStringLiteral("subtitle") },
-        { QStringLiteral("c"), QStringLiteral("comment") },
-        { QStringLiteral("ci"), QStringLiteral("comment_italic") },
-        { QStringLiteral("cb"), QStringLiteral("comment_box") },
-        { QStringLiteral("soc"), QStringLiteral("start_of_chorus") },
-        { QStringLiteral("eoc"), QStringLiteral("end_of_chorus") },
-        { QStringLiteral("sov"), QStringLiteral("start_of_verse") },
-        { QStringLiteral("eov"), QStringLiteral("end_of_verse") },
-        { QStringLiteral("sob"), QStringLiteral("start_of_bridge") },
-        { QStringLiteral("eob"), QStringLiteral("end_of_bridge") },
-    };
-    static const QStringList kept = {
-        QStringLiteral("title"),     QStringLiteral("subtitle"), QStringLiteral("artist"),
-        QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
-        QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
-        QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid"),
-    };
-
     SongMetadata metadata;
     const auto setMetadata = [&metadata](const QString &name, const QString &value) {
         for (auto &entry : metadata) {
@@ -276,7 +256,7 @@ inline PlainTextChordSheet parse(const QString &text, const SongMetadata &meta =
         }
         const QString written = trimmed.mid(match.capturedStart(1), match.capturedLength(1));
         QString name = written.trimmed().toLower();
-        for (const auto &[from, to] : aliases) {
+        for (const auto &[from, to] : directiveAliases()) {
             if (name == from) {
                 name = to;
                 break;
@@ -290,10 +270,8 @@ inline PlainTextChordSheet parse(const QString &text, const SongMetadata &meta =
             if (!value.isEmpty()) {
                 label = value;
             } else {
-                QString rest = name.mid(9);
-                if (!rest.isEmpty())
-                    rest[0] = rest[0].toUpper();
-                label = rest;
+                const QString rest = name.mid(9);
+                label = rest.isEmpty() ? QString() : rest.left(1).toUpper() + rest.mid(1);
             }
         } else if (name.startsWith(QStringLiteral("end_of_"))) {
             closeSection();
@@ -309,7 +287,7 @@ inline PlainTextChordSheet parse(const QString &text, const SongMetadata &meta =
                                                        ? CommentStyle::italic
                                                        : CommentStyle::box));
             }
-        } else if (kept.contains(name)) {
+        } else if (keptMetadataNames().contains(name)) {
             setMetadata(name, value);
         } else if (!written.trimmed().toLower().startsWith(QStringLiteral("x_"))) {
             otherDirectives.append(line.trimmed());
