@@ -64,11 +64,26 @@ int sign(int value)
     return (value > 0) - (value < 0);
 }
 
-QStringList inNameOrder(QStringList names)
+// Each name folded once, not once per comparison.
+QStringList inNameOrder(const QStringList &names)
 {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return compareNames(a, b) < 0; });
-    return names;
+    struct Keyed
+    {
+        QString key;
+        QString name;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(names.size());
+    for (const QString &name : names)
+        keyed.append(Keyed { nameKey(name), name });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return a.key.compare(b.key, Qt::CaseSensitive) < 0;
+    });
+    QStringList ordered;
+    ordered.reserve(keyed.size());
+    for (const Keyed &entry : keyed)
+        ordered.append(entry.name);
+    return ordered;
 }
 
 } // namespace
@@ -353,7 +368,7 @@ QStringList PlaylistsRepository::listTagNames()
     QStringList names;
     while (statement.step())
         names.append(statement.text(0));
-    return inNameOrder(std::move(names));
+    return inNameOrder(names);
 }
 
 QMap<std::int64_t, QStringList> PlaylistsRepository::tagsByPlaylist()
@@ -365,7 +380,7 @@ QMap<std::int64_t, QStringList> PlaylistsRepository::tagsByPlaylist()
     while (statement.step())
         tags[statement.int64(0)].append(statement.text(1));
     for (QStringList &names : tags)
-        names = inNameOrder(std::move(names));
+        names = inNameOrder(names);
     return tags;
 }
 
