@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/schema.h"
 #include "data/sqlite.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ QString databaseFile();
 class AppDatabase
 {
 public:
-    static constexpr int schemaVersion = 11;
+    static constexpr int schemaVersion = schema::currentVersion;
 
     explicit AppDatabase(QString path);
     AppDatabase(const AppDatabase &) = delete;

@@ -293,6 +293,9 @@ UPDATE playlists SET changed_at = )sql" MIRL_CLOCK R"sql(;
 
 } // namespace
 
+// The steps above and the stamp below end at this version.
+static_assert(currentVersion == 11);
+
 void prepare(sql::Connection &connection)
 {
     const std::int64_t version = connection.queryInt64(u"PRAGMA user_version").value_or(0);
