@@ -66,7 +66,7 @@ inline const QRegularExpression &keyDirective()
     return re;
 }
 
-// The directive aliases and the kept metadata names, as the specification lists them.
+// The directive aliases and the kept metadata names, as documented for the ChordPro dialect.
 inline const QList<std::pair<QString, QString>> &directiveAliases()
 {
     static const QList<std::pair<QString, QString>> aliases = {
