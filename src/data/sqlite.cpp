@@ -271,9 +271,18 @@ int Connection::changes() const
     return sqlite3_changes(m_db);
 }
 
+void Connection::requireLiveTransaction() const
+{
+    if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_db) != 0) {
+        throw DatabaseError(
+            QStringLiteral("The transaction was rolled back after an earlier error."), 0);
+    }
+}
+
 Connection::Scope::Scope(Connection &connection, ScopeKind kind)
     : m_connection(connection), m_kind(kind)
 {
+    m_connection.requireLiveTransaction();
     if (kind == ScopeKind::transaction) {
         m_connection.execute("BEGIN IMMEDIATE");
     } else {

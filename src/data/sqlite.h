@@ -151,8 +151,10 @@ public:
 
     template<typename Body> auto transaction(Body &&body) -> std::invoke_result_t<Body>
     {
-        if (m_transactionDepth > 0)
+        if (m_transactionDepth > 0) {
+            requireLiveTransaction();
             return std::forward<Body>(body)();
+        }
         Scope scope(*this, ScopeKind::transaction);
         if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
             std::forward<Body>(body)();
@@ -185,6 +187,11 @@ public:
 
 private:
     enum class ScopeKind { transaction, savepoint };
+
+    // Throws when SQLite has already rolled back the open transaction on its own (a full
+    // disk, an I/O error): work joined to it would otherwise commit by itself, outside the
+    // transaction its caller relies on.
+    void requireLiveTransaction() const;
 
     // Begins on construction; rolls back on destruction unless committed.
     class Scope

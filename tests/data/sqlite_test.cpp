@@ -131,6 +131,25 @@ TEST_F(SqliteTest, TransactionsCommitRollBackAndNest)
               });
           },
           2 },
+        { "a transaction SQLite rolled back itself takes no further work",
+          [&] {
+              db.transaction([&] {
+                  insert(8);
+                  // Full: SQLite rolls back the whole transaction, not only the statement.
+                  const auto pages = db.queryInt64(u"PRAGMA page_count").value_or(0);
+                  db.execute(("PRAGMA max_page_count = " + std::to_string(pages + 1)).c_str());
+                  try {
+                      db.savepoint(
+                          [&] { db.run(u"INSERT INTO t (id, v) VALUES (9, zeroblob(100000))"); });
+                  } catch (const DatabaseError &) { }
+                  db.execute("PRAGMA max_page_count = 1000000");
+                  try {
+                      db.savepoint([&] { insert(10); });
+                  } catch (const DatabaseError &) { }
+                  db.transaction([&] { insert(11); });
+              });
+          },
+          2 },
     };
     for (const Case &c : cases) {
         try {
