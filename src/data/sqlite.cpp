@@ -230,6 +230,7 @@ void Connection::check(int rc) const
 
 Statement Connection::prepare(QStringView sql)
 {
+    requireLiveTransaction();
     sqlite3_stmt *statement = nullptr;
     const void *tail = nullptr;
     const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), static_cast<int>(sql.size() * 2),

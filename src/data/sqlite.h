@@ -189,8 +189,8 @@ private:
     enum class ScopeKind { transaction, savepoint };
 
     // Throws when SQLite has already rolled back the open transaction on its own (a full
-    // disk, an I/O error): work joined to it would otherwise commit by itself, outside the
-    // transaction its caller relies on.
+    // disk, an I/O error): statements meant for it would otherwise commit one by one, outside
+    // the transaction their caller relies on.
     void requireLiveTransaction() const;
 
     // Begins on construction; rolls back on destruction unless committed.

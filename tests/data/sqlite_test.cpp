@@ -146,7 +146,10 @@ TEST_F(SqliteTest, TransactionsCommitRollBackAndNest)
                   try {
                       db.savepoint([&] { insert(10); });
                   } catch (const DatabaseError &) { }
-                  db.transaction([&] { insert(11); });
+                  try {
+                      insert(11);
+                  } catch (const DatabaseError &) { }
+                  db.transaction([&] { insert(12); });
               });
           },
           2 },
