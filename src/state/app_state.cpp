@@ -83,9 +83,9 @@ AppState::AppState(AppStateOptions options)
               });
       }),
       totalSongCountProvider([this] {
-          return songsRepositoryProvider.run([](SongsRepository &songs) {
-              return static_cast<int>(songs.listSongs(SongSort::title).size());
-          });
+          // A count, not a listing: the whole library's texts are not read to count them.
+          return songsRepositoryProvider.run(
+              [](SongsRepository &songs) { return songs.countSongs(); });
       }),
       allKeysProvider([this] {
           return songsRepositoryProvider.run(
