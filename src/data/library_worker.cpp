@@ -42,7 +42,7 @@ void LibraryWorker::loop()
     closeDatabase();
 }
 
-Library &LibraryWorker::library()
+Library &LibraryWorker::openLibrary()
 {
     if (!m_library) {
         m_database = std::make_unique<AppDatabase>(m_databasePath);

@@ -46,7 +46,7 @@ public:
     {
         using Result = std::invoke_result_t<std::decay_t<Work> &, Library &>;
         return post<Result>([work = std::forward<Work>(work)](LibraryWorker &self) mutable {
-            return work(self.library());
+            return work(self.openLibrary());
         });
     }
 
@@ -109,7 +109,8 @@ private:
     void loop();
 
     // Worker thread only.
-    Library &library();
+    // Builds the library over the database file on first use after a start or a close.
+    Library &openLibrary();
     void closeDatabase();
 
     const QString m_databasePath;
