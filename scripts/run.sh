@@ -10,7 +10,7 @@ build="$root/build-release"
 "$root/scripts/setup-deps.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIRL_TESTS=OFF >/dev/null
-cmake --build "$build" --target mirl-chords --parallel
+cmake --build "$build" --target mirl-chords --parallel "$(nproc)"
 app="$build/src/app/mirl-chords"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

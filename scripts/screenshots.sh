@@ -10,7 +10,7 @@ out="${1:-$build/screenshots}"
 
 "$root/scripts/setup-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIRL_TESTS=OFF >/dev/null
-cmake --build "$build" --target mirl-screenshots --parallel
+cmake --build "$build" --target mirl-screenshots --parallel "$(nproc)"
 
 # The windows are drawn off screen, so no display is needed.
 QT_QPA_PLATFORM=offscreen "$build/src/app/mirl-screenshots" "$out"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace mirl {
+
+class AppState;
+
+// Opens the reading screen of `songId` above the route that holds `context`. With a playlist,
+// previous/next follow the playlist's order; otherwise they follow `songIds` (the rows the
+// caller shows, in their order).
+void openSongScreen(QWidget *context, AppState &state, std::int64_t songId,
+                    std::optional<std::int64_t> playlistId, const QList<std::int64_t> &songIds);
+
+} // namespace mirl
