@@ -1,6 +1,7 @@
 #include "exchange/embedded_fonts.h"
 #include "state/app_state.h"
 #include "state/single_instance.h"
+#include "ui/common/app_icon.h"
 #include "ui/shell/mirl_chords_app.h"
 #include "ui/shell/tab_placeholder_screen.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"mirl-chords"_s);
     QApplication::setApplicationVersion(QStringLiteral(MIRL_VERSION));
+    // The desktop entry's name, so the window is matched to its entry and icon.
+    QGuiApplication::setDesktopFileName(u"mirl-chords"_s);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // Every argument is a file to import; there are no options.
@@ -26,6 +29,7 @@ int main(int argc, char **argv)
         return 0;
 
     mirl::registerEmbeddedFonts();
+    QApplication::setWindowIcon(mirl::applicationIcon());
 
     mirl::AppState state(mirl::AppStateOptions::forThisUser(launchArgs));
     mirl::registerFontLicenses(state.licenses);
