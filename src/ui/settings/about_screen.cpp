@@ -72,6 +72,7 @@ AboutScreen::AboutScreen(const PackageInfo &info, const LicenseRegistry &license
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 28, 0, 24);
@@ -124,6 +125,8 @@ AboutScreen::AboutScreen(const PackageInfo &info, const LicenseRegistry &license
     column->addWidget(copyright);
 
     scroll->setWidget(content);
+    // setWidget fills the content with the window colour; the panel's own shows through.
+    content->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 }
 

@@ -133,7 +133,10 @@ LicensesScreen::LicensesScreen(const PackageInfo &info, const LicenseRegistry &r
         connect(m_list, &QListView::clicked, this,
                 [this](const QModelIndex &index) { openComponent(index.row()); });
     }
-    layout->addWidget(m_list, 1);
+    auto *listArea = new QVBoxLayout();
+    listArea->setContentsMargins(12, 0, 12, 8);
+    listArea->addWidget(m_list);
+    layout->addLayout(listArea, 1);
 }
 
 void LicensesScreen::openComponent(int index)

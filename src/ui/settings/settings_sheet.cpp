@@ -64,8 +64,9 @@ SettingsSheet::SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sheet's surface shows through the scrolling area.
+    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 16);
     layout->setSpacing(0);
@@ -112,7 +113,17 @@ SettingsSheet::SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent)
                });
     layout->addStretch(1);
     scroll->setWidget(content);
+    // setWidget fills the content with the window colour; the panel's own shows through.
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
+    m_content = content;
+}
+
+QSize SettingsSheet::sizeHint() const
+{
+    // As tall as every row needs; the sheet caps it at the window's height and scrolls.
+    const QSize content = m_content->sizeHint();
+    return { content.width(), content.height() + 16 };
 }
 
 void SettingsSheet::chooseVariant(int variant)

@@ -22,11 +22,14 @@ class SettingsSheet : public QWidget
 public:
     explicit SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent = nullptr);
 
+    QSize sizeHint() const override;
+
 private:
     void chooseVariant(int variant);
     void close(SettingsAction action);
 
     ThemeVariantNotifier &m_theme;
+    QWidget *m_content = nullptr;
 };
 
 // Opens the settings sheet as a modal bottom sheet over the window of `context`, free to take

@@ -112,6 +112,7 @@ QFuture<void> openShortcutsHelp(QWidget *context)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
     auto *sections = new QVBoxLayout(content);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -120,6 +121,8 @@ QFuture<void> openShortcutsHelp(QWidget *context)
         sections->addWidget(sectionWidget(section, content));
     content->setFixedWidth(contentWidth);
     scroll->setWidget(content);
+    // setWidget fills the content with the window colour; the panel's own shows through.
+    content->setAutoFillBackground(false);
     scroll->setFixedWidth(contentWidth + 12);
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
     layout->addWidget(scroll, 1);
