@@ -1,5 +1,8 @@
 #include "settings_test_fixture.h"
 #include "ui/common/modal_overlay.h"
+#include "ui/common/navigator.h"
+#include "ui/settings/about_screen.h"
+#include "ui/settings/settings_entry.h"
 #include "ui/settings/settings_rows.h"
 #include "ui/settings/settings_sheet.h"
 
@@ -106,6 +109,46 @@ TEST_F(SettingsSheetTest, EscapeClosesWithNothingAndEnterPicksTheFocusedEntry)
     QTest::keyClick(about, Qt::Key_Return);
     ASSERT_TRUE(test::waitFor(closed));
     EXPECT_EQ(closed.result(), SettingsAction::about);
+}
+
+TEST_F(SettingsSheetTest, TheSettingsEntryRunsTheChosenAction)
+{
+    auto *root = new QWidget();
+    auto *navigator = new Navigator(root, &window);
+    navigator->resize(window.size());
+    navigator->show();
+
+    ModalAnswers::push(static_cast<int>(SettingsAction::about));
+    openSettings(root, state);
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->depth() == 2; }));
+    EXPECT_NE(qobject_cast<AboutScreen *>(navigator->top()), nullptr);
+    navigator->pop();
+
+    ModalAnswers::push(static_cast<int>(SettingsAction::help));
+    openSettings(root, state);
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *help = window.findChild<ModalOverlay *>(u"shortcutsHelp"_s);
+        return help && help->isVisible();
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return !ModalOverlay::isOpenAbove(&window); }));
+
+    // Back up: the save dialog's answer names the file.
+    const QString file = dir.filePath(u"settings.mirlbackup"_s);
+    ModalAnswers::push(static_cast<int>(SettingsAction::backUp));
+    ModalAnswers::push(file);
+    openSettings(root, state);
+    ASSERT_TRUE(test::waitUntil([&] { return message() == u"Library backed up"_s; }));
+    EXPECT_TRUE(test::readAll(file).startsWith("SQLite format 3"));
+
+    // Dismissed: nothing happens.
+    TransientMessage::of(&window)->hide();
+    ModalAnswers::push(QVariant());
+    openSettings(root, state);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_FALSE(ModalOverlay::isOpenAbove(&window));
+    EXPECT_EQ(message(), QString());
 }
 
 } // namespace
