@@ -32,7 +32,9 @@ QString baseNameWithoutExtension(QStringView fileName)
 
 const QStringList &chordProExtensions()
 {
-    static const QStringList extensions { u".chordpro"_s, u".cho"_s, u".crd"_s, u".pro"_s };
+    // ".chopro" too: the desktop entry offers the application for it, so it must import.
+    static const QStringList extensions { u".chordpro"_s, u".cho"_s, u".chopro"_s, u".crd"_s,
+                                          u".pro"_s };
     return extensions;
 }
 

@@ -144,6 +144,7 @@ TEST_F(ImportServiceTest, TitlesComeFromTheSheetOrTheFileName)
         file(u"Plain Sheet.txt"_s, "G       C\nAmazing grace\n"),
         file(u"own.txt"_s, "{title: Own Title}\nG\nWords\n"),
         file(u"bom.cho"_s, "\xEF\xBB\xBF{title: Byte Order}\n[C]Words\n"),
+        file(u"long.chopro"_s, "[C]Words\n"),
     };
     const QList<ImportResult> results = m_service.importSources(sources);
     QStringList titles;
@@ -151,7 +152,7 @@ TEST_F(ImportServiceTest, TitlesComeFromTheSheetOrTheFileName)
         titles.append(titleOf(result));
     EXPECT_EQ(titles,
               (QStringList { u"Amazing Grace"_s, u"Short Form"_s, u"Spaced Out"_s, u"Untitled"_s,
-                             u"Plain Sheet"_s, u"Own Title"_s, u"Byte Order"_s }));
+                             u"Plain Sheet"_s, u"Own Title"_s, u"Byte Order"_s, u"long"_s }));
     const auto plain = m_songs.getById(*results[4].songId());
     ASSERT_TRUE(plain);
     EXPECT_THAT(plain->chordpro.toStdString(), ::testing::HasSubstr("[G]"));

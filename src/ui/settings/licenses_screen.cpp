@@ -65,12 +65,15 @@ QWidget *makePage(QWidget *page, const QString &objectName)
 QList<LicensedComponent> bundledLicenses()
 {
     return {
-        { u"Qt"_s, resourceText({ u"qt.txt"_s, u"qt-svg.txt"_s }) },
+        // Qt is used under the LGPL version 3, which builds on the GPL version 3.
+        { u"Qt"_s,
+          resourceText({ u"qt.txt"_s, u"qt-svg.txt"_s, u"lgpl-3.txt"_s, u"gpl-3.txt"_s }) },
         { u"SQLite"_s, resourceText({ u"sqlite.txt"_s }) },
         { u"libzip"_s, resourceText({ u"libzip.txt"_s }) },
         { u"zlib"_s, resourceText({ u"zlib.txt"_s }) },
         { u"nlohmann-json"_s, resourceText({ u"nlohmann-json.txt"_s }) },
-        { u"Material Design icons (icon font)"_s, resourceText({ u"material-icons.txt"_s }) },
+        { u"Material Design icons (icon font)"_s,
+          resourceText({ u"material-icons.txt"_s, u"apache-2.0.txt"_s }) },
     };
 }
 

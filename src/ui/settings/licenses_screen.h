@@ -23,7 +23,8 @@ struct LicensedComponent
 };
 
 // The components built into the user interface library: Qt, SQLite, libzip, zlib,
-// nlohmann-json and the icon font, each with the Debian copyright file it was built from.
+// nlohmann-json and the icon font, each with the Debian copyright file it was built from and
+// the full text of the licence that file names.
 QList<LicensedComponent> bundledLicenses();
 
 // Everything the licence page lists: the bundled components, then what was registered at start

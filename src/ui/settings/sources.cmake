@@ -25,23 +25,27 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/settings/package_info.h.in
 target_include_directories(mirl_ui PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 
 # The licence page shows the copyright file of every third-party component, copied from the
-# Debian packages the build uses and compiled in, so it reads the same on every machine.
+# Debian packages the build uses and compiled in, so it reads the same on every machine. Where a
+# copyright file only points at a licence in /usr/share/common-licenses (LGPL-3 for Qt, Apache-2.0
+# for the icon font), that licence's full text is built in beside it.
 set(mirl_licence_stage ${CMAKE_CURRENT_BINARY_DIR}/licences)
 set(mirl_licence_files)
 foreach(pair
-        "qt.txt=libqt6core6"
-        "qt-svg.txt=libqt6svg6"
-        "sqlite.txt=libsqlite3-0"
-        "libzip.txt=libzip4"
-        "zlib.txt=zlib1g"
-        "nlohmann-json.txt=nlohmann-json3-dev"
-        "material-icons.txt=fonts-material-design-icons-iconfont")
+        "qt.txt=/usr/share/doc/libqt6core6/copyright"
+        "qt-svg.txt=/usr/share/doc/libqt6svg6/copyright"
+        "sqlite.txt=/usr/share/doc/libsqlite3-0/copyright"
+        "libzip.txt=/usr/share/doc/libzip4/copyright"
+        "zlib.txt=/usr/share/doc/zlib1g/copyright"
+        "nlohmann-json.txt=/usr/share/doc/nlohmann-json3-dev/copyright"
+        "material-icons.txt=/usr/share/doc/fonts-material-design-icons-iconfont/copyright"
+        "lgpl-3.txt=/usr/share/common-licenses/LGPL-3"
+        "gpl-3.txt=/usr/share/common-licenses/GPL-3"
+        "apache-2.0.txt=/usr/share/common-licenses/Apache-2.0")
     string(REPLACE "=" ";" parts ${pair})
     list(GET parts 0 name)
-    list(GET parts 1 package)
-    set(source /usr/share/doc/${package}/copyright)
+    list(GET parts 1 source)
     if(NOT EXISTS ${source})
-        message(FATAL_ERROR "Missing ${source}: run scripts/setup-deps.sh (package ${package})")
+        message(FATAL_ERROR "Missing ${source}: run scripts/setup-deps.sh")
     endif()
     configure_file(${source} ${mirl_licence_stage}/${name} COPYONLY)
     list(APPEND mirl_licence_files ${mirl_licence_stage}/${name})

@@ -123,6 +123,9 @@ TEST_F(AboutScreenTest, LicencePageListsEveryComponentWithItsText)
 
     QStringList names;
     for (const LicensedComponent &component : licenses->components()) {
+        if (component.name == u"Qt"_s) {
+            EXPECT_TRUE(component.loadText().contains(u"GNU LESSER GENERAL PUBLIC LICENSE"_s));
+        }
         names << component.name;
         EXPECT_GT(component.loadText().size(), 500) << component.name.toStdString();
     }
