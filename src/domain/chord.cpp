@@ -348,14 +348,15 @@ std::optional<Chord> Chord::tryParse(QStringView text)
 QString Chord::render(Accidental prefer) const
 {
     const auto &names = prefer == Accidental::flat ? flatNames() : sharpNames();
-    QString text = names[m_root.value()];
-    if (opensWithAlteration(m_quality))
-        text += u'(' % m_quality % u')';
-    else
-        text += m_quality;
-    if (m_bass)
-        text += u'/' % names[m_bass->value()];
-    return text;
+    const QString &root = names[m_root.value()];
+    if (opensWithAlteration(m_quality)) {
+        if (!m_bass)
+            return root % u'(' % m_quality % u')';
+        return root % u'(' % m_quality % u")/" % names[m_bass->value()];
+    }
+    if (!m_bass)
+        return root % m_quality;
+    return root % m_quality % u'/' % names[m_bass->value()];
 }
 
 Chord Chord::transpose(int semitones) const

@@ -122,13 +122,20 @@ QString transposeChordPro(const QString &source, int semitones, Accidental accid
     QString out;
     out.reserve(source.size() + source.size() / 16 + 16);
     const qsizetype n = text.size();
+    // Lines end at LF, CR LF or a lone CR, as the parser reads them; the line ends are copied
+    // as they stand. Most sources hold no CR, and a search for LF alone is much faster.
+    const bool carriageReturns = text.contains(u'\r');
     qsizetype start = 0;
     while (true) {
-        // Lines end at LF, CR LF or a lone CR, as the parser reads them; the line ends are
-        // copied as they stand.
         qsizetype end = start;
-        while (end < n && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
+        if (carriageReturns) {
+            while (end < n && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+        } else {
+            end = text.indexOf(u'\n', start);
+            if (end < 0)
+                end = n;
+        }
         const QStringView line = text.sliced(start, end - start);
         const QStringView trimmed = line.trimmed();
 

@@ -4,6 +4,8 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace mirl {
 
 namespace {
@@ -41,6 +43,14 @@ bool hasHead(const LineFragment &fragment)
 // so do backslashes at the end of the text when a bracket follows.
 void appendLyricText(QString &out, const QString &text, bool opensLine, bool bracketFollows)
 {
+    // Most texts hold neither a bracket nor a backslash (fragment texts are short: one pass
+    // over the characters beats two searches).
+    const bool plain
+        = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'[' || c == u'\\'; });
+    if (plain && !(opensLine && text.startsWith(u'#'))) {
+        out += text;
+        return;
+    }
     qsizetype backslashes = 0; // pending, not yet written
     const auto writeBackslashes = [&](qsizetype count) {
         out.resize(out.size() + count, QChar(u'\\'));

@@ -297,6 +297,38 @@ RowReading readChordRow(QStringView line, ChordRow &row)
     row.clear();
     if (isTabText(line))
         return RowReading::standalone;
+    // A first, cheap pass: a fingering anywhere keeps the line as written, and the tokens
+    // that may be chords bound how many can be. When an unknown word turns up and chords
+    // could not be most of the row, the line is a lyric at once (most lyrics end at their
+    // first word).
+    qsizetype tokens = 0;
+    qsizetype candidates = 0;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = line[i];
+        if (c == u' ' || c == u'\t') {
+            ++i;
+            continue;
+        }
+        ++tokens;
+        if (c == u'|') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && line[i] != u' ' && line[i] != u'\t' && line[i] != u'|')
+            ++i;
+        const QStringView token = line.sliced(start, i - start);
+        // Every chord and chord pair starts with a note letter (after other white space).
+        if (isNoteLetter(c)
+            || (isPatternSpace(c) && !token.trimmed().isEmpty()
+                && isNoteLetter(token.trimmed().front())))
+            ++candidates;
+        else if (isFingering(token))
+            return RowReading::standalone;
+    }
+    if (candidates == 0)
+        return RowReading::lyric;
     qsizetype chords = 0;
     qsizetype unknown = 0;
     bool anyLong = false;
@@ -306,8 +338,6 @@ RowReading readChordRow(QStringView line, ChordRow &row)
         const QStringView text = token.text;
         if (text.size() >= 2)
             anyLong = true;
-        if (isFingering(text))
-            return RowReading::standalone;
         if (text == u"|" || text == u"/" || isRepeatToken(text)) {
             row.append(RowToken { token.column, text, RowToken::Kind::mark, {}, {} });
             continue;
@@ -330,7 +360,7 @@ RowReading readChordRow(QStringView line, ChordRow &row)
         }
         // Any other word is shown as an annotation if chords make up most of the row; one
         // holding a bracket could not be.
-        if (text.contains(u'[') || text.contains(u']'))
+        if (candidates * 2 <= tokens || text.contains(u'[') || text.contains(u']'))
             return RowReading::lyric;
         ++unknown;
         row.append(RowToken { token.column, text, RowToken::Kind::annotation, {}, {} });

@@ -136,14 +136,16 @@ inline Reading readRow(const QString &line, QList<RowToken> *row = nullptr)
                                                QRegularExpression::UseUnicodePropertiesOption);
     if (matches(tab, line))
         return Reading::standalone;
+    for (const Token &token : tokenise(line)) {
+        if (matches(fingering, token.text))
+            return Reading::standalone;
+    }
     QList<RowToken> tokens;
     qsizetype chords = 0;
     qsizetype unknown = 0;
     for (const Token &token : tokenise(line)) {
         const QString &t = token.text;
         const bool parenthesised = t.size() >= 2 && t.startsWith(u'(') && t.endsWith(u')');
-        if (matches(fingering, t))
-            return Reading::standalone;
         if (t == u"|" || t == u"/" || isRepeatToken(t)) {
             tokens.append({ token, Kind::mark });
         } else if (parenthesised || matches(noChord, t)
