@@ -384,7 +384,7 @@ QList<std::int64_t> SongDetailScreen::order() const
     QList<std::int64_t> ids;
     const auto *provider = m_state.playlistSongsProvider.find(*m_playlistId);
     if (provider && provider->value().hasValue()) {
-        for (const SongRow &song : provider->value().value())
+        for (const auto &song : provider->value().value())
             ids.append(song.id);
     }
     return ids;
