@@ -7,6 +7,7 @@
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/song_view.h"
+#include "ui/reading/zoom_overlay.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
 
@@ -62,56 +63,6 @@ protected:
 
 private:
     std::function<void()> m_onFrame;
-};
-
-// The page as it was when a pinch began, drawn scaled about the pinch's centre while the
-// fingers move: nothing is laid out until they lift.
-class ZoomOverlay : public QWidget
-{
-public:
-    explicit ZoomOverlay(QWidget *parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-    void begin(const QPixmap &snapshot, QPointF focal)
-    {
-        m_snapshot = snapshot;
-        m_focal = focal;
-        m_zoom = 1;
-        setGeometry(parentWidget()->rect());
-        show();
-        raise();
-        update();
-    }
-    void setZoom(qreal zoom)
-    {
-        m_zoom = zoom;
-        update();
-    }
-    void end()
-    {
-        hide();
-        m_snapshot = QPixmap();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), MirlPalette::of(this).background);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(m_focal);
-        painter.scale(m_zoom, m_zoom);
-        painter.translate(-m_focal);
-        painter.drawPixmap(0, 0, m_snapshot);
-    }
-
-private:
-    QPixmap m_snapshot;
-    QPointF m_focal;
-    qreal m_zoom = 1;
 };
 
 namespace {
@@ -241,8 +192,9 @@ SongDetailScreen::~SongDetailScreen()
 {
     m_ticker->stop();
     m_scrollAnimation->stop();
-    if (m_fullscreen)
-        setFullscreen(false);
+    // Closing the screen in full screen gives the window its earlier state back.
+    if (m_fullscreen && window() != this && window()->isFullScreen())
+        window()->setWindowState(m_windowStateBeforeFullscreen & ~Qt::WindowFullScreen);
 }
 
 void SongDetailScreen::installShortcuts()
@@ -891,129 +843,6 @@ SongView *SongDetailScreen::songView() const
 AutoFitSongView *SongDetailScreen::fitView() const
 {
     return m_content->fitView();
-}
-
-// --- Pointers ---
-
-bool SongDetailScreen::handleWheel(QEvent *event)
-{
-    auto *wheel = static_cast<QWheelEvent *>(event);
-    if (!(wheel->modifiers() & Qt::ControlModifier) || wheel->angleDelta().y() == 0)
-        return false;
-    // Away from the user enlarges, towards the user shrinks.
-    bumpFontSize(wheel->angleDelta().y() > 0 ? 1 : -1);
-    return true;
-}
-
-bool SongDetailScreen::handleTouch(QEvent *event)
-{
-    auto *touch = static_cast<QTouchEvent *>(event);
-    if (touch->device() && touch->device()->type() != QInputDevice::DeviceType::TouchScreen)
-        return false;
-    const bool hadPinch = m_pinchStartSpan.has_value();
-    for (const QEventPoint &point : touch->points()) {
-        switch (point.state()) {
-        case QEventPoint::Pressed:
-            m_touches[point.id()] = point.position();
-            if (m_playing)
-                m_holding = true;
-            if (m_touches.size() == 2) {
-                if (isFitting())
-                    setSize(std::nullopt, std::nullopt);
-                const QPointF a = m_touches.begin()->second;
-                const QPointF b = std::next(m_touches.begin())->second;
-                m_focal = (a + b) / 2;
-                m_zoom = 1;
-                m_pinchStartSpan = QLineF(a, b).length();
-                m_pinchStartFont = manualFont().value_or(m_fittedFont);
-                m_dragFrom.reset();
-                m_zoomOverlay->begin(m_scroll->viewport()->grab(), m_focal);
-            } else if (m_touches.size() == 1) {
-                m_dragFrom = point.position();
-                // Two taps close together in time and place switch fitting.
-                const double now = seconds(m_clock);
-                const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-                if (m_lastTapSeconds >= 0 && (now - m_lastTapSeconds) * 1000 <= interval
-                    && QLineF(m_lastTapAt, point.position()).length() < 40) {
-                    m_lastTapSeconds = -1;
-                    toggleAutoFit();
-                } else {
-                    m_lastTapSeconds = now;
-                    m_lastTapAt = point.position();
-                }
-            }
-            break;
-        case QEventPoint::Updated:
-            m_touches[point.id()] = point.position();
-            if (!m_pinchStartSpan && m_dragFrom && m_touches.size() == 1) {
-                const qreal dy = point.position().y() - m_dragFrom->y();
-                m_dragFrom = point.position();
-                jumpTo(m_offset - dy);
-            }
-            break;
-        case QEventPoint::Released:
-        case QEventPoint::Unknown:
-        case QEventPoint::Stationary:
-            if (point.state() != QEventPoint::Stationary)
-                m_touches.erase(point.id());
-            break;
-        }
-    }
-    if (event->type() == QEvent::TouchCancel)
-        m_touches.clear();
-
-    if (m_pinchStartSpan && m_touches.size() >= 2 && *m_pinchStartSpan > 0) {
-        const QPointF a = m_touches.begin()->second;
-        const QPointF b = std::next(m_touches.begin())->second;
-        m_zoom = std::clamp(QLineF(a, b).length() / *m_pinchStartSpan,
-                            minManualFont / m_pinchStartFont, maxManualFont / m_pinchStartFont);
-        m_zoomOverlay->setZoom(m_zoom);
-    }
-    if (hadPinch && m_pinchStartSpan && m_touches.size() < 2) {
-        const qreal size
-            = std::clamp(std::round(m_pinchStartFont * m_zoom), minManualFont, maxManualFont);
-        m_zoomOverlay->end();
-        if (size != m_pinchStartFont) {
-            m_zoomAnchor = std::make_pair(
-                (m_offset + m_focal.y()) / (maxScrollExtent() + viewportHeight()), m_focal.y());
-            setSize(size, std::nullopt);
-        }
-        m_zoom = 1;
-        m_pinchStartSpan.reset();
-    }
-    if (m_touches.empty()) {
-        m_dragFrom.reset();
-        releasePointer();
-    }
-    return true;
-}
-
-bool SongDetailScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    // Any pointer going down on the song holds automatic scrolling until it goes up.
-    if (event->type() == QEvent::MouseButtonPress && m_playing)
-        m_holding = true;
-    else if (event->type() == QEvent::MouseButtonRelease)
-        releasePointer();
-
-    if (watched == m_scroll->viewport()) {
-        switch (event->type()) {
-        case QEvent::Resize:
-            relayout();
-            break;
-        case QEvent::Wheel:
-            return handleWheel(event);
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-            return handleTouch(event);
-        default:
-            break;
-        }
-        return false;
-    }
-    return false;
 }
 
 } // namespace mirl

@@ -19,6 +19,7 @@ target_sources(mirl_ui PRIVATE
     reading/reading_widgets.h
     reading/song_actions.cpp
     reading/song_actions.h
+    reading/song_detail_pointers.cpp
     reading/song_detail_screen.cpp
     reading/song_detail_screen.h
     reading/song_layout.cpp
@@ -27,4 +28,5 @@ target_sources(mirl_ui PRIVATE
     reading/song_route.h
     reading/song_view.cpp
     reading/song_view.h
+    reading/zoom_overlay.h
 )
