@@ -405,8 +405,9 @@ void LibraryScreen::scheduleSync()
 
 void LibraryScreen::sync()
 {
-    syncBars();
+    // The list first: the bars count the rows it shows.
     syncList();
+    syncBars();
 }
 
 void LibraryScreen::syncBars()
