@@ -45,5 +45,8 @@ int main(int argc, char **argv)
                          window.activateWindow();
                      });
     window.show();
+    // Without a window manager (a bare X or VNC desktop) nobody else gives the window the
+    // keyboard, and the import question waits for a key.
+    window.activateWindow();
     return QApplication::exec();
 }

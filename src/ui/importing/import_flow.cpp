@@ -272,13 +272,13 @@ QFuture<bool> ImportFlow::confirmOpened(const QStringList &files)
             return;
         }
         const QString title = confirmOpenedTitle(files.size());
+        const QFuture<bool> asked
+            = confirmAction(m_context, title, confirmOpenedMessage(files, replacing), u"Import"_s);
         qCDebug(lcImport) << "Asking:" << title;
-        whenFinished(
-            confirmAction(m_context, title, confirmOpenedMessage(files, replacing), u"Import"_s),
-            this, [answer](const QFuture<bool> &confirmed) {
-                answer->addResult(confirmed.resultCount() > 0 && confirmed.result());
-                answer->finish();
-            });
+        whenFinished(asked, this, [answer](const QFuture<bool> &confirmed) {
+            answer->addResult(confirmed.resultCount() > 0 && confirmed.result());
+            answer->finish();
+        });
     });
     return answer->future();
 }
