@@ -101,6 +101,8 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(
+        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMaximumSize(maxContentSide, maxContentSide);
     content->adjustSize();

@@ -107,6 +107,7 @@ FilterOptionList::FilterOptionList(QWidget *parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     connect(this, &QListView::clicked, this,

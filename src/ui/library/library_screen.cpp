@@ -200,6 +200,8 @@ void LibraryScreen::buildNormalBar()
     m_filterButton->setAccessibleName(u"Filter"_s);
     m_sortButton = barButton(u"arrow_upward"_s, u"sortButton"_s, {}, page);
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    // The arrow is the button's own icon; the menu needs no second one.
+    m_sortButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_s);
     m_sortButton->setMenu(m_sortMenu);
     m_sortMenu->setObjectName(u"sortMenu"_s);
     auto *settings = barButton(u"settings"_s, u"settingsButton"_s, u"Settings"_s, page);
@@ -414,6 +416,9 @@ void LibraryScreen::syncBars()
 {
     const bool selecting = selectionMode();
     m_bars->setCurrentIndex(selecting ? 1 : 0);
+    // The bar takes the height of the page it shows, not of the taller one.
+    const QWidget *bar = m_bars->currentWidget();
+    m_bars->setFixedHeight(qMax(bar->sizeHint().height(), bar->minimumHeight()));
 
     const bool starred = m_state.starredOnlyProvider.value();
     m_starButton->setIconName(starred ? u"star"_s : u"star_border"_s);
@@ -492,7 +497,8 @@ void LibraryScreen::syncList()
     QSet<std::int64_t> selected;
     for (const std::int64_t id : m_state.selectionProvider.value())
         selected.insert(id);
-    m_model->setSelection(!selected.isEmpty(), std::move(selected));
+    const bool selecting = !selected.isEmpty();
+    m_model->setSelection(selecting, std::move(selected));
 
     if (list.hasError()) {
         m_errorText->setText(u"Failed to load songs: "_s + list.errorMessage());

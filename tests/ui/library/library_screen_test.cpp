@@ -192,6 +192,11 @@ TEST_F(LibraryScreenTest, SelectionFollowsMouseKeysAndBack)
     ASSERT_TRUE(test::waitUntil([&] { return screen->selectionMode(); }));
     auto *bars = test::child<QWidget>(screen.get(), u"selectionBar"_s);
     ASSERT_TRUE(test::waitUntil([&] { return bars->isVisible(); }));
+    // The rows show the selection: check boxes, and the pressed row checked.
+    const QModelIndex first = screen->listModel()->index(0);
+    EXPECT_TRUE(first.data(song_roles::selectionMode).toBool());
+    EXPECT_TRUE(first.data(song_roles::selected).toBool());
+    EXPECT_FALSE(screen->listModel()->index(1).data(song_roles::selected).toBool());
 
     struct Step
     {
