@@ -71,7 +71,9 @@ void LibraryScreen::deleteSongs(const QList<std::int64_t> &ids)
     for (const std::int64_t id : ids)
         m_hiddenIds.insert(id);
     syncList();
-    const QSet<std::int64_t> idSet(ids.cbegin(), ids.cend());
+    OrderedSet<std::int64_t> idSet;
+    for (const std::int64_t id : ids)
+        idSet.insert(id);
     const auto deleted = m_state.songsRepositoryProvider.run(
         [idSet](SongsRepository &songs) { return songs.deleteMany(idSet); });
     whenFinished(deleted, this, [this, ids](const QFuture<int> &finished) {
@@ -87,7 +89,7 @@ void LibraryScreen::deleteSongs(const QList<std::int64_t> &ids)
         clearSelection();
         // The rows stay hidden until the list without them has arrived.
         whenFinished(m_state.songListProvider.future(), this,
-                     [this, ids](const QFuture<QList<SongRow>> &) { unhide(ids); });
+                     [this, ids](const auto &) { unhide(ids); });
     });
 }
 

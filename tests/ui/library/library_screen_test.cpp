@@ -20,8 +20,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <type_traits>
-
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
@@ -378,15 +376,8 @@ TEST_F(LibraryScreenTest, FiltersNarrowTheListAndTheRailListsThemInOrder)
     auto *rail = test::child<ActiveFiltersRail>(screen.get(), u"activeFiltersRail"_s);
     ASSERT_TRUE(test::waitUntil([&] { return rail->isVisible(); }));
     EXPECT_EQ(screen->activeFilterCount(), 3);
-    if constexpr (std::is_same_v<std::decay_t<decltype(state->selectedKeysProvider.value())>,
-                                 QSet<QString>>) {
-        // A hashed set has no order to show; the order is checked once the filter sets keep
-        // the order they were chosen in.
-        EXPECT_THAT(rail->entryLabels(),
-                    ::testing::UnorderedElementsAre(u"folk"_s, u"Key D"_s, u"Key A"_s));
-    } else {
-        EXPECT_THAT(rail->entryLabels(), ElementsAre(u"folk"_s, u"Key D"_s, u"Key A"_s));
-    }
+    // Tags first, each kind in the order its values were chosen.
+    EXPECT_THAT(rail->entryLabels(), ElementsAre(u"folk"_s, u"Key D"_s, u"Key A"_s));
 
     // "Clear all" in the rail empties all three kinds; the starred switch stays.
     state->starredOnlyProvider.set(true);
