@@ -509,15 +509,20 @@ void LibraryScreen::syncList()
         showListPage(ListPage::loading);
         return;
     }
-    QList<SongListEntry> rows;
-    rows.reserve(list.value().size());
-    for (const auto &row : list.value()) {
-        if (!m_hiddenIds.contains(row.id))
-            rows.append(SongListEntry::of(row));
+    // A selection or a filter label changing does not touch the rows: at 100,000 songs making
+    // them again is the dearest part of a sync.
+    if (list.value().constData() != m_rowsMadeFrom.constData() || m_hiddenIds != m_rowsHidden) {
+        QList<SongListEntry> rows;
+        rows.reserve(list.value().size());
+        for (const auto &row : list.value()) {
+            if (!m_hiddenIds.contains(row.id))
+                rows.append(SongListEntry::of(row));
+        }
+        m_model->setRows(std::move(rows));
+        m_rowsMadeFrom = list.value();
+        m_rowsHidden = m_hiddenIds;
     }
-    const bool empty = rows.isEmpty();
-    m_model->setRows(std::move(rows));
-    if (!empty) {
+    if (m_model->rowCount() > 0) {
         showListPage(ListPage::list);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/song_list_item.h"
 #include "state/provider.h"
 #include "ui/common/navigator.h"
 #include "ui/common/search_field.h"
@@ -106,6 +107,10 @@ private:
     bool m_filtersPanelOpen = false;
     ListPage m_listPage = ListPage::blank;
     bool m_syncScheduled = false;
+    // What the model rows were last made from: the list (held, so its data stays the same
+    // data while compared) and the hidden rows.
+    QList<SongListItem> m_rowsMadeFrom;
+    QSet<std::int64_t> m_rowsHidden;
 
     QStackedWidget *m_bars;
     AppBar *m_normalBar;
