@@ -1,6 +1,9 @@
 #include "exchange/embedded_fonts.h"
 #include "state/app_state.h"
 #include "state/single_instance.h"
+#include "ui/importing/import_flow.h"
+#include "ui/library/library_screen.h"
+#include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 #include "ui/shell/tab_placeholder_screen.h"
 
@@ -32,9 +35,9 @@ int main(int argc, char **argv)
     state.incomingFilesProvider.acceptHandOvers(serverName);
 
     mirl::MirlChordsApp window(
-        state.themeVariantProvider, state.incomingFilesProvider,
-        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
+        state.themeVariantProvider, state.incomingFilesProvider, new mirl::LibraryScreen(state),
         new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    window.setImportHandler(mirl::ImportFlow::chainHandler(window.home(), state));
     QObject::connect(&state.incomingFilesProvider, &mirl::IncomingFiles::activationRequested,
                      &window, [&window] {
                          window.showNormal();
@@ -42,5 +45,8 @@ int main(int argc, char **argv)
                          window.activateWindow();
                      });
     window.show();
+    // Without a window manager (a bare X or VNC desktop) nobody else gives the window the
+    // keyboard, and the import question waits for a key.
+    window.activateWindow();
     return QApplication::exec();
 }
