@@ -84,6 +84,7 @@ ChordProEditingController::~ChordProEditingController()
 void ChordProEditingController::setPalette(const MirlPalette &palette)
 {
     m_palette = palette;
+    m_plainFormat = spanFormat(SpanKind::plain, palette.ink, 400);
     m_directiveFormat = spanFormat(SpanKind::directive, palette.muted, 500);
     m_directiveFormat.setFontItalic(true);
     m_chordFormat = spanFormat(SpanKind::chord, palette.accent, 700);
@@ -129,6 +130,9 @@ void ChordProEditingController::highlightBlock(const QString &text)
     const int blockStart = currentBlock().position();
     const int length = static_cast<int>(text.size());
     int i = 0;
+    // Plain text in the field's colour of this palette, also while the field's own style
+    // sheet is being replaced after a theme change.
+    setFormat(0, length, m_plainFormat);
 
     // A span left open by an earlier line runs to its first closer here, or over the line.
     const int carried = std::max(previousBlockState(), 0);
@@ -187,6 +191,7 @@ void ChordProEditingController::setSpan(int start, int length, SpanKind kind)
         setFormat(start, length, m_bracketFormat);
         break;
     case SpanKind::plain:
+        setFormat(start, length, m_plainFormat);
         break;
     }
 }

@@ -53,6 +53,7 @@ private:
     static int lastPositionOf(const QTextDocument *document, QChar closer, int from, int to);
 
     MirlPalette m_palette;
+    QTextCharFormat m_plainFormat;
     QTextCharFormat m_directiveFormat;
     QTextCharFormat m_chordFormat;
     QTextCharFormat m_bracketFormat;

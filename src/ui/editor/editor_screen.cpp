@@ -4,6 +4,7 @@
 #include "domain/chordpro_transpose.h"
 #include "state/app_state.h"
 #include "ui/common/app_bar.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/common/transient_message.h"
@@ -454,10 +455,43 @@ void EditorScreen::applyLook()
     m_formatSelector->update();
 }
 
+bool EditorScreen::handleBack()
+{
+    if (m_leaveConfirmed || !m_autosave->holdsEditsItCannotStore())
+        return false;
+    confirmLeavingUnsaved();
+    return true;
+}
+
+void EditorScreen::confirmLeavingUnsaved()
+{
+    QString reason;
+    switch (m_autosave->status()) {
+    case SaveStatus::needsTitle:
+        reason = u"It needs a title before it can be saved."_s;
+        break;
+    case SaveStatus::empty:
+        reason = u"It needs some chords or words before it can be saved."_s;
+        break;
+    default:
+        reason = u"Its key is not a chord, so it cannot be saved."_s;
+        break;
+    }
+    const QFuture<bool> answer
+        = confirmAction(this, u"Leave without saving?"_s,
+                        reason + u" Your changes since the last save will be lost."_s, u"Leave"_s);
+    whenFinished(answer, this, [this](QFuture<bool> done) {
+        if (!done.result())
+            return;
+        m_leaveConfirmed = true;
+        closeScreen();
+    });
+}
+
 void EditorScreen::closeScreen()
 {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->pop();
+        navigator->maybePop();
     else
         close();
 }

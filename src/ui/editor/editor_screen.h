@@ -44,7 +44,8 @@ public:
     EditorScreen(AppState &state, std::optional<std::int64_t> songId, QWidget *parent = nullptr);
     ~EditorScreen() override;
 
-    bool handleBack() override { return false; }
+    // Leaving with changes that cannot be stored asks first; everything else leaves at once.
+    bool handleBack() override;
 
     QPlainTextEdit *editor() const { return m_editor; }
     ChordProEditingController *highlighter() const { return m_highlighter; }
@@ -85,6 +86,7 @@ private:
     void applyLook();
     void sync();
     void closeScreen();
+    void confirmLeavingUnsaved();
 
     AppState &m_state;
     const bool m_isNewSong;
@@ -94,6 +96,7 @@ private:
     bool m_muted = false;
     bool m_ready = false;
     bool m_twoPanes = true;
+    bool m_leaveConfirmed = false;
     std::optional<MirlPalette> m_appliedPalette;
     Watch m_countWatch;
 

@@ -171,6 +171,17 @@ void SongAutosave::storeFinished(bool succeeded, std::int64_t id, const QString 
         setStatus(SaveStatus::unsaved); // typed on meanwhile: the pending attempt stores it
 }
 
+bool SongAutosave::holdsEditsItCannotStore()
+{
+    if (m_closed || m_edits == 0)
+        return false;
+    trySave();
+    const bool refused = m_status == SaveStatus::needsTitle || m_status == SaveStatus::empty
+        || m_status == SaveStatus::invalidKey;
+    // A new song the user emptied again or left at the template has nothing to lose.
+    return refused && !(!m_songId && editor_texts::isBlank(m_text));
+}
+
 void SongAutosave::close()
 {
     if (m_closed)

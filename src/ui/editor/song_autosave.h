@@ -52,6 +52,10 @@ public:
     // Runs the checks and, when the text is storable and new, stores it.
     void trySave();
 
+    // Runs the checks at once and tells whether the user changed the text into one that cannot
+    // be stored (no title, no content, a key that is no chord): leaving now would lose it.
+    bool holdsEditsItCannotStore();
+
     // The screen is going: an edit not yet stored is stored now. Later results only refresh
     // the library lists. Runs once; quitting the application calls it too.
     void close();

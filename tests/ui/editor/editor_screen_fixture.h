@@ -18,12 +18,6 @@
 
 #include <memory>
 
-// Texts in failure messages as text, not as code units.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace mirl::test {
 
 // A real library in a temporary folder and a window with one route stack, in which the

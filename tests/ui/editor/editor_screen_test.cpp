@@ -1,6 +1,7 @@
 #include "editor_screen_fixture.h"
 
 #include "domain/chordpro_writer.h"
+#include "ui/common/modal_answers.h"
 #include "ui/common/transient_message.h"
 #include "ui/editor/editor_preview.h"
 #include "ui/editor/format_selector.h"
@@ -233,6 +234,31 @@ TEST_F(EditorScreenTest, LeavingWithAnEditNotYetStoredStoresItFirst)
         // The library lists follow although the screen is gone.
         EXPECT_TRUE(waitUntil([this] { return !state->songListProvider.isCurrent(); }));
     }
+}
+
+TEST_F(EditorScreenTest, LeavingWithATextThatCannotBeStoredAsksFirst)
+{
+    // Nothing typed: the template goes without a question.
+    addSong(aSong);
+    openEditor();
+    QTest::keyClick(navigator->top(), Qt::Key_Escape);
+    EXPECT_EQ(navigator->depth(), 1);
+
+    const std::int64_t id = addSong(u"{title: Other}\n[G]la\n"_s);
+    const std::optional<SongRow> before = row(id);
+    EditorScreen *screen = openEditor(id, 60 * 60 * 1000);
+    retype(screen->editor(), u"[G]la, and no title"_s);
+    ModalAnswers::push(false);
+    QTest::keyClick(screen->editor(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return ModalAnswers::pending() == 0; }));
+    EXPECT_EQ(navigator->depth(), 2);
+    EXPECT_EQ(screen->autosave().status(), SaveStatus::needsTitle);
+    EXPECT_EQ(screen->editor()->toPlainText(), u"[G]la, and no title"_s);
+
+    ModalAnswers::push(true);
+    QTest::mouseClick(child<QToolButton>(screen, u"backButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return navigator->depth() == 1; }));
+    EXPECT_EQ(row(id), before);
 }
 
 TEST_F(EditorScreenTest, AFailedStoreKeepsTheTextSaysWhyAndTriesAgainOnTheNextChange)
