@@ -1,6 +1,7 @@
 #include "exchange/embedded_fonts.h"
 #include "state/app_state.h"
 #include "state/single_instance.h"
+#include "ui/common/app_icon.h"
 #include "ui/importing/import_flow.h"
 #include "ui/library/library_screen.h"
 #include "ui/shell/home_screen.h"
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"mirl-chords"_s);
     QApplication::setApplicationVersion(QStringLiteral(MIRL_VERSION));
+    // The desktop entry's name, so the window is matched to its entry and icon.
+    QGuiApplication::setDesktopFileName(u"mirl-chords"_s);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // Every argument is a file to import; there are no options.
@@ -29,6 +32,7 @@ int main(int argc, char **argv)
         return 0;
 
     mirl::registerEmbeddedFonts();
+    QApplication::setWindowIcon(mirl::applicationIcon());
 
     mirl::AppState state(mirl::AppStateOptions::forThisUser(launchArgs));
     mirl::registerFontLicenses(state.licenses);

@@ -2,6 +2,7 @@
 // without a display: the home screen, the same with a confirmation and a message, and the
 // drop overlay. Usage: mirl-screenshots <output folder>
 #include "exchange/embedded_fonts.h"
+#include "screenshots_settings.h"
 #include "state/incoming_files.h"
 #include "state/preference_store.h"
 #include "state/theme_variant_notifier.h"
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
         ok &= save(window, out.filePath(u"drop-%1.png"_s.arg(name)));
         QDragLeaveEvent leave;
         QApplication::sendEvent(window.home(), &leave);
+
+        ok &= mirl::saveSettingsScreenshots(window, out, name);
     }
     return ok ? 0 : 1;
 }

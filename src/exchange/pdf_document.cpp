@@ -5,8 +5,8 @@
 #include "exchange/pdf_song_blocks.h"
 
 #include <QBuffer>
-#include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -24,40 +24,31 @@ constexpr qreal songMarginPoints = 40;
 constexpr qreal emptyPageMarginMillimetres = 20;
 constexpr qreal emptyPageTextPoints = 12;
 
-void beginPainting(QPainter &painter, QPdfWriter &writer)
+void beginPainting(QPainter &painter, QPagedPaintDevice &device)
 {
-    if (!painter.begin(&writer))
-        throw std::runtime_error("Cannot start the PDF document");
+    if (!painter.begin(&device))
+        throw std::runtime_error("Cannot start the document");
 }
 
-void drawNothingToPrint(QPdfWriter &writer)
+void drawNothingToPrint(QPagedPaintDevice &device)
 {
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                    QMarginsF(emptyPageMarginMillimetres, emptyPageMarginMillimetres,
-                              emptyPageMarginMillimetres, emptyPageMarginMillimetres),
-                    QPageLayout::Millimeter));
     QPainter painter;
-    beginPainting(painter, writer);
+    beginPainting(painter, device);
     QFont font(notoSansFamily.toString());
     font.setPointSizeF(emptyPageTextPoints);
     painter.setFont(font);
-    painter.drawText(QRectF(0, 0, writer.width(), writer.height()), Qt::AlignCenter,
+    painter.drawText(QRectF(0, 0, device.width(), device.height()), Qt::AlignCenter,
                      u"No songs to print"_s);
     painter.end();
 }
 
-void drawSongs(QPdfWriter &writer, const QList<SongRow> &rows)
+void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
 {
-    writer.setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(songMarginPoints, songMarginPoints, songMarginPoints, songMarginPoints),
-        QPageLayout::Point));
     QPainter painter;
-    beginPainting(painter, writer);
+    beginPainting(painter, device);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const PdfMeasure measure(writer, writer.width());
-    PdfPageFlow flow(writer, painter, writer.height());
+    const PdfMeasure measure(device, device.width());
+    PdfPageFlow flow(device, painter, device.height());
     for (const SongRow &row : rows) {
         flow.breakPage();
         flow.place(songBlocks(row, measure));
@@ -67,9 +58,34 @@ void drawSongs(QPdfWriter &writer, const QList<SongRow> &rows)
 
 } // namespace
 
-QByteArray buildSongsPdf(const QList<SongRow> &rows)
+QPageLayout songsPageLayout(const QList<SongRow> &rows)
+{
+    if (rows.isEmpty()) {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                           QMarginsF(emptyPageMarginMillimetres, emptyPageMarginMillimetres,
+                                     emptyPageMarginMillimetres, emptyPageMarginMillimetres),
+                           QPageLayout::Millimeter);
+    }
+    return QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(songMarginPoints, songMarginPoints, songMarginPoints, songMarginPoints),
+        QPageLayout::Point);
+}
+
+void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
 {
     registerEmbeddedFonts();
+    // A printer may refuse margins below its hardware minimum; it then keeps its own, and the
+    // flow still fits the pages into whatever area the device reports.
+    device.setPageLayout(songsPageLayout(rows));
+    if (rows.isEmpty())
+        drawNothingToPrint(device);
+    else
+        drawSongs(device, rows);
+}
+
+QByteArray buildSongsPdf(const QList<SongRow> &rows)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -78,10 +94,7 @@ QByteArray buildSongsPdf(const QList<SongRow> &rows)
         writer.setResolution(pdfResolution);
         writer.setCreator(u"Mirl Chords"_s);
         writer.setTitle(rows.size() == 1 ? rows.first().title : u"Songs"_s);
-        if (rows.isEmpty())
-            drawNothingToPrint(writer);
-        else
-            drawSongs(writer, rows);
+        paintSongs(writer, rows);
     }
     return bytes;
 }

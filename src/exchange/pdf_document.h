@@ -4,13 +4,28 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPageLayout>
+
+class QPagedPaintDevice;
 
 namespace mirl {
 
-// The PDF print-out of these songs: A4, one song after another in the order given, each
-// starting on a new page, chords set above the lyrics in the embedded Noto Sans. With no rows
-// it is one page saying "No songs to print". Needs a QGuiApplication (fonts); throws
-// std::runtime_error when the document cannot be started.
+// The pages of the print-out of these songs: A4, one song after another in the order given,
+// each starting on a new page, chords set above the lyrics in the embedded Noto Sans. With no
+// rows it is one page saying "No songs to print".
+//
+// One page flow draws every form of the print-out: the PDF document, the print preview and the
+// printed pages are painted by paintSongs, so they hold the same pages.
+
+// The page layout the print-out uses for `rows` (the empty page has wider margins).
+QPageLayout songsPageLayout(const QList<SongRow> &rows);
+
+// Gives `device` (a PDF writer or a printer that has not started painting) the print-out's
+// page layout and paints every page onto it. Needs a QGuiApplication (fonts); throws
+// std::runtime_error when the device cannot be painted on.
+void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows);
+
+// The print-out as the bytes of a PDF document (paintSongs on a PDF writer).
 QByteArray buildSongsPdf(const QList<SongRow> &rows);
 
 } // namespace mirl

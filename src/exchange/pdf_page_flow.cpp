@@ -3,9 +3,9 @@
 #include "exchange/embedded_fonts.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace mirl {
 
@@ -52,8 +52,8 @@ qreal PdfMeasure::ascent(const PdfTextStyle &style) const
     return metrics(style).ascent();
 }
 
-PdfPageFlow::PdfPageFlow(QPdfWriter &writer, QPainter &painter, qreal contentHeight)
-    : m_writer(writer), m_painter(painter), m_contentHeight(contentHeight)
+PdfPageFlow::PdfPageFlow(QPagedPaintDevice &device, QPainter &painter, qreal contentHeight)
+    : m_device(device), m_painter(painter), m_contentHeight(contentHeight)
 { }
 
 void PdfPageFlow::place(const PdfBlock &block)
@@ -103,7 +103,7 @@ void PdfPageFlow::breakPage()
 
 void PdfPageFlow::startNewPage()
 {
-    m_writer.newPage();
+    m_device.newPage();
     m_y = 0;
     m_pageEmpty = true;
 }

@@ -13,7 +13,7 @@
 
 class QPaintDevice;
 class QPainter;
-class QPdfWriter;
+class QPagedPaintDevice;
 
 namespace mirl {
 
@@ -26,8 +26,8 @@ struct PdfTextStyle
     QColor colour = Qt::black;
 };
 
-// Converts points to the units of the writer's page and makes fonts and measurements for it.
-// Everything the song blocks compute is in device units of the PDF writer.
+// Converts points to the units of the paged device (a PDF writer or a printer) and makes fonts
+// and measurements for it. Everything the song blocks compute is in device units of that device.
 class PdfMeasure
 {
 public:
@@ -73,7 +73,7 @@ struct PdfBlock
 class PdfPageFlow
 {
 public:
-    PdfPageFlow(QPdfWriter &writer, QPainter &painter, qreal contentHeight);
+    PdfPageFlow(QPagedPaintDevice &device, QPainter &painter, qreal contentHeight);
 
     void place(const PdfBlock &block);
     // Places the blocks in order, keeping each heading on the page of the block after it.
@@ -85,7 +85,7 @@ private:
     void startNewPage();
     qreal topOf(const PdfBlock &block) const;
 
-    QPdfWriter &m_writer;
+    QPagedPaintDevice &m_device;
     QPainter &m_painter;
     qreal m_contentHeight;
     qreal m_y = 0;

@@ -5,7 +5,7 @@
 
 namespace mirl {
 
-QByteArray PdfService::buildPdfForSongs(const QList<std::int64_t> &songIds) const
+QList<SongRow> PdfService::rowsToPrint(const QList<std::int64_t> &songIds) const
 {
     QList<SongRow> rows;
     rows.reserve(songIds.size());
@@ -13,7 +13,12 @@ QByteArray PdfService::buildPdfForSongs(const QList<std::int64_t> &songIds) cons
         if (std::optional<SongRow> row = m_songs.getById(id))
             rows.append(std::move(*row));
     }
-    return buildSongsPdf(rows);
+    return rows;
+}
+
+QByteArray PdfService::buildPdfForSongs(const QList<std::int64_t> &songIds) const
+{
+    return buildSongsPdf(rowsToPrint(songIds));
 }
 
 } // namespace mirl

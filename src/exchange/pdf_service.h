@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/records.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -23,6 +25,11 @@ public:
     // none left the document is one page saying "No songs to print". Database errors
     // propagate.
     QByteArray buildPdfForSongs(const QList<std::int64_t> &songIds) const;
+
+    // The rows the document of these ids prints, in the order given, without the ids that have
+    // no song. The print preview paints them itself (paintSongs), so it reads only this much on
+    // the library's thread.
+    QList<SongRow> rowsToPrint(const QList<std::int64_t> &songIds) const;
 
 private:
     SongsRepository &m_songs;

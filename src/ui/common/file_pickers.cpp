@@ -90,9 +90,10 @@ QFuture<QString> pickSaveFile(QWidget *context, const QString &title, const QStr
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(nameFilter(types));
-    if (!types.extensions.isEmpty())
+    if (!types.extensions.isEmpty()) {
+        dialog->setNameFilter(nameFilter(types));
         dialog->setDefaultSuffix(types.extensions.first());
+    }
     dialog->selectFile(suggestedName);
     return run<QString>(dialog, first);
 }

@@ -22,6 +22,7 @@ struct FileTypeGroup
 QFuture<QStringList> pickFiles(QWidget *context, const QString &title, const FileTypeGroup &types);
 QFuture<QString> pickFile(QWidget *context, const QString &title, const FileTypeGroup &types);
 QFuture<QString> pickFolder(QWidget *context, const QString &title);
+// A save dialog for a group without extensions filters nothing.
 QFuture<QString> pickSaveFile(QWidget *context, const QString &title, const QString &suggestedName,
                               const FileTypeGroup &types);
 

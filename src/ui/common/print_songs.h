@@ -1,10 +1,15 @@
 #pragma once
 
+#include "data/records.h"
+
 #include <QFuture>
 #include <QList>
+#include <QPrintPreviewDialog>
 
 #include <cstdint>
 
+class QPrintPreviewWidget;
+class QPrinter;
 class QWidget;
 
 namespace mirl {
@@ -12,8 +17,37 @@ namespace mirl {
 class AppState;
 
 // Prints `songIds` in that order: the print preview of the songs' pages, from which the user
-// prints them or saves them as a PDF. Reports its own failures through the transient message.
+// prints them or saves them as a PDF. Songs deleted meanwhile are left out (with none left the
+// one page says "No songs to print"). Reports its own failures through the transient message.
 // Completes when the preview closes.
 QFuture<void> printSongs(QWidget *context, AppState &state, const QList<std::int64_t> &songIds);
+
+// The print preview of some songs. Its pages, the printed pages and the saved PDF come from the
+// one page flow of the print-out (paintSongs), so all three are the same. "Save as PDF…" in its
+// tool bar writes the document through the save dialog.
+class SongsPrintPreview : public QPrintPreviewDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SongsPrintPreview(QList<SongRow> rows, QWidget *parent = nullptr);
+
+    const QList<SongRow> &rows() const noexcept { return m_rows; }
+    QPrintPreviewWidget *previewWidget() const;
+    // "<title>.pdf" for one song, "Songs.pdf" for several.
+    QString suggestedFileName() const;
+
+    void saveAsPdf();
+
+signals:
+    void pdfSaved(const QString &path);
+
+private:
+    QString documentName() const;
+    void paintPages(QPrinter *printer);
+    void writePdf(const QString &path);
+
+    QList<SongRow> m_rows;
+};
 
 } // namespace mirl

@@ -1,18 +1,246 @@
 #include "ui/common/share_sheet.h"
 
+#include "data/library_backup.h"
+#include "data/library_worker.h"
+#include "ui/common/file_pickers.h"
+#include "ui/common/modal_overlay.h"
 #include "ui/common/transient_message.h"
+#include "ui/common/url_launcher.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/mirl_icons.h"
 
-#include <QFuture>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QPointer>
+#include <QPromise>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace mirl {
 
-QFuture<void> shareFiles(QWidget *context, const QStringList &files, const QString &)
+Q_LOGGING_CATEGORY(shareLog, "mirl.ui.share")
+
+namespace {
+
+// The folders that hold `files`, each once, in the order first met.
+QStringList foldersOf(const QStringList &files)
 {
-    if (!files.isEmpty())
-        TransientMessage::showMessage(context, u"The share sheet is not built yet."_s);
-    return QtFuture::makeReadyFuture();
+    QStringList folders;
+    for (const QString &file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+// Copies `source` into `folder` under its own name, replacing a file of that name. The copy is
+// written beside the target and renamed over it at the end, so a failure never leaves a
+// partial file under the name. Returns the error text, empty on success.
+QString copyInto(const QString &source, const QString &folder)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(QDir(folder).filePath(QFileInfo(source).fileName()));
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError)
+            return in.errorString();
+        if (out.write(chunk) != chunk.size())
+            return out.errorString();
+    }
+    if (!out.commit())
+        return out.errorString();
+    return {};
+}
+
+QPushButton *actionButton(const QString &label, const QString &objectName, const char *role,
+                          QWidget *parent)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setObjectName(objectName);
+    button->setProperty(roles::property, QString::fromLatin1(role));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(textFont(14, 600));
+    return button;
+}
+
+// The dialog's panel: the subject, the written files, and the ways to hand them on. Messages
+// go to the window of `context`, which outlives the dialog.
+class ShareSheet : public QWidget
+{
+public:
+    ShareSheet(QWidget *context, const QStringList &files, const QString &subject)
+        : m_context(context), m_files(files)
+    {
+        setObjectName(u"shareSheet"_s);
+        setProperty(roles::property, QString::fromLatin1(roles::dialog));
+        setMinimumWidth(420);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 20);
+        layout->setSpacing(12);
+
+        const MirlPalette palette = MirlPalette::of(context);
+        auto *title = new QLabel(subject.isEmpty() ? u"Share"_s : subject, this);
+        title->setObjectName(u"shareSubject"_s);
+        title->setFont(textFont(18, 700));
+        title->setWordWrap(true);
+        layout->addWidget(title);
+
+        auto *count = new QLabel(plural(files.size(), u"file"_s) + u" ready in "_s
+                                     + QDir::toNativeSeparators(foldersOf(files).value(0)),
+                                 this);
+        count->setObjectName(u"shareFolder"_s);
+        count->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+        count->setFont(textFont(12));
+        count->setWordWrap(true);
+        count->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(count);
+
+        auto *model = new QStandardItemModel(this);
+        for (const QString &file : files) {
+            const QFileInfo info(file);
+            const bool archive = info.suffix().compare(u"zip"_s, Qt::CaseInsensitive) == 0;
+            auto *item = new QStandardItem(
+                icons::icon(archive ? u"folder_zip"_s : u"description"_s, palette.inkSoft, 20),
+                info.fileName());
+            item->setToolTip(QDir::toNativeSeparators(info.absoluteFilePath()));
+            item->setEditable(false);
+            model->appendRow(item);
+        }
+        auto *list = new QListView(this);
+        list->setObjectName(u"sharedFiles"_s);
+        list->setModel(model);
+        list->setFont(textFont(14));
+        list->setIconSize(QSize(20, 20));
+        list->setSpacing(2);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setFixedHeight(std::min<int>(static_cast<int>(files.size()), 6) * 30 + 8);
+        layout->addWidget(list);
+
+        auto *actions = new QHBoxLayout();
+        actions->setSpacing(8);
+        auto *openFolder
+            = actionButton(u"Open folder"_s, u"openFolderButton"_s, roles::textButton, this);
+        auto *copy = actionButton(u"Copy"_s, u"copyButton"_s, roles::textButton, this);
+        auto *saveTo = actionButton(u"Save to…"_s, u"saveToButton"_s, roles::textButton, this);
+        auto *close = actionButton(u"Close"_s, u"closeButton"_s, roles::filledButton, this);
+        close->setDefault(true);
+        for (QPushButton *button : { openFolder, copy, saveTo })
+            actions->addWidget(button);
+        actions->addStretch(1);
+        actions->addWidget(close);
+        layout->addLayout(actions);
+
+        connect(openFolder, &QPushButton::clicked, this, [this] { openFolders(); });
+        connect(copy, &QPushButton::clicked, this, [this] { copyToClipboard(); });
+        connect(saveTo, &QPushButton::clicked, this, [this] { saveToFolder(); });
+        connect(close, &QPushButton::clicked, this, [this] {
+            if (ModalOverlay *overlay = ModalOverlay::enclosing(this))
+                overlay->finish(QVariant());
+        });
+        m_close = close;
+    }
+
+    QWidget *initialFocus() const { return m_close; }
+
+private:
+    void say(const QString &text) const
+    {
+        if (m_context)
+            TransientMessage::showMessage(m_context, text);
+    }
+
+    void openFolders() const
+    {
+        for (const QString &folder : foldersOf(m_files)) {
+            if (!launchUrl(QUrl::fromLocalFile(folder)))
+                say(u"Could not open "_s + QDir::toNativeSeparators(folder));
+        }
+    }
+
+    // The files themselves, as a file manager or a mail program takes them from a paste; as
+    // text their paths, one a line.
+    void copyToClipboard() const
+    {
+        auto *mime = new QMimeData();
+        QList<QUrl> urls;
+        QStringList paths;
+        for (const QString &file : m_files) {
+            urls.append(QUrl::fromLocalFile(file));
+            paths.append(QDir::toNativeSeparators(file));
+        }
+        mime->setUrls(urls);
+        mime->setText(paths.join(u'\n'));
+        QApplication::clipboard()->setMimeData(mime);
+        say(u"Copied "_s + plural(m_files.size(), u"file"_s));
+    }
+
+    void saveToFolder()
+    {
+        whenFinished(pickFolder(this, u"Save to"_s), this, [this](const QFuture<QString> &picked) {
+            if (const QString folder = picked.result(); !folder.isEmpty())
+                copyAll(folder);
+        });
+    }
+
+    void copyAll(const QString &folder) const
+    {
+        QStringList failures;
+        if (!QDir().mkpath(folder))
+            failures.append(u"Cannot create "_s + QDir::toNativeSeparators(folder));
+        for (qsizetype i = 0; failures.isEmpty() && i < m_files.size(); ++i) {
+            const QString error = copyInto(m_files.at(i), folder);
+            if (!error.isEmpty())
+                failures.append(QFileInfo(m_files.at(i)).fileName() + u": "_s + error);
+        }
+        if (!failures.isEmpty()) {
+            qCWarning(shareLog) << "saving shared files failed:" << failures;
+            say(u"Save failed: "_s + failures.first());
+            return;
+        }
+        say(u"Saved "_s + plural(m_files.size(), u"file"_s) + u" to "_s
+            + QDir::toNativeSeparators(folder));
+    }
+
+    QPointer<QWidget> m_context;
+    QStringList m_files;
+    QPushButton *m_close = nullptr;
+};
+
+} // namespace
+
+QFuture<void> shareFiles(QWidget *context, const QStringList &files, const QString &subject)
+{
+    if (files.isEmpty())
+        return QtFuture::makeReadyFuture();
+
+    auto *sheet = new ShareSheet(context, files, subject);
+    auto *overlay = new ModalOverlay(context, sheet, ModalOverlay::Placement::centre);
+    overlay->setObjectName(u"shareDialog"_s);
+    overlay->setInitialFocus(sheet->initialFocus());
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise] { promise->finish(); });
+    overlay->open();
+    return promise->future();
 }
 
 } // namespace mirl

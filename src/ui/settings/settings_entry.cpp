@@ -1,19 +1,41 @@
 #include "ui/settings/settings_entry.h"
 
-#include "ui/common/transient_message.h"
-
-using namespace Qt::StringLiterals;
+#include "data/library_worker.h"
+#include "state/app_state.h"
+#include "ui/settings/about_screen.h"
+#include "ui/settings/library_backup_actions.h"
+#include "ui/settings/settings_sheet.h"
+#include "ui/settings/shortcuts_help.h"
 
 namespace mirl {
 
-void openSettings(QWidget *context, AppState &)
+void openSettings(QWidget *context, AppState &state)
 {
-    TransientMessage::showMessage(context, u"Settings are not built yet."_s);
+    whenFinished(showSettingsSheet(context, state.themeVariantProvider), context,
+                 [context, &state](const QFuture<std::optional<SettingsAction>> &closed) {
+                     const std::optional<SettingsAction> action = closed.result();
+                     if (!action)
+                         return;
+                     switch (*action) {
+                     case SettingsAction::backUp:
+                         backUpLibrary(context, state);
+                         break;
+                     case SettingsAction::restore:
+                         restoreLibrary(context, state);
+                         break;
+                     case SettingsAction::help:
+                         showShortcutsHelp(context);
+                         break;
+                     case SettingsAction::about:
+                         pushPage(context, new AboutScreen(PackageInfo::current(), state.licenses));
+                         break;
+                     }
+                 });
 }
 
 void showShortcutsHelp(QWidget *context)
 {
-    TransientMessage::showMessage(context, u"The shortcut help is not built yet."_s);
+    openShortcutsHelp(context);
 }
 
 } // namespace mirl

@@ -1,0 +1,127 @@
+#include "screenshots_settings.h"
+
+#include "data/library_worker.h"
+#include "state/app_state.h"
+#include "ui/common/modal_overlay.h"
+#include "ui/common/navigator.h"
+#include "ui/common/print_songs.h"
+#include "ui/common/share_sheet.h"
+#include "ui/settings/about_screen.h"
+#include "ui/settings/licenses_screen.h"
+#include "ui/settings/settings_entry.h"
+#include "ui/settings/settings_sheet.h"
+#include "ui/shell/home_screen.h"
+#include "ui/shell/mirl_chords_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget &widget, const QString &path)
+{
+    settle();
+    const bool ok = widget.grab().save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
+    return ok;
+}
+
+void closeTopLayer()
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &escape);
+    settle();
+}
+
+} // namespace
+
+bool saveSettingsScreenshots(MirlChordsApp &window, const QDir &out, const QString &variant)
+{
+    QTemporaryDir scratch;
+    AppState state(AppStateOptions { .databaseFile = scratch.filePath(u"library.sqlite"_s),
+                                     .preferencesFile = scratch.filePath(u"prefs.ini"_s),
+                                     .launchArgs = {} });
+    registerFontLicenses(state.licenses);
+    QList<std::int64_t> ids;
+    for (
+        const QString &source :
+        { u"{title: Amazing Grace}\n{artist: John Newton}\n{key: G}\n{capo: 2}\n\n{start_of_verse: Verse 1}\n[G]Amazing [G7]grace, how [C]sweet the [G]sound\nThat [G]saved a wretch like [D]me\n{end_of_verse}\n{comment: Slowly}\n[G] | [C] | (x2)"_s,
+          u"{title: Down to the River}\n{artist: Traditional}\n{key: D}\n[D]As I went down in the [A]river to [D]pray\n{comment_box: Chorus twice}\n[D]O sisters let's go [G]down"_s,
+          u"{title: Morning Has Broken}\n{key: C}\n[C]Morning has [F]broken, [G]like the first [C]morning"_s }) {
+        ids.append(
+            state.songsRepositoryProvider
+                .run([source](SongsRepository &songs) { return songs.upsertFromChordPro(source); })
+                .result());
+    }
+
+    bool ok = true;
+    QWidget *library = window.home()->navigator(HomeScreen::libraryTab)->top();
+    window.home()->selectTab(HomeScreen::libraryTab);
+
+    showSettingsSheet(library, state.themeVariantProvider);
+    ok &= save(window, out.filePath(u"settings-%1.png"_s.arg(variant)));
+    closeTopLayer();
+
+    Navigator *navigator = window.home()->navigator(HomeScreen::libraryTab);
+    auto *about = new AboutScreen({ u"0.1.0"_s, u"1"_s }, state.licenses);
+    navigator->push(about);
+    ok &= save(window, out.filePath(u"about-%1.png"_s.arg(variant)));
+    about->openLicenses();
+    ok &= save(window, out.filePath(u"licenses-%1.png"_s.arg(variant)));
+    if (auto *licenses = qobject_cast<LicensesScreen *>(navigator->top())) {
+        licenses->openComponent(1);
+        ok &= save(window, out.filePath(u"licence-text-%1.png"_s.arg(variant)));
+    }
+    while (navigator->pop()) { }
+
+    showShortcutsHelp(library);
+    ok &= save(window, out.filePath(u"shortcuts-%1.png"_s.arg(variant)));
+    closeTopLayer();
+
+    const QStringList files = state.shareServiceProvider
+                                  .run([ids, folder = scratch.path()](ShareService &sharer) {
+                                      return sharer.songFiles(ids, folder);
+                                  })
+                                  .result();
+    shareFiles(library, files, u"3 songs"_s);
+    ok &= save(window, out.filePath(u"share-%1.png"_s.arg(variant)));
+    closeTopLayer();
+
+    printSongs(library, state, ids);
+    SongsPrintPreview *preview = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(preview = window.findChild<SongsPrintPreview *>()) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (preview) {
+        preview->resize(1000, 760);
+        ok &= save(*preview, out.filePath(u"print-preview-%1.png"_s.arg(variant)));
+        preview->reject();
+        settle();
+    } else {
+        ok = false;
+    }
+    // The preview had the focus; give it back to the window for what is drawn next.
+    window.activateWindow();
+    window.home()->setFocus();
+    settle();
+    return ok;
+}
+
+} // namespace mirl

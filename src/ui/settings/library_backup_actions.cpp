@@ -1,0 +1,304 @@
+#include "ui/settings/library_backup_actions.h"
+
+#include "data/library_backup.h"
+#include "data/library_worker.h"
+#include "exchange/export_files.h"
+#include "state/app_state.h"
+#include "state/library_restore.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/file_pickers.h"
+#include "ui/common/transient_message.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
+#include <type_traits>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+Q_LOGGING_CATEGORY(backupLog, "mirl.ui.backup")
+
+namespace {
+
+QString temporaryDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return u"unknown error"_s;
+    }
+}
+
+// Runs `work` on a pool thread; its result, or the very exception it threw, reaches the future
+// (a plain QtConcurrent::run would wrap a BackupException into QUnhandledException).
+template<typename Work> auto inBackground(Work work)
+{
+    using Result = std::invoke_result_t<Work &>;
+    return QtConcurrent::run([work = std::move(work)](QPromise<Result> &promise) mutable {
+        try {
+            if constexpr (std::is_void_v<Result>)
+                work();
+            else
+                promise.addResult(work());
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}
+
+void writeBackup(const QString &path, const QByteArray &bytes)
+{
+    // Written beside the chosen name and renamed at the end: a failure leaves no partial file
+    // under that name.
+    if (const std::optional<QString> error = writeFileAtomically(path, bytes))
+        throw std::runtime_error(error->toStdString());
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(file.errorString().toStdString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(file.errorString().toStdString());
+    return bytes;
+}
+
+// One run of the backup action. It lives as a child of the screen that started it, so every
+// step after a wait runs only while that screen is still there.
+class BackUpRun : public QObject
+{
+public:
+    BackUpRun(QWidget *context, AppState &state)
+        : QObject(context), m_context(context), m_state(state)
+    {
+        m_done.start();
+    }
+
+    QFuture<void> start()
+    {
+        const QString scratch = temporaryDirectory();
+        whenFinished(m_state.appDatabaseProvider.run([scratch](Library &library) {
+            return LibraryBackup::create(library.database, scratch);
+        }),
+                     this, [this](const QFuture<QByteArray> &made) { onCreated(made); });
+        return m_done.future();
+    }
+
+    ~BackUpRun() override { m_done.finish(); }
+
+private:
+    void onCreated(const QFuture<QByteArray> &made)
+    {
+        try {
+            m_bytes = made.result();
+        } catch (...) {
+            fail(std::current_exception());
+            return;
+        }
+        whenFinished(pickSaveFile(m_context, u"Back up library"_s,
+                                  backupFilename(QDateTime::currentDateTime()), FileTypeGroup {}),
+                     this, [this](const QFuture<QString> &picked) { onPicked(picked.result()); });
+    }
+
+    void onPicked(const QString &path)
+    {
+        if (path.isEmpty()) {
+            deleteLater();
+            return;
+        }
+        whenFinished(inBackground([path, bytes = m_bytes] { writeBackup(path, bytes); }), this,
+                     [this](const QFuture<void> &written) {
+                         try {
+                             QFuture<void>(written).waitForFinished();
+                         } catch (...) {
+                             fail(std::current_exception());
+                             return;
+                         }
+                         TransientMessage::showMessage(m_context, u"Library backed up"_s);
+                         deleteLater();
+                     });
+    }
+
+    void fail(const std::exception_ptr &error)
+    {
+        const QString text = errorText(error);
+        qCWarning(backupLog) << "backup failed:" << text;
+        TransientMessage::showMessage(m_context, u"Backup failed: "_s + text);
+        deleteLater();
+    }
+
+    QWidget *m_context;
+    AppState &m_state;
+    QByteArray m_bytes;
+    QPromise<void> m_done;
+};
+
+// One run of the restore action, a child of the screen that started it like BackUpRun.
+class RestoreRun : public QObject
+{
+public:
+    RestoreRun(QWidget *context, AppState &state)
+        : QObject(context), m_context(context), m_state(state)
+    {
+        m_done.start();
+    }
+
+    ~RestoreRun() override
+    {
+        delete m_progress;
+        m_done.finish();
+    }
+
+    QFuture<void> start()
+    {
+        whenFinished(pickFile(m_context, u"Restore library"_s,
+                              FileTypeGroup { u"Mirl Chords backup"_s, { u"mirlbackup"_s } }),
+                     this, [this](const QFuture<QString> &picked) { onPicked(picked.result()); });
+        return m_done.future();
+    }
+
+private:
+    void onPicked(const QString &path)
+    {
+        if (path.isEmpty()) {
+            deleteLater();
+            return;
+        }
+        showProgress(u"Checking the backup…"_s);
+        whenFinished(inBackground([path] { return readWholeFile(path); }), this,
+                     [this](const QFuture<QByteArray> &read) { onRead(read); });
+    }
+
+    void onRead(const QFuture<QByteArray> &read)
+    {
+        try {
+            m_bytes = read.result();
+        } catch (...) {
+            hideProgress();
+            TransientMessage::showMessage(
+                m_context, u"Could not open file: "_s + errorText(std::current_exception()));
+            deleteLater();
+            return;
+        }
+        whenFinished(inBackground([bytes = m_bytes, scratch = temporaryDirectory()] {
+                         return LibraryBackup::inspect(bytes, scratch);
+                     }),
+                     this,
+                     [this](const QFuture<BackupInfo> &inspected) { onInspected(inspected); });
+    }
+
+    void onInspected(const QFuture<BackupInfo> &inspected)
+    {
+        hideProgress();
+        BackupInfo info;
+        try {
+            info = inspected.result();
+        } catch (const BackupException &refused) {
+            TransientMessage::showMessage(m_context, refused.message());
+            deleteLater();
+            return;
+        } catch (...) {
+            // Not a verdict on the file: nothing to tell the user beyond the log.
+            qCWarning(backupLog) << "checking the backup failed:"
+                                 << errorText(std::current_exception());
+            deleteLater();
+            return;
+        }
+        const QString message = u"The backup has "_s + plural(info.songs, u"song"_s) + u" and "_s
+            + plural(info.playlists, u"playlist"_s)
+            + u". Every song, playlist and setting on this device will be replaced by it.\n\n"
+              "Back up this library first if you might want it again."_s;
+        whenFinished(confirmAction(m_context, u"Replace this library?"_s, message, u"Replace"_s),
+                     this, [this](const QFuture<bool> &answer) {
+                         if (answer.result())
+                             swap();
+                         else
+                             deleteLater();
+                     });
+    }
+
+    void swap()
+    {
+        showProgress(u"Restoring the library…"_s);
+        whenFinished(swapLibrary(m_state, m_bytes, temporaryDirectory()), this,
+                     [this](const QFuture<void> &swapped) {
+                         hideProgress();
+                         try {
+                             QFuture<void>(swapped).waitForFinished();
+                             TransientMessage::showMessage(m_context, u"Library restored"_s);
+                         } catch (...) {
+                             const QString error = errorText(std::current_exception());
+                             qCWarning(backupLog) << "restore failed:" << error;
+                             TransientMessage::showMessage(m_context,
+                                                           u"Restore failed: "_s + error);
+                         }
+                         deleteLater();
+                     });
+    }
+
+    // A busy dialog over the window while the work runs off its thread; it shows only when the
+    // work takes longer than a moment.
+    void showProgress(const QString &label)
+    {
+        if (!m_progress) {
+            m_progress = new QProgressDialog(m_context->window());
+            m_progress->setObjectName(u"restoreProgress"_s);
+            m_progress->setWindowTitle(u"Restore library"_s);
+            m_progress->setCancelButton(nullptr);
+            m_progress->setRange(0, 0);
+            m_progress->setWindowModality(Qt::WindowModal);
+            m_progress->setMinimumDuration(400);
+            m_progress->setAutoClose(false);
+            m_progress->setAutoReset(false);
+        }
+        m_progress->setLabelText(label);
+        m_progress->setValue(0);
+    }
+
+    void hideProgress()
+    {
+        if (m_progress)
+            m_progress->reset();
+        delete m_progress;
+        m_progress = nullptr;
+    }
+
+    QWidget *m_context;
+    AppState &m_state;
+    QByteArray m_bytes;
+    QPointer<QProgressDialog> m_progress;
+    QPromise<void> m_done;
+};
+
+} // namespace
+
+QFuture<void> backUpLibrary(QWidget *context, AppState &state)
+{
+    return (new BackUpRun(context, state))->start();
+}
+
+QFuture<void> restoreLibrary(QWidget *context, AppState &state)
+{
+    return (new RestoreRun(context, state))->start();
+}
+
+} // namespace mirl

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFuture>
+#include <QWidget>
+
+#include <optional>
+
+namespace mirl {
+
+class ThemeVariantNotifier;
+
+// What the settings sheet closes with when the user picks one of its entries.
+enum class SettingsAction { backUp, restore, help, about };
+
+// The content of the settings sheet: the theme variants with their previews, then the library
+// entries (back up, restore) and the help entries (shortcuts, about). Choosing a variant sets it
+// and closes the sheet with nothing; an entry closes it with its action.
+class SettingsSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+private:
+    void chooseVariant(int variant);
+    void close(SettingsAction action);
+
+    ThemeVariantNotifier &m_theme;
+    QWidget *m_content = nullptr;
+};
+
+// Opens the settings sheet as a modal bottom sheet over the window of `context`, free to take
+// its full height. Finishes with the chosen entry's action, or none when the sheet closed any
+// other way (a theme chosen, Escape, a click above it). A test queues the answer as the
+// action's int value in ModalAnswers.
+QFuture<std::optional<SettingsAction>> showSettingsSheet(QWidget *context,
+                                                         ThemeVariantNotifier &theme);
+
+} // namespace mirl
