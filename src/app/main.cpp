@@ -1,6 +1,7 @@
 #include "exchange/embedded_fonts.h"
 #include "state/app_state.h"
 #include "state/single_instance.h"
+#include "ui/playlists/playlists_list_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 #include "ui/shell/tab_placeholder_screen.h"
 
@@ -31,10 +32,9 @@ int main(int argc, char **argv)
     mirl::registerFontLicenses(state.licenses);
     state.incomingFilesProvider.acceptHandOvers(serverName);
 
-    mirl::MirlChordsApp window(
-        state.themeVariantProvider, state.incomingFilesProvider,
-        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
-        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    mirl::MirlChordsApp window(state.themeVariantProvider, state.incomingFilesProvider,
+                               new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
+                               new mirl::PlaylistsListScreen(state));
     QObject::connect(&state.incomingFilesProvider, &mirl::IncomingFiles::activationRequested,
                      &window, [&window] {
                          window.showNormal();

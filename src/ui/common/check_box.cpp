@@ -14,6 +14,37 @@ constexpr int padding = 3;
 
 } // namespace
 
+void paintCheckBox(QPainter &painter, const QRectF &box, Qt::CheckState state, bool enabled,
+                   const MirlPalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool checked = state != Qt::Unchecked;
+    const QColor border
+        = enabled ? (checked ? palette.accent : palette.ruleStrong) : withAlpha(palette.muted, 120);
+    painter.setPen(QPen(border, 1.5));
+    painter.setBrush(checked ? QBrush(enabled ? palette.accent : withAlpha(palette.muted, 120))
+                             : QBrush(Qt::transparent));
+    painter.drawRoundedRect(box, 3, 3);
+
+    if (checked) {
+        QPen mark(QColor(0xFF, 0xFF, 0xFF), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(mark);
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        if (state == Qt::PartiallyChecked) {
+            path.moveTo(box.left() + box.width() * 0.25, box.center().y());
+            path.lineTo(box.right() - box.width() * 0.25, box.center().y());
+        } else {
+            path.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
+            path.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
+            path.lineTo(box.left() + box.width() * 0.78, box.top() + box.height() * 0.30);
+        }
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
 CheckBox::CheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
@@ -40,29 +71,7 @@ void CheckBox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(padding + 0.75, (height() - boxSize) / 2.0 + 0.75, boxSize - 1.5,
                      boxSize - 1.5);
-    const bool checked = checkState() != Qt::Unchecked;
-    const QColor border = isEnabled() ? (checked ? palette.accent : palette.ruleStrong)
-                                      : withAlpha(palette.muted, 120);
-    painter.setPen(QPen(border, 1.5));
-    painter.setBrush(checked ? QBrush(isEnabled() ? palette.accent : withAlpha(palette.muted, 120))
-                             : QBrush(Qt::transparent));
-    painter.drawRoundedRect(box, 3, 3);
-
-    if (checked) {
-        QPen mark(QColor(0xFF, 0xFF, 0xFF), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(mark);
-        painter.setBrush(Qt::NoBrush);
-        QPainterPath path;
-        if (checkState() == Qt::PartiallyChecked) {
-            path.moveTo(box.left() + box.width() * 0.25, box.center().y());
-            path.lineTo(box.right() - box.width() * 0.25, box.center().y());
-        } else {
-            path.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
-            path.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
-            path.lineTo(box.left() + box.width() * 0.78, box.top() + box.height() * 0.30);
-        }
-        painter.drawPath(path);
-    }
+    paintCheckBox(painter, box, checkState(), isEnabled(), palette);
     if (hasFocus()) {
         painter.setPen(QPen(palette.accent, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

@@ -2,7 +2,16 @@
 
 #include <QCheckBox>
 
+class QPainter;
+
 namespace mirl {
+
+struct MirlPalette;
+
+// The look of the check box, drawn into `box` (the rounded square itself): shared by the
+// widget and the list delegates that paint check boxes in their rows.
+void paintCheckBox(QPainter &painter, const QRectF &box, Qt::CheckState state, bool enabled,
+                   const MirlPalette &palette);
 
 // The check box of list rows and dialogs: a rounded square with a 1.5-wide border in the
 // strong rule colour, filled with the accent and showing a white check mark when checked.

@@ -1,0 +1,6 @@
+mirl_add_tests(mirl_ui_playlists_tests MAIN gui
+    SOURCES
+        playlists/playlists_fixture.h
+        playlists/playlists_list_screen_test.cpp
+    LIBS mirl_ui
+)
