@@ -39,6 +39,7 @@ public:
                        ? u"Default"_s
                        : playlist_colors::label(*playlist_colors::fromName(colorName)));
         setAccessibleName(toolTip());
+        setProperty("current", current); // what the ring shows, for tests and accessibility
     }
 
     QString colorName() const { return m_colorName; }

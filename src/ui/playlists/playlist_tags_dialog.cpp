@@ -177,6 +177,7 @@ void PlaylistTagsPanel::refresh()
             refresh();
         });
         m_chipsLayout->addWidget(chip);
+        chip->show();
     }
     m_chips->setVisible(!m_working.isEmpty());
 
@@ -187,6 +188,7 @@ void PlaylistTagsPanel::refresh()
         chip->setObjectName(u"suggestionChip"_s);
         connect(chip, &QToolButton::clicked, this, [this, name] { addText(name); });
         m_suggestionsLayout->addWidget(chip);
+        chip->show();
     }
     m_suggestionsHeading->setVisible(!offered.isEmpty());
     m_suggestions->setVisible(!offered.isEmpty());

@@ -17,7 +17,14 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <ostream>
 #include <type_traits>
+
+// Failures name texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace mirl::test {
 
