@@ -151,6 +151,7 @@ void GestureListView::mouseReleaseEvent(QMouseEvent *event)
         endDrag(true);
         return;
     case Gesture::swipe:
+        m_swipeOffset = qMin(0, event->position().toPoint().x() - m_pressPosition.x());
         if (-m_swipeOffset >= swipeThreshold()) {
             // Stays open while the owner asks.
             m_swipeOffset = -viewport()->width();

@@ -25,7 +25,7 @@ struct ColorInfo
 // Deeper tones on the light looks, brighter ones on the dark look, so the initial stays
 // readable on the tinted square in both.
 constexpr std::array<ColorInfo, 10> colorTable { {
-    { PlaylistColor::red, u"red", u"Red", 0xFFC62828, 0xFFEF7B7B },
+    { PlaylistColor::red, u"red", u"Red", 0xFFC62828, 0xFFE53935 },
     { PlaylistColor::orange, u"orange", u"Orange", 0xFFE65100, 0xFFFFAB5E },
     { PlaylistColor::amber, u"amber", u"Amber", 0xFFB7860B, 0xFFFFD45C },
     { PlaylistColor::green, u"green", u"Green", 0xFF2E7D32, 0xFF81C784 },

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -43,32 +44,42 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-QWidget *makeDragHintBanner(QWidget *parent)
+// The strip over the list that tells how rows are moved and removed: a grip icon in the star
+// colour over a light tint of it, with a hairline under it. Painted from the palette each time,
+// so it follows a change of theme.
+class DragHintBanner : public QWidget
 {
-    const MirlPalette palette = MirlPalette::of(parent);
-    auto *banner = new QFrame(parent);
-    banner->setObjectName(u"dragHintBanner"_s);
-    banner->setAttribute(Qt::WA_StyledBackground);
-    // Drawn from the palette of the window the screen is built in; the strip is a light tint of
-    // the star colour with a hairline under it.
-    banner->setStyleSheet(
-        u"#dragHintBanner { background-color: %1; border-bottom: 1px solid %2; }"_s.arg(
-            withAlpha(palette.star, 40).name(QColor::HexArgb), palette.rule.name(QColor::HexArgb)));
-    auto *layout = new QHBoxLayout(banner);
-    layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(10);
-    auto *icon = new QLabel(banner);
-    icon->setPixmap(icons::pixmap(u"drag_indicator"_s, palette.star, 18));
-    layout->addWidget(icon, 0, Qt::AlignTop);
-    auto *text = new QLabel(u"Drag to reorder · swipe a row left to remove it from this playlist "
-                            u"(the song stays in your library)."_s,
-                            banner);
-    text->setObjectName(u"dragHintText"_s);
-    text->setWordWrap(true);
-    text->setFont(textFont(12));
-    layout->addWidget(text, 1);
-    return banner;
-}
+public:
+    explicit DragHintBanner(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(u"dragHintBanner"_s);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16 + iconSize + 10, 8, 16, 9);
+        auto *text = new QLabel(u"Drag to reorder · swipe a row left to remove it from this "
+                                u"playlist (the song stays in your library)."_s,
+                                this);
+        text->setObjectName(u"dragHintText"_s);
+        text->setWordWrap(true);
+        text->setFont(textFont(12));
+        layout->addWidget(text, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const MirlPalette palette = MirlPalette::of(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), palette.surface);
+        painter.fillRect(rect(), withAlpha(palette.star, 40));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), palette.rule);
+        painter.drawPixmap(QRect(16, (height() - iconSize) / 2, iconSize, iconSize),
+                           icons::pixmap(u"drag_indicator"_s, palette.star, iconSize,
+                                         icons::IconStyle::filled, devicePixelRatioF()));
+    }
+
+private:
+    static constexpr int iconSize = 18;
+};
 
 } // namespace
 
@@ -123,7 +134,7 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    m_banner = makeDragHintBanner(content);
+    m_banner = new DragHintBanner(content);
     contentLayout->addWidget(m_banner);
     m_list->setObjectName(u"playlistSongsList"_s);
     m_list->setModel(m_model);

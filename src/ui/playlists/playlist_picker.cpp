@@ -87,6 +87,16 @@ public:
         layout->setContentsMargins(0, 0, 0, 8);
         layout->setSpacing(0);
 
+        // The grip at the top edge that marks the panel as a sheet.
+        auto *grip = new QFrame(this);
+        grip->setObjectName(u"sheetGrip"_s);
+        grip->setFixedSize(36, 4);
+        const MirlPalette palette = MirlPalette::of(context);
+        grip->setStyleSheet(u"#sheetGrip { background-color: %1; border-radius: 2px; }"_s.arg(
+            palette.ruleStrong.name(QColor::HexArgb)));
+        layout->addWidget(grip, 0, Qt::AlignHCenter);
+        layout->addSpacing(8);
+
         auto *header = new QHBoxLayout();
         header->setContentsMargins(20, 4, 20, 12);
         auto *title = new QLabel(u"Add to playlist"_s, this);
@@ -129,7 +139,8 @@ public:
         m_list->setMouseTracking(true);
         m_list->setUniformItemSizes(true);
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_list->setMinimumHeight(rowHeight * 3);
+        // On the sheet's surface, not the page colour of other lists.
+        m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
         m_pages->addWidget(m_status);
         m_pages->addWidget(m_list);
         layout->addWidget(m_pages, 1);
@@ -167,6 +178,9 @@ private:
             item->setEditable(false);
             m_model.appendRow(item);
         }
+        // Room for up to six rows before the list scrolls.
+        m_list->setMinimumHeight(rowHeight
+                                 * static_cast<int>(qMin<qsizetype>(playlists.size(), 6)));
         m_pages->setCurrentWidget(m_list);
     }
 

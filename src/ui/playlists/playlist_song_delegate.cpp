@@ -4,7 +4,10 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +74,17 @@ RowPart PlaylistSongDelegate::partAt(const QRect &rowRect, const QModelIndex &in
     if (kind == PlaylistSongRow::Kind::librarySong && trailingRect(rowRect).contains(position))
         return RowPart::trailing;
     return RowPart::body;
+}
+
+bool PlaylistSongDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && kindOf(index) == PlaylistSongRow::Kind::librarySong
+        && trailingRect(option.rect).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), u"Add to playlist"_s, view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void PlaylistSongDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

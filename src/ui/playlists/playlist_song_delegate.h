@@ -26,6 +26,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
+    // The plus button's tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
     RowPart partAt(const QRect &rowRect, const QModelIndex &index, const QPoint &position) const;
     static QRect handleRect(const QRect &rowRect);
     static QRect trailingRect(const QRect &rowRect);

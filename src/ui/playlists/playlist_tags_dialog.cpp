@@ -111,6 +111,9 @@ PlaylistTagsPanel::PlaylistTagsPanel(const QStringList &current, const QStringLi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(body);
+    // The dialog's surface shows through.
+    scroll->setStyleSheet(
+        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     scroll->setFixedWidth(contentWidth + 16);
     scroll->setMinimumHeight(200);
     layout->addWidget(scroll, 1);
