@@ -223,7 +223,7 @@ void search(benchmark::State &state, const QString &query)
     Library &library = libraryOf(static_cast<int>(state.range(0)));
     std::size_t hits = 0;
     for (auto _ : state) {
-        const QList<mirl::SongRow> rows
+        const QList<mirl::SongListItem> rows
             = library.songs.listSongs(mirl::SongSort::title, { .query = query });
         hits = static_cast<std::size_t>(rows.size());
         benchmark::DoNotOptimize(rows);
@@ -318,7 +318,7 @@ void BM_DeleteManyThousand(benchmark::State &state)
     std::int64_t next = count;
     for (auto _ : state) {
         state.PauseTiming();
-        QSet<std::int64_t> ids;
+        mirl::OrderedSet<std::int64_t> ids;
         for (int i = 0; i < 1000; ++i)
             ids.insert(next--);
         state.ResumeTiming();

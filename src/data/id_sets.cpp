@@ -35,6 +35,11 @@ QString toJsonArray(const QSet<std::int64_t> &ids)
     return integerArray(ids);
 }
 
+QString toJsonArray(const OrderedSet<std::int64_t> &ids)
+{
+    return integerArray(ids);
+}
+
 QString toJsonArray(const QStringList &texts)
 {
     return QString::fromUtf8(

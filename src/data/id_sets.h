@@ -5,6 +5,8 @@
 // value would stop working at SQLite's limit on host parameters, which a large library
 // passes.
 
+#include "data/ordered_set.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -19,6 +21,7 @@ inline constexpr char16_t valuesOfBoundArray[] = u"(SELECT value FROM json_each(
 
 QString toJsonArray(const QList<std::int64_t> &ids);
 QString toJsonArray(const QSet<std::int64_t> &ids);
+QString toJsonArray(const OrderedSet<std::int64_t> &ids);
 QString toJsonArray(const QStringList &texts);
 
 } // namespace mirl

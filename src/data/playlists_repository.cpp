@@ -4,6 +4,7 @@
 #include "data/fold_for_search.h"
 #include "data/guid.h"
 #include "data/id_sets.h"
+#include "data/song_row_reader.h"
 #include "data/sqlite.h"
 
 #include <QDateTime>
@@ -287,7 +288,7 @@ void PlaylistsRepository::recordPlay(std::int64_t id)
                      nowInSeconds(), id);
 }
 
-int PlaylistsRepository::deletePlaylists(const QSet<std::int64_t> &ids)
+int PlaylistsRepository::deletePlaylists(const OrderedSet<std::int64_t> &ids)
 {
     if (ids.isEmpty())
         return 0;
@@ -349,6 +350,26 @@ QList<SongRow> PlaylistsRepository::getPlaylistSongs(std::int64_t id)
     QList<SongRow> songs;
     while (statement.step())
         songs.append(SongRow::fromRow(statement));
+    return songs;
+}
+
+QList<PlaylistSongItem> PlaylistsRepository::listPlaylistSongs(std::int64_t id)
+{
+    sql::Statement statement = connection().prepare(QString(
+        u"SELECT "_s + songListItemColumns
+        + u", songs.lyrics_text FROM playlist_entries "
+          u"JOIN songs ON songs.id = playlist_entries.song_id "
+          u"WHERE playlist_entries.playlist_id = ? ORDER BY playlist_entries.position ASC"_s));
+    statement.bind(1, id);
+    constexpr int lyricsColumn = songListItemColumnCount;
+    SongRowReader reader;
+    QList<PlaylistSongItem> songs;
+    while (statement.step()) {
+        PlaylistSongItem song;
+        static_cast<SongListItem &>(song) = reader.readListItem(statement);
+        song.lyricsText = statement.text(lyricsColumn);
+        songs.append(std::move(song));
+    }
     return songs;
 }
 

@@ -9,7 +9,9 @@
 // statements on a missing playlist change nothing, and an entry for a missing song fails on
 // its foreign key.
 
+#include "data/ordered_set.h"
 #include "data/records.h"
+#include "data/song_list_item.h"
 
 #include <QList>
 #include <QMap>
@@ -67,12 +69,14 @@ public:
     void reorderPlaylists(const QList<std::int64_t> &ids);
     // Counts one play now. A play is not an edit: neither updated_at nor the change clock move.
     void recordPlay(std::int64_t id);
-    int deletePlaylists(const QSet<std::int64_t> &ids);
+    int deletePlaylists(const OrderedSet<std::int64_t> &ids);
 
     QList<Playlist> listPlaylists(PlaylistSort sort, bool ascending = true);
     std::optional<Playlist> getPlaylist(std::int64_t id);
-    // The playlist's songs in playlist order.
+    // The playlist's songs in playlist order, whole: for what writes the songs out.
     QList<SongRow> getPlaylistSongs(std::int64_t id);
+    // The same songs as list records with their lyric text, for the playlist screen.
+    QList<PlaylistSongItem> listPlaylistSongs(std::int64_t id);
     int getPlaylistSongCount(std::int64_t id);
     // Names of the tags any song or playlist uses, in name order.
     QStringList listTagNames();

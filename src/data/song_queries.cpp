@@ -109,45 +109,46 @@ QStringView orderBy(SongSort sort, bool ascending)
     return u" ORDER BY title_sort ASC";
 }
 
-// The rows `statement` selects (songRowColumns first), in the order of `ids`: a row whose id
-// is not in `ids` is left out, an id without a row is skipped, and a repeated id keeps its
-// first place. Rows are moved into place, never copied.
-QList<SongRow> rowsInOrder(sql::Statement &statement, const QList<std::int64_t> &ids)
+// The list records `statement` selects (songListItemColumns first), in the order of `ids`: a
+// row whose id is not in `ids` is left out, an id without a row is skipped, and a repeated id
+// keeps its first place.
+QList<SongListItem> itemsInOrder(sql::Statement &statement, const QList<std::int64_t> &ids)
 {
     QHash<std::int64_t, qsizetype> placeOf;
     placeOf.reserve(ids.size());
     for (qsizetype place = ids.size() - 1; place >= 0; --place)
         placeOf.insert(ids.at(place), place); // backwards, so a repeated id keeps its first
-    std::vector<std::optional<SongRow>> placed(static_cast<std::size_t>(ids.size()));
+    std::vector<std::optional<SongListItem>> placed(static_cast<std::size_t>(ids.size()));
     SongRowReader reader;
     while (statement.step()) {
         const auto found = placeOf.constFind(statement.int64(0));
         if (found != placeOf.cend())
-            placed[static_cast<std::size_t>(*found)] = reader.read(statement);
+            placed[static_cast<std::size_t>(*found)] = reader.readListItem(statement);
     }
-    QList<SongRow> rows;
-    rows.reserve(ids.size());
-    for (std::optional<SongRow> &row : placed) {
-        if (row)
-            rows.append(std::move(*row));
+    QList<SongListItem> items;
+    items.reserve(ids.size());
+    for (std::optional<SongListItem> &item : placed) {
+        if (item)
+            items.append(std::move(*item));
     }
-    return rows;
+    return items;
 }
 
 // The songs with these ids, in the order of `ids`; ids without a row are skipped.
-QList<SongRow> songsInOrder(sql::Connection &connection, const QList<std::int64_t> &ids)
+QList<SongListItem> itemsInOrder(sql::Connection &connection, const QList<std::int64_t> &ids)
 {
     if (ids.isEmpty())
         return {};
     sql::Statement statement = connection.prepare(QString(
-        u"SELECT "_s + songRowColumns + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
+        u"SELECT "_s + songListItemColumns + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
     statement.bind(1, toJsonArray(ids));
-    return rowsInOrder(statement, ids);
+    return itemsInOrder(statement, ids);
 }
 
 } // namespace
 
-QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongListOptions &options)
+QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
+                              const SongListOptions &options)
 {
     if (options.query && !options.query->isEmpty()) {
         QList<std::int64_t> ids = searchSongIds(connection, *options.query);
@@ -158,11 +159,9 @@ QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongL
             if (ids.isEmpty())
                 return {};
         }
-        return songsInOrder(connection, ids);
+        return itemsInOrder(connection, ids);
     }
 
-    // The order is found on the ids alone and the rows read afterwards: sorting whole rows,
-    // sources included, would make SQLite's sorter move every text of the library.
     const auto restriction = filterIds(connection, options);
     if (restriction && restriction->isEmpty())
         return {};
@@ -171,7 +170,7 @@ QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongL
             = connection.prepare(QString(u"SELECT id FROM songs WHERE id IN "_s + valuesOfBoundArray
                                          + orderBy(sort, options.ascending)));
         ordered.bind(1, toJsonArray(*restriction));
-        return songsInOrder(connection, idListOf(ordered));
+        return itemsInOrder(connection, idListOf(ordered));
     }
     sql::Statement ordered
         = connection.prepare(QString(u"SELECT id FROM songs"_s + orderBy(sort, options.ascending)));
@@ -179,13 +178,13 @@ QList<SongRow> listSongs(sql::Connection &connection, SongSort sort, const SongL
     // Every row is wanted: one pass over the table in storage order reads them faster than
     // looking each one up by id.
     sql::Statement all
-        = connection.prepare(QString(u"SELECT "_s + songRowColumns + u" FROM songs"_s));
-    return rowsInOrder(all, ids);
+        = connection.prepare(QString(u"SELECT "_s + songListItemColumns + u" FROM songs"_s));
+    return itemsInOrder(all, ids);
 }
 
-QList<SongRow> searchSongs(sql::Connection &connection, const QString &query)
+QList<SongListItem> searchSongs(sql::Connection &connection, const QString &query)
 {
-    return songsInOrder(connection, searchSongIds(connection, query));
+    return itemsInOrder(connection, searchSongIds(connection, query));
 }
 
 QStringList listKeys(sql::Connection &connection)

@@ -4,10 +4,11 @@
 // search of the playlist screen, and the values the filter controls offer. Every call reads
 // the database afresh; nothing is cached.
 
+#include "data/ordered_set.h"
 #include "data/records.h"
+#include "data/song_list_item.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,10 +32,10 @@ struct SongListOptions
     // With a query (none or empty means no query) the songs come by relevance and the sort
     // and direction play no part.
     std::optional<QString> query {};
-    QSet<std::int64_t> requiredAuthorIds {};
-    QSet<QString> requiredKeys {};
+    OrderedSet<std::int64_t> requiredAuthorIds {};
+    OrderedSet<QString> requiredKeys {};
     // A song has a tag when it carries it or sits in a playlist that carries it.
-    QSet<std::int64_t> requiredTagIds {};
+    OrderedSet<std::int64_t> requiredTagIds {};
     bool starredOnly = false;
 };
 
@@ -48,11 +49,11 @@ struct TagCount
     friend bool operator==(const TagCount &, const TagCount &) = default;
 };
 
-QList<SongRow> listSongs(sql::Connection &connection, SongSort sort,
-                         const SongListOptions &options = {});
+QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
+                              const SongListOptions &options = {});
 
 // The songs matching `query`, best match first.
-QList<SongRow> searchSongs(sql::Connection &connection, const QString &query);
+QList<SongListItem> searchSongs(sql::Connection &connection, const QString &query);
 
 // Distinct non-empty keys as written in the sources, ascending.
 QStringList listKeys(sql::Connection &connection);

@@ -6,6 +6,7 @@
 // appended columns at the end of the table.
 
 #include "data/records.h"
+#include "data/song_list_item.h"
 
 #include <QDateTime>
 
@@ -26,13 +27,22 @@ inline constexpr char16_t songRowColumns[]
       u"reading_columns, tempo, time_sig, copyright, ccli, notes, language, starred, "
       u"opened_at, created_at, updated_at, changed_at";
 
-// Reads the rows of one select of songRowColumns. Turning stored seconds into a local
-// date-time costs more than the rest of a row's small columns, and songs stored by one import
-// share their times, so each time column keeps the last one it converted.
+// The columns of a SongListItem, in the order SongRowReader::readListItem expects.
+inline constexpr char16_t songListItemColumns[]
+    = u"songs.id, songs.title, songs.title_sort, songs.subtitle, songs.song_key, songs.minor, "
+      u"songs.starred, songs.opened_at, songs.created_at, songs.updated_at";
+// Columns selected after songListItemColumns start at this position.
+inline constexpr int songListItemColumnCount = 10;
+
+// Reads the rows of one select of songRowColumns (or songListItemColumns). Turning stored seconds
+// into a local date-time costs more than the rest of a row's small columns, and songs stored by one
+// import share their times, so each time column keeps the last one it converted.
 class SongRowReader
 {
 public:
     SongRow read(const sql::Statement &row);
+    // From a select of songListItemColumns first.
+    SongListItem readListItem(const sql::Statement &row);
 
 private:
     class LocalTimes

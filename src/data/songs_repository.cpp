@@ -286,7 +286,7 @@ void SongsRepository::makeTransposedKeyOriginal(std::int64_t id)
     });
 }
 
-int SongsRepository::deleteMany(const QSet<std::int64_t> &ids)
+int SongsRepository::deleteMany(const OrderedSet<std::int64_t> &ids)
 {
     if (ids.isEmpty())
         return 0;
@@ -305,12 +305,12 @@ void SongsRepository::syncTags(std::int64_t songId, const QStringList &tags)
     linkNames(connection(), tagLinks, songId, distinctTagNames(tags));
 }
 
-QList<SongRow> SongsRepository::listSongs(SongSort sort, const SongListOptions &options)
+QList<SongListItem> SongsRepository::listSongs(SongSort sort, const SongListOptions &options)
 {
     return mirl::listSongs(connection(), sort, options);
 }
 
-QList<SongRow> SongsRepository::searchSongs(const QString &query)
+QList<SongListItem> SongsRepository::searchSongs(const QString &query)
 {
     return mirl::searchSongs(connection(), query);
 }

@@ -7,6 +7,7 @@
 // Synchronous: it runs on the library worker thread, which owns the connection. Database
 // errors are thrown as sql::DatabaseError; a failed multi-table write is rolled back whole.
 
+#include "data/ordered_set.h"
 #include "data/records.h"
 #include "data/song_queries.h"
 
@@ -83,11 +84,11 @@ public:
     void makeTransposedKeyOriginal(std::int64_t id);
 
     // Deletes the songs (any number of ids) with their links; returns how many were deleted.
-    int deleteMany(const QSet<std::int64_t> &ids);
+    int deleteMany(const OrderedSet<std::int64_t> &ids);
 
     // Read side (song_queries.h).
-    QList<SongRow> listSongs(SongSort sort, const SongListOptions &options = {});
-    QList<SongRow> searchSongs(const QString &query);
+    QList<SongListItem> listSongs(SongSort sort, const SongListOptions &options = {});
+    QList<SongListItem> searchSongs(const QString &query);
     // The size of the whole library: what listSongs gives without query or filter, counted
     // without reading the rows.
     int countSongs();

@@ -143,9 +143,9 @@ AppState::AppState(AppStateOptions options)
           FamilyLifetime::kept,
           [this](const std::int64_t &id) {
               return playlistsRepositoryProvider.run(
-                  [id](PlaylistsRepository &playlists) { return playlists.getPlaylistSongs(id); });
+                  [id](PlaylistsRepository &playlists) { return playlists.listPlaylistSongs(id); });
           },
-          [this](FutureProvider<QList<SongRow>> &instance, const std::int64_t &) {
+          [this](FutureProvider<QList<PlaylistSongItem>> &instance, const std::int64_t &) {
               instance.dependOn(playlistsRepositoryProvider);
           }),
       playlistSongCountProvider(
@@ -173,7 +173,7 @@ AppState::AppState(AppStateOptions options)
               return songsRepositoryProvider.run(
                   [text](SongsRepository &songs) { return songs.searchSongs(text); });
           },
-          [this](FutureProvider<QList<SongRow>> &instance, const QString &) {
+          [this](FutureProvider<QList<SongListItem>> &instance, const QString &) {
               instance.dependOn(songsRepositoryProvider);
           })
 {

@@ -11,14 +11,16 @@
 //
 //     m_songsWatch = state.songListProvider.watch([this] { showSongs(); });
 //     ...
-//     const auto &songs = state.songListProvider.value(); // AsyncValue<QList<SongRow>>
+//     const auto &songs = state.songListProvider.value(); // AsyncValue<QList<SongListItem>>
 //
 // and for a family, watch the instance of one key: `state.songByIdProvider(id).watch(...)`.
 // Changing a state value: `state.starredOnlyProvider.set(true)`; the search field calls
 // `state.searchQueryProvider.update(text)` on every keystroke.
 
+#include "data/ordered_set.h"
 #include "data/playlists_repository.h"
 #include "data/records.h"
+#include "data/song_list_item.h"
 #include "data/song_queries.h"
 #include "data/songs_repository.h"
 #include "domain/song.h"
@@ -36,7 +38,6 @@
 
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -93,18 +94,22 @@ public:
     ReadingStripNotifier readingStripProvider;
     LibraryTourNotifier libraryTourDoneProvider;
 
-    // The library list: search, filters, sort and selection. None of them is persisted.
+    // The library list: search, filters, sort and selection. None of them is persisted. The
+    // filters and the selection keep the order in which values were chosen: the filter rail
+    // shows them in that order, and bulk actions pass the selected songs on in that order
+    // (`selectionProvider.value().values()`).
     SearchQuery searchQueryProvider;
     StateProvider<bool> starredOnlyProvider { false };
-    StateProvider<QSet<QString>> selectedKeysProvider;
-    StateProvider<QSet<std::int64_t>> selectedAuthorsProvider;
-    StateProvider<QSet<std::int64_t>> selectedTagsProvider;
+    StateProvider<OrderedSet<QString>> selectedKeysProvider;
+    StateProvider<OrderedSet<std::int64_t>> selectedAuthorsProvider;
+    StateProvider<OrderedSet<std::int64_t>> selectedTagsProvider;
     StateProvider<SongSort> sortOrderProvider { SongSort::title };
     StateProvider<bool> sortAscendingProvider { true };
-    StateProvider<QSet<std::int64_t>> selectionProvider;
+    StateProvider<OrderedSet<std::int64_t>> selectionProvider;
 
-    // Library values computed on the worker.
-    FutureProvider<QList<SongRow>> songListProvider;
+    // Library values computed on the worker. Lists carry slim records; the whole row of one
+    // song comes from songByIdProvider.
+    FutureProvider<QList<SongListItem>> songListProvider;
     // The size of the whole library; searching, filtering and sorting never recompute it.
     FutureProvider<int> totalSongCountProvider;
     FutureProvider<QStringList> allKeysProvider;
@@ -117,16 +122,16 @@ public:
     // Playlists.
     StateProvider<PlaylistSort> playlistSortProvider { PlaylistSort::custom };
     StateProvider<bool> playlistSortAscendingProvider { true };
-    StateProvider<QSet<std::int64_t>> playlistSelectionProvider;
+    StateProvider<OrderedSet<std::int64_t>> playlistSelectionProvider;
     FutureProvider<QList<Playlist>> playlistsListProvider;
     FutureProvider<QMap<std::int64_t, QStringList>> playlistTagsProvider;
     FutureProvider<QStringList> tagNamesProvider;
-    // Kept per playlist id.
-    FamilyProvider<std::int64_t, QList<SongRow>> playlistSongsProvider;
+    // Kept per playlist id. The songs carry their lyric text for the playlist screen's filter.
+    FamilyProvider<std::int64_t, QList<PlaylistSongItem>> playlistSongsProvider;
     FamilyProvider<std::int64_t, int> playlistSongCountProvider;
     FamilyProvider<std::int64_t, std::optional<Playlist>> playlistDetailProvider;
     // Released when unwatched, per search text.
-    FamilyProvider<QString, QList<SongRow>> playlistLibrarySearchProvider;
+    FamilyProvider<QString, QList<SongListItem>> playlistLibrarySearchProvider;
 };
 
 } // namespace mirl

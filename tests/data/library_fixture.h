@@ -66,10 +66,10 @@ protected:
 
     std::int64_t count(QStringView sqlText) { return db().queryInt64(sqlText).value_or(-1); }
 
-    static QStringList titles(const QList<SongRow> &rows)
+    template<typename Row> static QStringList titles(const QList<Row> &rows)
     {
         QStringList result;
-        for (const SongRow &row : rows)
+        for (const Row &row : rows)
             result.append(row.title);
         return result;
     }

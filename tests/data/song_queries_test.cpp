@@ -52,7 +52,7 @@ TEST_F(SongSortTest, EverySortInBothDirections)
     }
 }
 
-TEST_F(SongSortTest, ListedRowsAreTheStoredRowsWhole)
+TEST_F(SongSortTest, ListedRecordsMatchTheStoredRows)
 {
     // Rows whose times repeat and differ from one row to the next, an opened time missing
     // between two present ones, with and without a filter and a query.
@@ -69,10 +69,10 @@ TEST_F(SongSortTest, ListedRowsAreTheStoredRowsWhole)
         = { {}, { .ascending = false, .starredOnly = true }, { .query = u"alpha"_s } };
     for (const SongListOptions &options : lists) {
         for (const SongSort sort : { SongSort::title, SongSort::openedAt }) {
-            const QList<SongRow> rows = songs.listSongs(sort, options);
+            const QList<SongListItem> rows = songs.listSongs(sort, options);
             EXPECT_FALSE(rows.isEmpty());
-            for (const SongRow &row : rows)
-                EXPECT_EQ(row, stored(row.id)) << row.title.toStdString();
+            for (const SongListItem &row : rows)
+                EXPECT_EQ(row, listItemOf(stored(row.id))) << row.title.toStdString();
         }
     }
 }
@@ -97,7 +97,7 @@ TEST_F(SearchTest, RanksByRelevanceWhateverTheSort)
     songs.markOpened(once);
 
     for (const SongSort sort : { SongSort::title, SongSort::openedAt }) {
-        const QList<SongRow> found
+        const QList<SongListItem> found
             = songs.listSongs(sort, { .ascending = false, .query = u"GRACE"_s });
         ASSERT_EQ(found.size(), 2);
         EXPECT_EQ(found[0].id, often);
@@ -114,7 +114,7 @@ TEST_F(SearchTest, FoldsAccentsAndCaseAndFindsChordsAndLabels)
     const QStringList queries { u"cafe"_s,   u"CAFÉ"_s,   u"olé ca"_s, u"καλημερα"_s,
                                 u"ΣΗΜΕΡΑ"_s, u"bridge"_s, u"C#m7"_s,   u"c# m7"_s };
     for (const QString &query : queries) {
-        const QList<SongRow> found = songs.searchSongs(query);
+        const QList<SongListItem> found = songs.searchSongs(query);
         ASSERT_EQ(found.size(), 1) << query.toStdString();
         EXPECT_EQ(found[0].id, cafe) << query.toStdString();
     }
@@ -290,13 +290,13 @@ TEST_F(LibraryTest, IdSetsPastTheHostParameterLimit)
         songCount);
     EXPECT_EQ(songs.searchSongs(u"words"_s).size(), songCount);
 
-    QSet<std::int64_t> manyTags;
+    OrderedSet<std::int64_t> manyTags;
     for (std::int64_t id = 1; id <= 40000; ++id)
         manyTags.insert(id);
     EXPECT_TRUE(songs.listSongs(SongSort::title, { .requiredTagIds = manyTags }).isEmpty());
 
-    QSet<std::int64_t> all;
-    for (const SongRow &row : songs.listSongs(SongSort::createdAt))
+    OrderedSet<std::int64_t> all;
+    for (const SongListItem &row : songs.listSongs(SongSort::createdAt))
         all.insert(row.id);
     all.insert(-1);
     EXPECT_EQ(songs.deleteMany(all), songCount);

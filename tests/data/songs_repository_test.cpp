@@ -63,8 +63,8 @@ TEST_F(SongsRepositoryTest, RowsReadByPositionEqualRowsReadByName)
     ASSERT_TRUE(statement.step());
     const SongRow byName = SongRow::fromRow(statement);
     EXPECT_EQ(song(id), byName);
-    EXPECT_EQ(songs.listSongs(SongSort::title).value(0), byName);
-    EXPECT_EQ(songs.searchSongs(u"la"_s).value(0), byName);
+    EXPECT_EQ(songs.listSongs(SongSort::title).value(0), listItemOf(byName));
+    EXPECT_EQ(songs.searchSongs(u"la"_s).value(0), listItemOf(byName));
     EXPECT_EQ(songs.countSongs(), 1);
 }
 

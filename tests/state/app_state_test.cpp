@@ -24,10 +24,10 @@ namespace {
 
 constexpr int waitMs = 10000;
 
-QStringList titlesOf(const QList<SongRow> &rows)
+template<typename Row> QStringList titlesOf(const QList<Row> &rows)
 {
     QStringList titles;
-    for (const SongRow &row : rows)
+    for (const Row &row : rows)
         titles.append(row.title);
     return titles;
 }
