@@ -230,24 +230,24 @@ void PlaylistDetailScreen::scheduleSync()
         Qt::QueuedConnection);
 }
 
-QList<SongRow> PlaylistDetailScreen::playlistRows() const
+QList<PlaylistSongItem> PlaylistDetailScreen::playlistRows() const
 {
     const auto &value = m_state.playlistSongsProvider(m_playlistId).value();
     if (!value.hasValue())
         return {};
-    QList<SongRow> rows;
+    QList<PlaylistSongItem> rows;
     if (m_pendingOrder) {
-        QHash<std::int64_t, const SongRow *> byId;
-        for (const SongRow &row : value.value())
+        QHash<std::int64_t, const PlaylistSongItem *> byId;
+        for (const PlaylistSongItem &row : value.value())
             byId.insert(row.id, &row);
         for (std::int64_t id : *m_pendingOrder) {
-            if (const SongRow *row = byId.value(id))
+            if (const PlaylistSongItem *row = byId.value(id))
                 rows.append(*row);
         }
     } else {
         rows = value.value();
     }
-    rows.removeIf([this](const SongRow &row) { return m_hiddenIds.contains(row.id); });
+    rows.removeIf([this](const PlaylistSongItem &row) { return m_hiddenIds.contains(row.id); });
     return rows;
 }
 
@@ -270,19 +270,19 @@ void PlaylistDetailScreen::sync()
         return;
     }
 
-    const QList<SongRow> rows = playlistRows();
+    const QList<PlaylistSongItem> rows = playlistRows();
     QList<PlaylistSongRow> shown;
     const bool searching = !m_query.isEmpty();
     if (!searching) {
         int number = 0;
-        for (const SongRow &row : rows)
+        for (const PlaylistSongItem &row : rows)
             shown.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
                            row.subtitle.value_or(QString()), ++number });
     } else {
         QList<PlaylistSongRow> upper;
         QSet<std::int64_t> inPlaylist;
         int number = 0;
-        for (const SongRow &row : rows) {
+        for (const PlaylistSongItem &row : rows) {
             ++number;
             inPlaylist.insert(row.id);
             const bool matches = normalize(row.title).contains(m_query)
@@ -294,7 +294,7 @@ void PlaylistDetailScreen::sync()
         }
         // Songs just added stay in the upper section until the list holds them.
         QList<PlaylistSongRow> lower;
-        for (const SongRow &row : m_lastLibraryResults) {
+        for (const SongListItem &row : m_lastLibraryResults) {
             if (inPlaylist.contains(row.id) || m_hiddenIds.contains(row.id))
                 continue;
             if (m_addedDuringSearch.contains(row.id)) {
@@ -471,7 +471,7 @@ void PlaylistDetailScreen::remove(std::int64_t songId)
                      }
                      invalidatePlaylistProviders(m_state, m_playlistId);
                      whenFinished(m_state.playlistSongsProvider(m_playlistId).future(), this,
-                                  [this, songId](QFuture<QList<SongRow>>) {
+                                  [this, songId](QFuture<QList<PlaylistSongItem>>) {
                                       m_hiddenIds.remove(songId);
                                       scheduleSync();
                                   });
@@ -509,7 +509,7 @@ void PlaylistDetailScreen::onReorder(int from, int to)
                      }
                      m_state.playlistSongsProvider.invalidate(m_playlistId);
                      whenFinished(m_state.playlistSongsProvider(m_playlistId).future(), this,
-                                  [this](QFuture<QList<SongRow>>) {
+                                  [this](QFuture<QList<PlaylistSongItem>>) {
                                       m_pendingOrder.reset();
                                       scheduleSync();
                                   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/records.h"
+#include "data/song_list_item.h"
 #include "state/provider.h"
 #include "ui/common/navigator.h"
 #include "ui/common/search_field.h"
@@ -57,7 +58,7 @@ private:
     void watchLibrarySearch();
     void scheduleSync();
     void sync();
-    QList<SongRow> playlistRows() const;
+    QList<PlaylistSongItem> playlistRows() const;
     void onRowClicked(int row, int part);
     void onReorder(int from, int to);
     void onSwipe(int row);
@@ -78,7 +79,7 @@ private:
     ScreenShortcuts *m_shortcuts;
 
     QString m_query;
-    QList<SongRow> m_lastLibraryResults;
+    QList<SongListItem> m_lastLibraryResults;
     bool m_librarySearching = false;
     QSet<std::int64_t> m_hiddenIds;
     QSet<std::int64_t> m_addedDuringSearch;

@@ -30,8 +30,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <type_traits>
-
 using namespace Qt::StringLiterals;
 
 namespace mirl {
@@ -574,9 +572,7 @@ void PlaylistsListScreen::confirmDeleteSelection()
     const auto &selection = m_state.playlistSelectionProvider.value();
     if (selection.isEmpty())
         return;
-    QSet<std::int64_t> ids;
-    for (std::int64_t id : selection)
-        ids.insert(id);
+    const OrderedSet<std::int64_t> ids = selection;
     const QString title = ids.size() == 1
         ? u"Delete this playlist?"_s
         : u"Delete "_s + QString::number(ids.size()) + u" playlists?"_s;
@@ -610,9 +606,10 @@ void PlaylistsListScreen::onSwipe(int row)
     confirmDeleteOne(m_model->rows().at(row).id);
 }
 
-void PlaylistsListScreen::deletePlaylists(const QSet<std::int64_t> &ids)
+void PlaylistsListScreen::deletePlaylists(const OrderedSet<std::int64_t> &ids)
 {
-    m_hiddenIds.unite(ids);
+    for (std::int64_t id : ids)
+        m_hiddenIds.insert(id);
     m_list->closeSwipe();
     sync();
     whenFinished(m_state.playlistsRepositoryProvider.run([ids](PlaylistsRepository &playlists) {
@@ -622,7 +619,8 @@ void PlaylistsListScreen::deletePlaylists(const QSet<std::int64_t> &ids)
                      try {
                          deleted.waitForFinished();
                      } catch (const std::exception &error) {
-                         m_hiddenIds.subtract(ids);
+                         for (std::int64_t id : ids)
+                             m_hiddenIds.remove(id);
                          sync();
                          qCWarning(playlistsLog) << "deleting playlists failed:" << error.what();
                          TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
@@ -635,7 +633,8 @@ void PlaylistsListScreen::deletePlaylists(const QSet<std::int64_t> &ids)
                      clearSelection();
                      whenFinished(m_state.playlistsListProvider.future(), this,
                                   [this, ids](QFuture<QList<Playlist>>) {
-                                      m_hiddenIds.subtract(ids);
+                                      for (std::int64_t id : ids)
+                                          m_hiddenIds.remove(id);
                                       scheduleSync();
                                   });
                  });
@@ -681,9 +680,8 @@ void PlaylistsListScreen::onReorder(int from, int to)
 
 void PlaylistsListScreen::exportSelection()
 {
-    QList<std::int64_t> ids;
-    for (std::int64_t id : m_state.playlistSelectionProvider.value())
-        ids.append(id);
+    // In the order the playlists were selected.
+    const QList<std::int64_t> ids = m_state.playlistSelectionProvider.value().values();
     if (ids.isEmpty())
         return;
     whenFinished(
@@ -713,9 +711,8 @@ void PlaylistsListScreen::exportSelection()
 
 void PlaylistsListScreen::shareSelection()
 {
-    QList<std::int64_t> ids;
-    for (std::int64_t id : m_state.playlistSelectionProvider.value())
-        ids.append(id);
+    // In the order the playlists were selected.
+    const QList<std::int64_t> ids = m_state.playlistSelectionProvider.value().values();
     if (ids.isEmpty())
         return;
     const QString temporary = QDir::tempPath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ordered_set.h"
 #include "state/provider.h"
 #include "ui/common/navigator.h"
 #include "ui/common/search_field.h"
@@ -78,7 +79,7 @@ private:
     void selectAllShown();
     void clearSelection();
     void openPlaylist(std::int64_t id);
-    void deletePlaylists(const QSet<std::int64_t> &ids);
+    void deletePlaylists(const OrderedSet<std::int64_t> &ids);
     void reportFailure(QFuture<void> future);
 
     AppState &m_state;
