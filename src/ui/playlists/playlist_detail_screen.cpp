@@ -15,6 +15,7 @@
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlist_song_delegate.h"
 #include "ui/playlists/playlist_songs_model.h"
+#include "ui/playlists/playlists_log.h"
 #include "ui/reading/song_route.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
@@ -36,13 +37,6 @@ using namespace Qt::StringLiterals;
 namespace mirl {
 
 namespace {
-
-Q_LOGGING_CATEGORY(playlistLog, "mirl.ui.playlists")
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 // The strip over the list that tells how rows are moved and removed: a grip icon in the star
 // colour over a light tint of it, with a hairline under it. Painted from the palette each time,
@@ -382,7 +376,7 @@ void PlaylistDetailScreen::openSong(std::int64_t songId)
                 try {
                     recorded.waitForFinished();
                 } catch (const std::exception &error) {
-                    qCWarning(playlistLog) << "recording a play failed:" << error.what();
+                    qCWarning(playlistsLog) << "recording a play failed:" << error.what();
                 }
                 m_state.playlistsListProvider.invalidate();
             });
@@ -464,7 +458,7 @@ void PlaylistDetailScreen::remove(std::int64_t songId)
                      } catch (const std::exception &error) {
                          m_hiddenIds.remove(songId);
                          sync();
-                         qCWarning(playlistLog) << "removing a song failed:" << error.what();
+                         qCWarning(playlistsLog) << "removing a song failed:" << error.what();
                          TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
                          invalidatePlaylistProviders(m_state, m_playlistId);
                          return;
@@ -502,7 +496,7 @@ void PlaylistDetailScreen::onReorder(int from, int to)
                          // Back to the order the library really holds.
                          m_pendingOrder.reset();
                          sync();
-                         qCWarning(playlistLog) << "reordering songs failed:" << error.what();
+                         qCWarning(playlistsLog) << "reordering songs failed:" << error.what();
                          TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
                          m_state.playlistSongsProvider.invalidate(m_playlistId);
                          return;

@@ -11,6 +11,8 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using ::testing::ElementsAre;
@@ -50,6 +52,27 @@ protected:
              }))
             names.append(playlist.name);
         return names;
+    }
+
+    // Runs `open` (which shows a popup menu and waits in it) and triggers the item `label`.
+    static void chooseFromMenu(const std::function<void()> &open, const QString &label)
+    {
+        QTimer::singleShot(0, [label] {
+            ASSERT_TRUE(
+                test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *action : menu->actions()) {
+                if (action->text() == label) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no menu item " << label.toStdString();
+            menu->close();
+        });
+        open();
     }
 
     QString emptyText() const { return screen->findChild<QLabel *>(u"emptyStateText"_s)->text(); }
@@ -288,6 +311,59 @@ TEST_F(PlaylistsListScreenTest, CtrlNCreatesAPlaylistWithTheTrimmedName)
     ModalAnswers::push(u"  Sunday set  "_s);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(showsNames({ u"Sunday set"_s }));
+}
+
+TEST_F(PlaylistsListScreenTest, TheSortMenuSetsOrderAndDirection)
+{
+    addPlaylist(u"B"_s);
+    addPlaylist(u"A"_s);
+    show();
+    ASSERT_TRUE(showsNames({ u"B"_s, u"A"_s }));
+    auto *sort = test::child<QToolButton>(screen, u"sortButton"_s);
+    EXPECT_EQ(sort->toolTip(), u"Sort · Custom"_s);
+    const auto choose = [&](const QString &label) {
+        chooseFromMenu([&] { QTest::mouseClick(sort, Qt::LeftButton); }, label);
+    };
+
+    choose(u"Custom"_s);
+    EXPECT_EQ(state.playlistSortProvider.value(), PlaylistSort::custom);
+    EXPECT_TRUE(state.playlistSortAscendingProvider.value()) << "Custom again changes nothing";
+    choose(u"Most played"_s);
+    EXPECT_EQ(state.playlistSortProvider.value(), PlaylistSort::playCount);
+    EXPECT_FALSE(state.playlistSortAscendingProvider.value());
+    choose(u"Name"_s);
+    ASSERT_TRUE(showsNames({ u"A"_s, u"B"_s }));
+    EXPECT_TRUE(test::waitUntil([&] { return sort->toolTip() == u"Sort · Name · ascending"_s; }));
+    choose(u"Name"_s);
+    EXPECT_TRUE(showsNames({ u"B"_s, u"A"_s })) << "the current order flips";
+}
+
+TEST_F(PlaylistsListScreenTest, TheTileMenuRenamesAndRecolours)
+{
+    addPlaylist(u"Gig"_s);
+    show();
+    ASSERT_TRUE(showsNames({ u"Gig"_s }));
+    const int menuX = view()->viewport()->width() - 28;
+
+    ModalAnswers::push(u"Friday gig"_s);
+    chooseFromMenu([&] { click(view(), 0, menuX); }, u"Rename"_s);
+    ASSERT_TRUE(showsNames({ u"Friday gig"_s }));
+
+    ModalAnswers::push(u"blue"_s);
+    chooseFromMenu([&] { click(view(), 0, menuX); }, u"Colour"_s);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return screen->model()->rows().at(0).color == std::optional(u"blue"_s); }));
+}
+
+TEST_F(PlaylistsListScreenTest, BackEmptiesTheSelectionFirst)
+{
+    addPlaylist(u"Gig"_s);
+    show();
+    ASSERT_TRUE(showsNames({ u"Gig"_s }));
+    state.playlistSelectionProvider.set({ screen->model()->rows().at(0).id });
+    EXPECT_TRUE(screen->handleBack());
+    EXPECT_FALSE(screen->inSelectionMode());
+    EXPECT_FALSE(screen->handleBack());
 }
 
 TEST_F(PlaylistsListScreenTest, TappingATileOpensItsPlaylist)
