@@ -4,9 +4,9 @@
 #include "ui/common/app_icon.h"
 #include "ui/importing/import_flow.h"
 #include "ui/library/library_screen.h"
+#include "ui/playlists/playlists_list_screen.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
-#include "ui/shell/tab_placeholder_screen.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -38,9 +38,9 @@ int main(int argc, char **argv)
     mirl::registerFontLicenses(state.licenses);
     state.incomingFilesProvider.acceptHandOvers(serverName);
 
-    mirl::MirlChordsApp window(
-        state.themeVariantProvider, state.incomingFilesProvider, new mirl::LibraryScreen(state),
-        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    mirl::MirlChordsApp window(state.themeVariantProvider, state.incomingFilesProvider,
+                               new mirl::LibraryScreen(state),
+                               new mirl::PlaylistsListScreen(state));
     window.setImportHandler(mirl::ImportFlow::chainHandler(window.home(), state));
     QObject::connect(&state.incomingFilesProvider, &mirl::IncomingFiles::activationRequested,
                      &window, [&window] {
