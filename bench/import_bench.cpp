@@ -135,7 +135,7 @@ void BM_ImportArchive(benchmark::State &state)
         auto library = std::make_unique<EmptyLibrary>();
         state.ResumeTiming();
 
-        const QString unpacked = mirl::unpackArchives({ archive }, temporary.path());
+        const QString unpacked = mirl::unpackArchives({ archive }, temporary.path()).folder;
         const mirl::FolderScan scan = mirl::walkFolder(unpacked);
         mirl::ImportService service(library->database, library->songs);
         for (const mirl::ImportResult &result : service.importSources(scan.sources()))

@@ -2,8 +2,11 @@
 #include "state/app_state.h"
 #include "state/single_instance.h"
 #include "ui/common/app_icon.h"
+#include "ui/importing/import_flow.h"
+#include "ui/library/library_screen.h"
+#include "ui/playlists/playlists_list_screen.h"
+#include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
-#include "ui/shell/tab_placeholder_screen.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -35,10 +38,10 @@ int main(int argc, char **argv)
     mirl::registerFontLicenses(state.licenses);
     state.incomingFilesProvider.acceptHandOvers(serverName);
 
-    mirl::MirlChordsApp window(
-        state.themeVariantProvider, state.incomingFilesProvider,
-        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
-        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    mirl::MirlChordsApp window(state.themeVariantProvider, state.incomingFilesProvider,
+                               new mirl::LibraryScreen(state),
+                               new mirl::PlaylistsListScreen(state));
+    window.setImportHandler(mirl::ImportFlow::chainHandler(window.home(), state));
     QObject::connect(&state.incomingFilesProvider, &mirl::IncomingFiles::activationRequested,
                      &window, [&window] {
                          window.showNormal();
@@ -46,5 +49,8 @@ int main(int argc, char **argv)
                          window.activateWindow();
                      });
     window.show();
+    // Without a window manager (a bare X or VNC desktop) nobody else gives the window the
+    // keyboard, and the import question waits for a key.
+    window.activateWindow();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "data/app_database.h"
 
+#include "data/library_backup.h"
 #include "data/schema.h"
 
 #include <QDir>
@@ -28,10 +29,16 @@ sql::Connection &AppDatabase::connection()
         return *m_connection;
     if (m_closed)
         throw sql::DatabaseError(u"The library database is closed."_s, 0);
-    if (m_path != u":memory:"_s)
+    if (m_path != u":memory:"_s) {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
+        LibraryBackup(m_path).removeLeftovers(QDir::tempPath());
+    }
     auto connection = std::make_unique<sql::Connection>(m_path);
     schema::prepare(*connection);
+    // Deleting songs looks up their playlist entries by song. An index changes nothing that
+    // another reader of the file relies on, so files of any version get it when they open.
+    connection->execute(
+        "CREATE INDEX IF NOT EXISTS playlist_entries_song_id ON playlist_entries(song_id)");
     m_connection = std::move(connection);
     return *m_connection;
 }

@@ -4,17 +4,22 @@
 #include "data/library_worker.h"
 #include "data/schema.h"
 #include "data/sqlite.h"
+#include "data/write_all.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -32,19 +37,49 @@ constexpr QStringView backupExtension = u"mirlbackup";
     throw std::runtime_error(message.toStdString());
 }
 
-// A scratch file name in `folder` that no file has yet: prefix, microseconds since the epoch,
-// the backup extension.
-QString scratchPath(const QString &folder, const QString &prefix)
+// Scratch files are named "mirl-chords-<kind>-<process id>-<microseconds>.mirlbackup": the
+// prefix tells ours from other programs' files in a shared temporary folder, and the process
+// id tells a file whose process is gone (killed during a backup or a restore) from one that a
+// running instance is still using.
+constexpr QStringView scratchPrefix = u"mirl-chords-";
+
+// A scratch file name in `folder` that no file has yet.
+QString scratchPath(const QString &folder, QStringView kind)
 {
     QDir().mkpath(folder);
+    const QString stem = scratchPrefix.toString() + kind + u'-'
+        + QString::number(QCoreApplication::applicationPid()) + u'-';
     const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     for (auto stamp = now.count();; ++stamp) {
         const QString path
-            = QDir(folder).filePath(prefix + QString::number(stamp) + u'.' + backupExtension);
+            = QDir(folder).filePath(stem + QString::number(stamp) + u'.' + backupExtension);
         if (!QFile::exists(path))
             return path;
     }
+}
+
+// The process that made a scratch file, from its name; none for a name not made by
+// scratchPath.
+std::optional<qint64> scratchOwner(const QString &fileName)
+{
+    if (!fileName.startsWith(scratchPrefix))
+        return std::nullopt;
+    const QStringList parts = fileName.sliced(scratchPrefix.size()).split(u'-');
+    if (parts.size() < 3)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 pid = parts.at(1).toLongLong(&ok);
+    return ok && pid > 0 ? std::optional(pid) : std::nullopt;
+}
+
+bool processIsGone([[maybe_unused]] qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+#else
+    return false; // not known here: keep the file
+#endif
 }
 
 // Removes the file at `path` when the scope ends, however it ends.
@@ -76,16 +111,17 @@ void syncToDisk(QFile &file)
     const bool synced = ::fsync(file.handle()) == 0;
 #endif
     if (!synced)
-        fail(u"Could not write "_s + file.fileName() + u" to disk."_s);
+        fail(u"Could not write "_s + file.fileName() + u" to disk: "_s + qt_error_string());
 }
 
-// Writes `bytes` to `path` and waits until they are on the disk.
+// Writes `bytes` to `path` and waits until they are on the disk. Unbuffered, so a failing
+// write reports the system's reason at once rather than a bare short count at the flush.
 void writeFlushed(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         fail(u"Could not write "_s + path + u": "_s + file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (!writeAll(file, bytes))
         fail(u"Could not write "_s + path + u": "_s + file.errorString());
     syncToDisk(file);
 }
@@ -170,7 +206,7 @@ LibraryBackup::LibraryBackup(QString databaseFile) : m_databaseFile(std::move(da
 
 QByteArray LibraryBackup::create(AppDatabase &database, const QString &temporaryDirectory)
 {
-    const ScratchFile scratch(scratchPath(temporaryDirectory, u"backup-"_s));
+    const ScratchFile scratch(scratchPath(temporaryDirectory, u"backup"));
     database.connection().run(u"VACUUM INTO ?", scratch.path());
     QFile file(scratch.path());
     if (!file.open(QIODevice::ReadOnly))
@@ -185,7 +221,7 @@ BackupInfo LibraryBackup::inspect(const QByteArray &bytes, const QString &tempor
 {
     if (bytes.size() < 16 || !bytes.startsWith("SQLite format 3"))
         throw BackupException::notABackup();
-    const ScratchFile scratch(scratchPath(temporaryDirectory, u"inspect-"_s));
+    const ScratchFile scratch(scratchPath(temporaryDirectory, u"inspect"));
     writeFlushed(scratch.path(), bytes);
     try {
         return inspectFile(scratch.path());
@@ -220,6 +256,19 @@ void LibraryBackup::replaceWith(const QByteArray &bytes) const
              + QString::fromStdString(error.message()));
     }
     syncFolder(QFileInfo(m_databaseFile).absolutePath());
+}
+
+void LibraryBackup::removeLeftovers(const QString &temporaryDirectory) const
+{
+    QFile::remove(m_databaseFile + u".restoring"_s);
+    const QStringList names = QDir(temporaryDirectory)
+                                  .entryList({ scratchPrefix.toString() + u'*' },
+                                             QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const auto owner = scratchOwner(name);
+        if (owner && *owner != QCoreApplication::applicationPid() && processIsGone(*owner))
+            QFile::remove(QDir(temporaryDirectory).filePath(name));
+    }
 }
 
 void LibraryBackup::restoreFrom(const QByteArray &bytes, const QString &temporaryDirectory) const

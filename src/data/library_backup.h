@@ -62,6 +62,12 @@ public:
     // std::runtime_error.
     void replaceWith(const QByteArray &bytes) const;
 
+    // Removes what a process killed during a backup or a restore left behind: the
+    // ".restoring" file beside the library, and scratch files of create and inspect in
+    // `temporaryDirectory` whose process is gone (those of a running instance stay). Called
+    // when the library opens, before anything else uses the file.
+    void removeLeftovers(const QString &temporaryDirectory) const;
+
     // inspect, then replaceWith: a file that fails the checks never reaches the live path.
     // Throws BackupException or std::runtime_error. The database must be closed.
     void restoreFrom(const QByteArray &bytes, const QString &temporaryDirectory) const;

@@ -25,7 +25,7 @@ std::int64_t nowInSeconds()
 
 QString nameKey(QStringView name)
 {
-    return foldForSearch(name).toLower();
+    return foldForSearch(name).toCaseFolded();
 }
 
 template<typename T> int compareValues(const T &a, const T &b)
@@ -165,7 +165,7 @@ void PlaylistsRepository::setTags(std::int64_t id, const QStringList &tags)
             const std::int64_t tagId = allTags.int64(0);
             const QString name = allTags.text(1);
             byName.insert(name, tagId);
-            const QString lowered = name.toLower();
+            const QString lowered = name.toCaseFolded();
             if (!byLowerName.contains(lowered))
                 byLowerName.insert(lowered, tagId);
         }
@@ -176,7 +176,7 @@ void PlaylistsRepository::setTags(std::int64_t id, const QStringList &tags)
         QSet<QString> handled;
         for (const QString &tag : tags) {
             const QString name = tag.trimmed();
-            const QString lowered = name.toLower();
+            const QString lowered = name.toCaseFolded();
             if (name.isEmpty() || handled.contains(lowered))
                 continue;
             handled.insert(lowered);

@@ -64,7 +64,8 @@ QString keepLettersDigitsAndSpace(const QString &text)
 
 QString buildFtsQuery(QStringView text)
 {
-    const QString lowered = keepLettersDigitsAndSpace(foldForSearch(text.toString())).toLower();
+    const QString lowered
+        = keepLettersDigitsAndSpace(foldForSearch(text.toString())).toCaseFolded();
 
     QString query;
     const qsizetype size = lowered.size();

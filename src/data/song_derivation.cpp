@@ -53,7 +53,7 @@ DerivedSongColumns deriveSongColumns(const Song &song)
 {
     DerivedSongColumns columns;
     columns.title = storedTitle(song);
-    columns.titleSort = foldForSearch(columns.title).toLower();
+    columns.titleSort = foldForSearch(columns.title).toCaseFolded();
     columns.subtitle = song.subtitle();
     columns.lyricsText = deriveLyricsText(song);
     columns.chordsText = deriveChordsText(song);
@@ -129,7 +129,7 @@ QStringList distinctTagNames(const QStringList &tags)
         const QString trimmed = tag.trimmed();
         if (trimmed.isEmpty())
             continue;
-        const QString lowered = trimmed.toLower();
+        const QString lowered = trimmed.toCaseFolded();
         if (seen.contains(lowered))
             continue;
         seen.insert(lowered);

@@ -35,7 +35,7 @@ std::optional<QString> nonEmpty(std::optional<QString> text)
 
 QString comparableArtist(const std::optional<QString> &artist)
 {
-    return artist.value_or(QString()).trimmed().toLower();
+    return artist.value_or(QString()).trimmed().toCaseFolded();
 }
 
 std::optional<SongRow> firstSong(sql::Statement &statement)

@@ -225,7 +225,14 @@ Connection::~Connection()
 void Connection::check(int rc) const
 {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw DatabaseError(errorMessage(m_db, rc), sqlite3_extended_errcode(m_db));
+        raise(DatabaseError(errorMessage(m_db, rc), sqlite3_extended_errcode(m_db)));
+}
+
+void Connection::raise(DatabaseError error) const
+{
+    if (m_transactionDepth > 0 && !m_rollbackCause && sqlite3_get_autocommit(m_db) != 0)
+        m_rollbackCause = error;
+    throw error;
 }
 
 Statement Connection::prepare(QStringView sql)
@@ -258,7 +265,7 @@ void Connection::execute(const char *sql)
     if (rc != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : errorMessage(m_db, rc);
         sqlite3_free(error);
-        throw DatabaseError(message, sqlite3_extended_errcode(m_db));
+        raise(DatabaseError(message, sqlite3_extended_errcode(m_db)));
     }
 }
 
@@ -275,6 +282,8 @@ int Connection::changes() const
 void Connection::requireLiveTransaction() const
 {
     if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_db) != 0) {
+        if (m_rollbackCause)
+            throw *m_rollbackCause;
         throw DatabaseError(
             QStringLiteral("The transaction was rolled back after an earlier error."), 0);
     }
@@ -284,6 +293,8 @@ Connection::Scope::Scope(Connection &connection, ScopeKind kind)
     : m_connection(connection), m_kind(kind)
 {
     m_connection.requireLiveTransaction();
+    if (m_connection.m_transactionDepth == 0)
+        m_connection.m_rollbackCause.reset();
     if (kind == ScopeKind::transaction) {
         m_connection.execute("BEGIN IMMEDIATE");
     } else {
@@ -295,6 +306,8 @@ Connection::Scope::Scope(Connection &connection, ScopeKind kind)
 
 void Connection::Scope::commit()
 {
+    // Committing what SQLite already rolled back would only say "no transaction is active".
+    m_connection.requireLiveTransaction();
     if (m_kind == ScopeKind::transaction)
         m_connection.execute("COMMIT");
     else

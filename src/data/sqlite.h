@@ -190,8 +190,11 @@ private:
 
     // Throws when SQLite has already rolled back the open transaction on its own (a full
     // disk, an I/O error): statements meant for it would otherwise commit one by one, outside
-    // the transaction their caller relies on.
+    // the transaction their caller relies on. The error thrown is the one that cost the
+    // transaction, so every later failure of the block tells the real cause.
     void requireLiveTransaction() const;
+    // Throws `error`, first noting it as the cause when it ended the open transaction.
+    [[noreturn]] void raise(DatabaseError error) const;
 
     // Begins on construction; rolls back on destruction unless committed.
     class Scope
@@ -214,6 +217,8 @@ private:
     QString m_path;
     int m_transactionDepth = 0;
     int m_savepointCounter = 0;
+    // The error after which SQLite rolled the open transaction back; cleared when it ends.
+    mutable std::optional<DatabaseError> m_rollbackCause;
 };
 
 } // namespace mirl::sql

@@ -4,6 +4,7 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <array>
 
 namespace mirl {
@@ -254,6 +255,24 @@ QString canonicalQuality(QStringView written)
     return head % rest;
 }
 
+// An alteration that opens the quality ("#9", "b5") is written in parentheses after the root,
+// so that it never reads as the root's own accidental: G with b5 is written G(b5). Reading
+// drops those parentheses again, so writing and reading give the same quality.
+bool opensWithAlteration(QStringView quality) noexcept
+{
+    return !quality.isEmpty() && isAccidental(normaliseAccidental(quality.front()));
+}
+
+QStringView withoutAlterationParentheses(QStringView quality) noexcept
+{
+    if (quality.size() < 3 || quality.front() != u'(' || quality.back() != u')')
+        return quality;
+    const QStringView inner = quality.sliced(1, quality.size() - 2);
+    if (!opensWithAlteration(inner) || inner.contains(u'(') || inner.contains(u')'))
+        return quality;
+    return inner;
+}
+
 // Digits 1 or 2 long starting at i; returns the index after them, or -1.
 qsizetype oneOrTwoDigits(QStringView q, qsizetype i) noexcept
 {
@@ -321,18 +340,23 @@ std::optional<Chord> Chord::tryParse(QStringView text)
     const std::optional<ChordScan> scan = scanChord(trimmed);
     if (!scan)
         return std::nullopt;
-    return Chord(
-        scan->root,
-        canonicalQuality(trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin)),
-        scan->bass);
+    const QStringView written
+        = trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin);
+    return Chord(scan->root, canonicalQuality(withoutAlterationParentheses(written)), scan->bass);
 }
 
 QString Chord::render(Accidental prefer) const
 {
     const auto &names = prefer == Accidental::flat ? flatNames() : sharpNames();
+    const QString &root = names[m_root.value()];
+    if (opensWithAlteration(m_quality)) {
+        if (!m_bass)
+            return root % u'(' % m_quality % u')';
+        return root % u'(' % m_quality % u")/" % names[m_bass->value()];
+    }
     if (!m_bass)
-        return names[m_root.value()] % m_quality;
-    return names[m_root.value()] % m_quality % u'/' % names[m_bass->value()];
+        return root % m_quality;
+    return root % m_quality % u'/' % names[m_bass->value()];
 }
 
 Chord Chord::transpose(int semitones) const
@@ -354,10 +378,17 @@ std::optional<QString> Chord::transposeLabel(QStringView label, int semitones,
     const QStringView written
         = trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin);
     QString result;
-    result.reserve(trimmed.size() + 2);
-    result += names[scan->root.shift(semitones).value()];
+    result.reserve(trimmed.size() + 4);
+    const QString &root = names[scan->root.shift(semitones).value()];
+    result += root;
+    // A root without accidental would take a leading "#" or "b" of the quality as its own.
+    const bool enclose = root.size() == 1 && opensWithAlteration(written);
+    if (enclose)
+        result += u'(';
     for (QChar c : written)
         result += normaliseAccidental(c);
+    if (enclose)
+        result += u')';
     if (scan->bass) {
         result += u'/';
         result += names[scan->bass->shift(semitones).value()];
@@ -378,6 +409,63 @@ bool Chord::isStrictQuality(QStringView quality)
             return true;
     }
     return false;
+}
+
+bool Chord::isCommonQuality(QStringView quality)
+{
+    // Each word starts with a letter no other alternative starts with, except "maj" and "min"
+    // against "m", where "m" would leave "aj" or "in", which nothing reads, and "ma" is only
+    // taken before a digit. So taking the first alternative that fits never needs undoing.
+    static constexpr std::array<QStringView, 9> words = {
+        u"maj", u"min", u"dim", u"aug", u"sus", u"add", u"omit", u"no", u"alt",
+    };
+    const auto isRoman = [](QChar c) { return c == u'I' || c == u'V' || c == u'X'; };
+    qsizetype i = 0;
+    const qsizetype n = quality.size();
+    while (i < n) {
+        const QStringView rest = quality.sliced(i);
+        const auto word = std::find_if(words.begin(), words.end(),
+                                       [rest](QStringView w) { return hasPrefix(rest, w); });
+        if (word != words.end()) {
+            i += word->size();
+            continue;
+        }
+        if (hasPrefix(rest, u"ma") && rest.size() > 2 && isAsciiDigit(rest[2])) {
+            i += 2;
+            continue;
+        }
+        const QChar c = quality[i];
+        if (c == u'(' && i + 1 < n && isRoman(quality[i + 1])) {
+            qsizetype j = i + 1;
+            while (j < n && isRoman(quality[j]))
+                ++j;
+            if (j < n && quality[j] == u')') {
+                i = j + 1;
+                continue;
+            }
+        }
+        switch (c.unicode()) {
+        case u'm':
+        case u'M':
+        case u'#':
+        case u'b':
+        case u'+':
+        case u'(':
+        case u')':
+        case u'/':
+        case u'-':
+        case 0x00B0:
+        case 0x00F8:
+        case 0x0394:
+            ++i;
+            continue;
+        default:
+            if (!isAsciiDigit(c))
+                return false;
+            ++i;
+        }
+    }
+    return true;
 }
 
 bool keyPrefersFlats(const std::optional<QString> &key)

@@ -69,6 +69,13 @@ public:
     // section label.
     static bool isStrictQuality(QStringView quality);
 
+    // True for the qualities chord sheets commonly write: any run of the words maj, ma (before
+    // a digit), min, dim, aug, sus, add, omit, no and alt, of m and M, digits and the signs
+    // # b + ° ø Δ ( ) / -, and position marks in roman numerals, "(II)". Wider than the strict
+    // qualities (7sus4, m7(b5), maj7#11 pass), still narrow enough that words read as chords
+    // (Chorus as C with "horus", Bridge as B with "ridge") fail.
+    static bool isCommonQuality(QStringView quality);
+
     friend bool operator==(const Chord &, const Chord &) = default;
 
 private:

@@ -56,19 +56,52 @@ SongLine ChordProParser::parseLine(QStringView line)
         pendingChord.reset();
         pendingAnnotation.reset();
     };
+    // Takes the ordinary characters [from, to) into the buffer.
+    const auto take = [&](QStringView run) {
+        if (buffer.isEmpty())
+            buffer = run.toString();
+        else
+            buffer.append(run);
+    };
+    // Takes [from, pos) into the buffer with the backslashes right before `pos` halved, and
+    // tells whether an odd one was left over (the character at `pos` is then ordinary).
+    const auto takeBeforeEscapable = [&](qsizetype from, qsizetype pos) {
+        const qsizetype backslashes = chordpro::backslashesBefore(line, pos, from);
+        take(line.sliced(from, pos - from - backslashes + backslashes / 2));
+        return backslashes % 2 == 1;
+    };
 
     const qsizetype n = line.size();
     qsizetype runStart = 0; // start of the run of ordinary characters not yet in the buffer
-    while (runStart < n) {
-        const qsizetype open = line.indexOf(u'[', runStart);
+    // "\#" opening the line is an escaped "#" (a "#" there starts a comment of the format).
+    if (n > 0 && line.front() == u'\\') {
+        qsizetype hash = 0;
+        while (hash < n && line[hash] == u'\\')
+            ++hash;
+        if (hash < n && line[hash] == u'#') {
+            takeBeforeEscapable(0, hash);
+            runStart = hash;
+        }
+    }
+    bool closable = true; // once a "[" has no "]" after it, no later one has either
+    qsizetype from = runStart;
+    while (from < n) {
+        const qsizetype open = line.indexOf(u'[', from);
         if (open < 0)
             break;
-        const qsizetype close = line.indexOf(u']', open + 1);
-        if (close < 0)
-            break; // this "[" and every later one have no "]" after them: ordinary characters
-        buffer.append(line.sliced(runStart, open - runStart));
+        const bool escaped = takeBeforeEscapable(runStart, open);
+        const qsizetype close = escaped || !closable ? -1 : line.indexOf(u']', open + 1);
+        if (close < 0) {
+            if (!escaped)
+                closable = false;
+            take(line.sliced(open, 1));
+            runStart = from = open + 1;
+            continue;
+        }
         const QStringView content = line.sliced(open + 1, close - open - 1).trimmed();
-        runStart = close + 1;
+        runStart = from = close + 1;
+        if (content.isEmpty())
+            continue; // an empty bracket shows nothing
         if (std::optional<Chord> chord = Chord::tryParse(content)) {
             emitFragment();
             pendingChord = std::move(chord);
@@ -78,13 +111,22 @@ SongLine ChordProParser::parseLine(QStringView line)
         } else if (content.size() >= 2 && content.front() == u'*') {
             emitFragment();
             pendingAnnotation = content.sliced(1).toString();
+        } else if (const QList<QStringView> names = chordpro::chordNamesInBracket(content);
+                   !names.isEmpty()) {
+            // A row of chords in one bracket: each chord in turn, the last one over the text
+            // that follows.
+            for (QStringView name : names) {
+                emitFragment();
+                pendingChord = Chord::tryParse(name);
+            }
+        } else {
+            // Anything else the author bracketed (N.C., x, |, /C, am, a word) stays visible
+            // above the text as an annotation.
+            emitFragment();
+            pendingAnnotation = content.toString();
         }
-        // Any other bracket is dropped with its content.
     }
-    if (buffer.isEmpty())
-        buffer = line.sliced(runStart).toString();
-    else
-        buffer.append(line.sliced(runStart));
+    take(line.sliced(runStart));
     emitFragment();
     if (fragments.isEmpty())
         return SongLine::blank();
@@ -107,7 +149,9 @@ Song ChordProParser::parse(QStringView text)
         const QStringView line = text.sliced(start, end - start);
         const QStringView trimmed = line.trimmed();
 
-        if (const auto directive = chordpro::matchDirective(trimmed)) {
+        if (chordpro::isFormatComment(line)) {
+            // Not part of the song.
+        } else if (const auto directive = chordpro::matchDirective(trimmed)) {
             applyDirective(song, trimmed, *directive);
         } else if (const auto label = chordpro::sectionLabelOfLine(line)) {
             song.startSection(label->toString());

@@ -5,6 +5,7 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <array>
 
 namespace mirl::chordpro {
@@ -25,6 +26,51 @@ const QString *keptName(QStringView name)
             return &kept;
     }
     return nullptr;
+}
+
+// The value of the `label` attribute when `text` is nothing but attributes in the form
+// name="value" (or 'value', or a bare value without blanks): {start_of_verse label="One"}.
+// None when the text is not such a list; an empty text when it has no label attribute.
+std::optional<QString> labelAttribute(QStringView text)
+{
+    QString label;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    bool any = false;
+    while (true) {
+        while (i < n && isPatternSpace(text[i]))
+            ++i;
+        if (i == n)
+            break;
+        const qsizetype nameStart = i;
+        while (i < n && (text[i].isLetterOrNumber() || text[i] == u'_' || text[i] == u'-'))
+            ++i;
+        if (i == nameStart || i == n || text[i] != u'=')
+            return std::nullopt;
+        const QStringView name = text.sliced(nameStart, i - nameStart);
+        ++i;
+        QStringView value;
+        if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
+            const qsizetype close = text.indexOf(text[i], i + 1);
+            if (close < 0)
+                return std::nullopt;
+            value = text.sliced(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const qsizetype valueStart = i;
+            while (i < n && !isPatternSpace(text[i]))
+                ++i;
+            value = text.sliced(valueStart, i - valueStart);
+        }
+        if (i < n && !isPatternSpace(text[i]))
+            return std::nullopt;
+        if (name.compare(u"label", Qt::CaseInsensitive) == 0)
+            label = value.trimmed().toString();
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return label;
 }
 
 } // namespace
@@ -79,15 +125,89 @@ bool isStrictChordName(QStringView label)
     return chord && Chord::isStrictQuality(chord->quality());
 }
 
+bool readsAsChordName(QStringView name)
+{
+    const std::optional<Chord> chord = Chord::tryParse(name);
+    return chord
+        && (Chord::isStrictQuality(chord->quality()) || Chord::isCommonQuality(chord->quality()));
+}
+
+QList<QStringView> chordNamesInBracket(QStringView content)
+{
+    QList<QStringView> names;
+    const qsizetype n = content.size();
+    qsizetype i = 0;
+    while (true) {
+        while (i < n && isPatternSpace(content[i]))
+            ++i;
+        if (i == n)
+            break;
+        const qsizetype start = i;
+        while (i < n && !isPatternSpace(content[i]))
+            ++i;
+        const QStringView name = content.sliced(start, i - start);
+        if (!readsAsChordName(name))
+            return {};
+        names.append(name);
+    }
+    if (names.size() < 2)
+        return {};
+    return names;
+}
+
+std::optional<PitchClass> bassOnlyNote(QStringView content)
+{
+    const QStringView mark = content.trimmed();
+    if (mark.size() < 2 || mark.front() != u'/')
+        return std::nullopt;
+    return PitchClass::tryParse(mark.sliced(1));
+}
+
+bool isBracketMark(QStringView content)
+{
+    const QStringView mark = content.trimmed();
+    if (mark.isEmpty())
+        return false;
+    // N.C., N.C, NC, N/C in either case.
+    static constexpr std::array<QStringView, 4> noChord = { u"N.C.", u"N.C", u"NC", u"N/C" };
+    for (QStringView form : noChord) {
+        if (mark.compare(form, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (mark == u"x" || mark == u"X")
+        return true;
+    if (std::all_of(mark.begin(), mark.end(),
+                    [](QChar c) { return c == u'|' || c == u'/' || c == u':' || c == u'%'; }))
+        return true;
+    if (bassOnlyNote(mark))
+        return true;
+    // A chord name in lower case: am, f#m7 (chorus, bridge and coda stay labels).
+    const QChar first = mark.front();
+    if (first < u'a' || first > u'g')
+        return false;
+    QString upper = mark.toString();
+    upper[0] = first.toUpper();
+    return readsAsChordName(upper);
+}
+
 std::optional<QStringView> sectionLabelOfLine(QStringView line)
 {
     const std::optional<QStringView> content = matchSectionLabel(line);
     if (!content)
         return std::nullopt;
     const QStringView label = content->trimmed();
-    if (isStrictChordName(label))
+    if (readsAsChordName(label) || (label.size() >= 2 && label.front() == u'*')
+        || isBracketMark(label) || !chordNamesInBracket(label).isEmpty())
         return std::nullopt;
     return label;
+}
+
+qsizetype backslashesBefore(QStringView line, qsizetype pos, qsizetype from) noexcept
+{
+    qsizetype k = pos;
+    while (k > from && line[k - 1] == u'\\')
+        --k;
+    return pos - k;
 }
 
 QString canonicalDirectiveName(QStringView writtenName)
@@ -123,12 +243,39 @@ DirectiveMeaning readDirective(const DirectiveParts &parts)
     using Kind = DirectiveMeaning::Kind;
     DirectiveMeaning meaning { Kind::other, canonicalDirectiveName(parts.name), QString(),
                                CommentStyle::plain };
+    QStringView value = parts.value ? parts.value->trimmed() : QStringView();
+
+    // Section directives may carry attributes after the name or as the value:
+    // {start_of_verse label="Verse One"}, {sov: label="Verse One"}.
+    std::optional<QString> attributeLabel;
+    const QStringView writtenName = parts.name.trimmed();
+    const qsizetype blank = std::find_if(writtenName.begin(), writtenName.end(), isPatternSpace)
+        - writtenName.begin();
+    if (blank < writtenName.size()) {
+        QString word = canonicalDirectiveName(writtenName.first(blank));
+        if (hasPrefix(word, u"start_of_") || hasPrefix(word, u"end_of_")) {
+            // The attributes run on past a colon inside a quoted value.
+            const QChar *end = parts.value ? parts.value->constData() + parts.value->size()
+                                           : writtenName.constData() + writtenName.size();
+            const QChar *begin = writtenName.constData() + blank;
+            attributeLabel = labelAttribute(QStringView(begin, end - begin));
+            if (attributeLabel) {
+                meaning.name = std::move(word);
+                value = QStringView();
+            }
+        }
+    } else if (hasPrefix(meaning.name, u"start_of_")) {
+        attributeLabel = labelAttribute(value);
+        if (attributeLabel)
+            value = QStringView();
+    }
     const QString &name = meaning.name;
-    const QStringView value = parts.value ? parts.value->trimmed() : QStringView();
 
     if (hasPrefix(name, u"start_of_")) {
         meaning.kind = Kind::startSection;
-        if (!value.isEmpty()) {
+        if (attributeLabel && !attributeLabel->isEmpty()) {
+            meaning.text = *attributeLabel;
+        } else if (!value.isEmpty()) {
             meaning.text = value.toString();
         } else {
             // The rest of the name with its first character upper-cased; a bare "start_of_"

@@ -5,8 +5,10 @@
 // scanners equivalent to the documented patterns (tests compare them with the patterns); they
 // allocate nothing and return views into the text they are given.
 
+#include "domain/chord.h"
 #include "domain/song.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -33,10 +35,41 @@ std::optional<QStringView> matchSectionLabel(QStringView line) noexcept;
 // (Chord::isStrictQuality): such a bracketed name alone on a line is a chord line.
 bool isStrictChordName(QStringView label);
 
+// True when `name` (already trimmed) reads as a chord when it stands alone in brackets: a
+// chord whose canonical quality is strict or common (Chord::isCommonQuality), so F#7sus2
+// and Am(maj7) are chords while Chorus and Bridge are not.
+bool readsAsChordName(QStringView name);
+
+// The chords of a bracket that holds several of them separated by blanks ("G D Em C"), as
+// views into `content`; empty unless there are at least two and every one reads as a chord
+// name. Such a bracket is a row of chords.
+QList<QStringView> chordNamesInBracket(QStringView content);
+
+// The note of a bass-only mark, "/C" (surrounding white space ignored).
+std::optional<PitchClass> bassOnlyNote(QStringView content);
+
+// A bracketed mark that is no chord but stands for something the player does: no chord
+// (N.C., NC), a strum or bar mark (x, |, /, //, %), a bass-only note (/C), or a chord name
+// written in lower case (am, f#m). Such a bracket alone on a line is no section label.
+bool isBracketMark(QStringView content);
+
 // The section label of a line, trimmed, when the line matches `_sectionLabel` and its
-// content is not a strict chord name; none for every other line (chord lines included).
-// The parser and the source transposer decide label lines by this one rule.
+// content reads as none of: a chord name, a row of chords, an annotation ("*Softly") or a
+// mark; none for every other line (chord and annotation lines included). The parser and
+// the source transposer decide label lines by this one rule.
 std::optional<QStringView> sectionLabelOfLine(QStringView line);
+
+// A line of the format's own comments, "# ...", which is not part of the song.
+inline bool isFormatComment(QStringView line) noexcept
+{
+    return !line.isEmpty() && line.front() == u'#';
+}
+
+// The number of backslashes directly before `pos`, not looking before `from`. In a lyric
+// line a run of backslashes right before a "[" (or before a "#" that opens the line) stands
+// for half as many backslashes, and an odd one left over makes that "[" or "#" an ordinary
+// character: "\[" is a literal bracket.
+qsizetype backslashesBefore(QStringView line, qsizetype pos, qsizetype from = 0) noexcept;
 
 // A directive name as the parser reads it: trimmed, lower-cased, then mapped through the
 // alias table (t → title, soc → start_of_chorus, ...).

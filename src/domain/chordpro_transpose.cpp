@@ -3,6 +3,8 @@
 #include "domain/chordpro_syntax.h"
 #include "domain/pattern_text.h"
 
+#include <QList>
+
 namespace mirl {
 
 namespace chordpro {
@@ -54,32 +56,57 @@ std::optional<KeyDirectiveParts> matchKeyDirective(QStringView line) noexcept
 
 namespace {
 
-// Appends the transposition of a bracket's content (step 4): the rewritten chord, or the
-// content exactly as written when it is not a chord.
+// Appends the transposition of a bracket's content (step 4): the rewritten chord, each chord
+// of a row of chords in one bracket (separators kept), a bass-only note, or the content
+// exactly as written when it is none of these.
 void appendTransposedLabel(QString &out, QStringView label, int semitones, Accidental accidental)
 {
-    if (const std::optional<QString> moved = Chord::transposeLabel(label, semitones, accidental))
+    if (const std::optional<QString> moved = Chord::transposeLabel(label, semitones, accidental)) {
         out += *moved;
-    else
+        return;
+    }
+    if (const std::optional<PitchClass> bass = chordpro::bassOnlyNote(label)) {
+        out += u'/';
+        out += bass->shift(semitones).name(accidental);
+        return;
+    }
+    const QList<QStringView> names = chordpro::chordNamesInBracket(label);
+    if (names.isEmpty()) {
         out += label;
+        return;
+    }
+    qsizetype from = 0;
+    for (QStringView name : names) {
+        const qsizetype at = name.constData() - label.constData();
+        out += label.sliced(from, at - from);
+        out += Chord::transposeLabel(name, semitones, accidental).value_or(name.toString());
+        from = at + name.size();
+    }
+    out += label.sliced(from);
 }
 
-// Step 3.3: every `_bracket` match, "\[([^\]]*)\]", rewritten.
+// Step 3.3: every `_bracket` match, "\[([^\]]*)\]", rewritten; a "[" escaped by a backslash
+// is an ordinary character, as the parser reads it.
 void appendWithBracketsTransposed(QString &out, QStringView line, int semitones,
                                   Accidental accidental)
 {
     qsizetype from = 0;
+    qsizetype search = 0;
     while (true) {
-        const qsizetype open = line.indexOf(u'[', from);
+        const qsizetype open = line.indexOf(u'[', search);
         if (open < 0)
             break;
+        if (chordpro::backslashesBefore(line, open, search) % 2 == 1) {
+            search = open + 1;
+            continue;
+        }
         const qsizetype close = line.indexOf(u']', open + 1);
         if (close < 0)
             break; // no later "[" has a "]" after it either
         out += line.sliced(from, open + 1 - from);
         appendTransposedLabel(out, line.sliced(open + 1, close - open - 1), semitones, accidental);
         out += u']';
-        from = close + 1;
+        from = search = close + 1;
     }
     out += line.sliced(from);
 }
@@ -95,15 +122,27 @@ QString transposeChordPro(const QString &source, int semitones, Accidental accid
     QString out;
     out.reserve(source.size() + source.size() / 16 + 16);
     const qsizetype n = text.size();
+    // Lines end at LF, CR LF or a lone CR, as the parser reads them; the line ends are copied
+    // as they stand. Most sources hold no CR, and a search for LF alone is much faster.
+    const bool carriageReturns = text.contains(u'\r');
     qsizetype start = 0;
     while (true) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = n;
+        qsizetype end = start;
+        if (carriageReturns) {
+            while (end < n && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+        } else {
+            end = text.indexOf(u'\n', start);
+            if (end < 0)
+                end = n;
+        }
         const QStringView line = text.sliced(start, end - start);
         const QStringView trimmed = line.trimmed();
 
-        if (chordpro::matchDirective(trimmed)) {
+        if (chordpro::isFormatComment(line)
+            || (!line.contains(u'[') && !trimmed.startsWith(u'{'))) {
+            out += line;
+        } else if (chordpro::matchDirective(trimmed)) {
             const auto key = chordpro::matchKeyDirective(line);
             if (key) {
                 out += line.first(key->valueBegin);
@@ -122,8 +161,11 @@ QString transposeChordPro(const QString &source, int semitones, Accidental accid
 
         if (end == n)
             break;
-        out += u'\n';
-        start = end + 1;
+        qsizetype next = end + 1;
+        if (text[end] == u'\r' && next < n && text[next] == u'\n')
+            ++next;
+        out += text.sliced(end, next - end);
+        start = next;
     }
     return out;
 }

@@ -1,6 +1,10 @@
 #include "domain/chordpro_writer.h"
 
+#include "domain/chordpro_syntax.h"
+
 #include <QStringBuilder>
+
+#include <algorithm>
 
 namespace mirl {
 
@@ -14,7 +18,10 @@ void appendFragmentHead(QString &out, const LineFragment &fragment)
         out += u']';
     } else if (fragment.annotation()) {
         const QString &annotation = *fragment.annotation();
-        if (annotation.startsWith(u'(') && annotation.endsWith(u')')) {
+        // Parenthesised notes and bass-only notes read back as written; a bass-only note
+        // must, so that transposing the source moves it.
+        if ((annotation.startsWith(u'(') && annotation.endsWith(u')'))
+            || chordpro::bassOnlyNote(annotation)) {
             out += u'[';
             out += annotation;
             out += u']';
@@ -23,6 +30,59 @@ void appendFragmentHead(QString &out, const LineFragment &fragment)
             out += annotation;
             out += u']';
         }
+    }
+}
+
+bool hasHead(const LineFragment &fragment)
+{
+    return fragment.chord() || fragment.annotation();
+}
+
+// Appends lyric text so that it reads back as the same text: a "[" in it, and a "#" that
+// opens the line, get a backslash (and the backslashes right before them are doubled), and
+// so do backslashes at the end of the text when a bracket follows.
+void appendLyricText(QString &out, const QString &text, bool opensLine, bool bracketFollows)
+{
+    // Most texts hold neither a bracket nor a backslash (fragment texts are short: one pass
+    // over the characters beats two searches).
+    const bool plain
+        = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'[' || c == u'\\'; });
+    if (plain && !(opensLine && text.startsWith(u'#'))) {
+        out += text;
+        return;
+    }
+    qsizetype backslashes = 0; // pending, not yet written
+    const auto writeBackslashes = [&](qsizetype count) {
+        out.resize(out.size() + count, QChar(u'\\'));
+        backslashes = 0;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        const bool special = c == u'[' || (c == u'#' && opensLine && i == backslashes);
+        writeBackslashes(special ? 2 * backslashes + 1 : backslashes);
+        out += c;
+    }
+    writeBackslashes(bracketFollows ? 2 * backslashes : backslashes);
+}
+
+void appendLyricLine(QString &out, const QList<LineFragment> &fragments)
+{
+    // A line that is one bracketed name ("[Chorus]", "[Am]") is written as it stands, so it
+    // reads back as the section label or the chords it names.
+    if (fragments.size() == 1 && !hasHead(fragments.front())
+        && chordpro::matchSectionLabel(fragments.front().text())) {
+        out += fragments.front().text();
+        return;
+    }
+    for (qsizetype i = 0; i < fragments.size(); ++i) {
+        const LineFragment &fragment = fragments[i];
+        appendFragmentHead(out, fragment);
+        const bool bracketFollows = i + 1 < fragments.size() && hasHead(fragments[i + 1]);
+        appendLyricText(out, fragment.text(), i == 0 && !hasHead(fragment), bracketFollows);
     }
 }
 
@@ -70,10 +130,7 @@ QString ChordProWriter::write(const Song &song)
                 out += u'{' % commentKey(line.style()) % u": " % *line.comment() % u"}\n";
                 continue;
             }
-            for (const LineFragment &fragment : line.fragments()) {
-                appendFragmentHead(out, fragment);
-                out += fragment.text();
-            }
+            appendLyricLine(out, line.fragments());
             out += u'\n';
         }
         if (s + 1 < sections.size())

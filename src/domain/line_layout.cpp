@@ -90,26 +90,36 @@ bool isTabMark(QChar c) noexcept
     }
 }
 
+} // namespace
+
 // The tab-line pattern, read in one pass:
 // ^\s*(?:[A-Ga-g][#b]?\s*)?[|:](?=(?:[^-]*-){3})[-\dhpbtrsxvHPBTRSXV/\\~()^.|:=*<>\s]*$
-// Every choice in it is decided by the next character, so no backtracking is needed.
-bool matchesTabLine(QStringView text) noexcept
+// Every choice in it is decided by the next character, so no backtracking is needed. A line
+// that names its string and goes straight on with hyphens, "E-----0---2---", is a tab line
+// too: many sheets draw their staves without the bar.
+bool isTabText(QStringView text) noexcept
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && isPatternSpace(text[i]))
         ++i;
+    bool named = false;
     if (i < n && isStringName(text[i])) {
+        named = true;
         ++i;
         if (i < n && (text[i] == u'#' || text[i] == u'b'))
             ++i;
         while (i < n && isPatternSpace(text[i]))
             ++i;
     }
-    if (i >= n || (text[i] != u'|' && text[i] != u':'))
+    if (i >= n)
+        return false;
+    if (text[i] == u'|' || text[i] == u':')
+        ++i;
+    else if (!named || text[i] != u'-')
         return false;
     int hyphens = 0;
-    for (++i; i < n; ++i) {
+    for (; i < n; ++i) {
         if (!isTabMark(text[i]))
             return false;
         if (text[i] == u'-')
@@ -117,6 +127,8 @@ bool matchesTabLine(QStringView text) noexcept
     }
     return hyphens >= 3;
 }
+
+namespace {
 
 // One code point of `text` at `i` (a lone surrogate stands for itself) and its length.
 char32_t codePointAt(QStringView text, qsizetype i, qsizetype *length) noexcept
@@ -279,7 +291,7 @@ bool isTabLine(const SongLine &line)
         if (fragment.chord() || fragment.annotation())
             return false;
     }
-    return matchesTabLine(lineText(line));
+    return isTabText(lineText(line));
 }
 
 QList<WrapRow> flowWrapGroups(const QList<WrapGroup> &groups, qreal maxWidth,

@@ -34,6 +34,11 @@ QList<WrapGroup> groupFragmentsForWrap(const QList<LineFragment> &fragments);
 // Drawn as preformatted monospaced text.
 bool isTabLine(const SongLine &line);
 
+// The text test of `isTabLine`: a string name, a bar and a run of tab marks with at least
+// three hyphens ("e|---0---2---|"), or a string name followed directly by such a run
+// ("E---------0---2---"). The plain-text converter never reads such a line as chords.
+bool isTabText(QStringView text) noexcept;
+
 // One visual row of a wrapped line: the wrap groups [first, first + count) and their width.
 struct WrapRow
 {

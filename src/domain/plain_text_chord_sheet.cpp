@@ -1,14 +1,17 @@
 #include "domain/plain_text_chord_sheet.h"
 
 #include "domain/chordpro_syntax.h"
+#include "domain/line_layout.h"
 #include "domain/pattern_text.h"
 #include "domain/song_builder.h"
 
 #include <QStringBuilder>
+#include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -144,38 +147,13 @@ bool isChordQualityLetter(QChar c) noexcept
     case u't':
     case u'l':
     case u'M':
+    case u'I': // roman position marks, D(II)
+    case u'V':
+    case u'X':
         return true;
     default:
         return false;
     }
-}
-
-// Whether a canonical quality reads as a chord in a plain-text row:
-// ^(?:maj|min|dim|aug|sus|add|omit|no|alt|m|M|[\d#b+°øΔ()/\-])*$
-// Each word starts with a letter no other alternative starts with, except "maj" and "min"
-// against "m"; and "m" there would leave "aj" or "in", which nothing reads. So taking the
-// first alternative that fits never needs to be undone.
-bool matchesChordQuality(QStringView quality) noexcept
-{
-    static constexpr std::array<QStringView, 9> words = {
-        u"maj", u"min", u"dim", u"aug", u"sus", u"add", u"omit", u"no", u"alt",
-    };
-    qsizetype i = 0;
-    const qsizetype n = quality.size();
-    while (i < n) {
-        const QStringView rest = quality.sliced(i);
-        const auto word = std::find_if(words.begin(), words.end(),
-                                       [rest](QStringView w) { return rest.startsWith(w); });
-        if (word != words.end()) {
-            i += word->size();
-            continue;
-        }
-        const QChar c = quality[i];
-        if (c != u'm' && c != u'M' && !isChordQualitySign(c))
-            return false;
-        ++i;
-    }
-    return true;
 }
 
 // A cheap test that never refuses a chord token: after the root letter and accidental,
@@ -201,7 +179,7 @@ std::optional<Chord> chordToken(QStringView token)
     if (!mayBeChordToken(token.trimmed()))
         return std::nullopt;
     std::optional<Chord> chord = Chord::tryParse(token);
-    if (!chord || !matchesChordQuality(chord->quality()))
+    if (!chord || !Chord::isCommonQuality(chord->quality()))
         return std::nullopt;
     return chord;
 }
@@ -248,10 +226,48 @@ bool isParenthesised(QStringView token) noexcept
     return token.size() >= 2 && token.front() == u'(' && token.back() == u')';
 }
 
+// A repeat mark on its own or in parentheses: x2, (x2), (3X).
+bool isRepeatToken(QStringView token) noexcept
+{
+    return isRepeatMark(token)
+        || (isParenthesised(token) && isRepeatMark(token.sliced(1, token.size() - 2)));
+}
+
+// No chord: N.C., NC, N/C (either case) and x.
+bool isNoChordMark(QStringView token) noexcept
+{
+    static constexpr std::array<QStringView, 4> forms = { u"N.C.", u"N.C", u"NC", u"N/C" };
+    return token == u"x" || token == u"X"
+        || std::any_of(forms.begin(), forms.end(), [token](QStringView form) {
+               return token.compare(form, Qt::CaseInsensitive) == 0;
+           });
+}
+
+// A chord-fingering token such as x02010, x3554x or 0232: four to seven frets, each a digit
+// or x, at least one a digit. (x2 and x12 are repeat marks.)
+bool isFingering(QStringView token) noexcept
+{
+    if (token.size() < 4 || token.size() > 7)
+        return false;
+    bool digit = false;
+    for (QChar c : token) {
+        if (isAsciiDigit(c))
+            digit = true;
+        else if (c != u'x' && c != u'X')
+            return false;
+    }
+    return digit;
+}
+
 // A token of a chord row, read once by the row test and used again for the splice.
 struct RowToken
 {
-    enum class Kind { chord, chordPair, mark };
+    enum class Kind {
+        chord,
+        chordPair,
+        mark, // bars, slashes and repeat marks: kept in the text at their place
+        annotation, // shown above the text at its column
+    };
 
     qsizetype column;
     QStringView text;
@@ -262,14 +278,59 @@ struct RowToken
 
 using ChordRow = QVarLengthArray<RowToken, 16>;
 
+// How a line reads on its own.
+enum class RowReading {
+    lyric,
+    chords, // a chord row
+    closeChords, // only chords, set too close to be told from a lyric ("A G D") on their own
+    standalone, // a tab line or a row of chord fingerings: kept as written, never paired
+};
+
 // Whether a line is a row of chords: every token a chord, a chord pair, a bar "|", a slash,
-// a parenthesised note or a repeat mark, at least one of them a chord; and, when every token
-// is a single character, mostly white space (so "A G D" is a lyric). On success `row` holds
-// the classified tokens. A lyric line is refused at its first word that is none of these.
-bool readChordRow(QStringView line, ChordRow &row)
+// a parenthesised note, a repeat mark, a no-chord mark or a bass-only note, at least one of
+// them a chord; and, when every token is a single character, mostly white space (else the
+// chords are "close", as in the lyric "A G D"). A token that is none of these still leaves a
+// chord row when most tokens are chords; it is shown as an annotation. On success `row` holds
+// the classified tokens.
+RowReading readChordRow(QStringView line, ChordRow &row)
 {
     row.clear();
-    bool anyChord = false;
+    if (isTabText(line))
+        return RowReading::standalone;
+    // A first, cheap pass: a fingering anywhere keeps the line as written, and the tokens
+    // that may be chords bound how many can be. When an unknown word turns up and chords
+    // could not be most of the row, the line is a lyric at once (most lyrics end at their
+    // first word).
+    qsizetype tokens = 0;
+    qsizetype candidates = 0;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = line[i];
+        if (c == u' ' || c == u'\t') {
+            ++i;
+            continue;
+        }
+        ++tokens;
+        if (c == u'|') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && line[i] != u' ' && line[i] != u'\t' && line[i] != u'|')
+            ++i;
+        const QStringView token = line.sliced(start, i - start);
+        // Every chord and chord pair starts with a note letter (after other white space).
+        if (isNoteLetter(c)
+            || (isPatternSpace(c) && !token.trimmed().isEmpty()
+                && isNoteLetter(token.trimmed().front())))
+            ++candidates;
+        else if (isFingering(token))
+            return RowReading::standalone;
+    }
+    if (candidates == 0)
+        return RowReading::lyric;
+    qsizetype chords = 0;
+    qsizetype unknown = 0;
     bool anyLong = false;
     qsizetype pos = 0;
     Token token;
@@ -277,32 +338,45 @@ bool readChordRow(QStringView line, ChordRow &row)
         const QStringView text = token.text;
         if (text.size() >= 2)
             anyLong = true;
-        if (text == u"|" || text == u"/" || isParenthesised(text) || isRepeatMark(text)) {
+        if (text == u"|" || text == u"/" || isRepeatToken(text)) {
             row.append(RowToken { token.column, text, RowToken::Kind::mark, {}, {} });
             continue;
         }
+        if (isParenthesised(text) || isNoChordMark(text) || chordpro::bassOnlyNote(text)) {
+            row.append(RowToken { token.column, text, RowToken::Kind::annotation, {}, {} });
+            continue;
+        }
         if (std::optional<Chord> chord = chordToken(text)) {
-            anyChord = true;
+            ++chords;
             row.append(
                 RowToken { token.column, text, RowToken::Kind::chord, std::move(chord), {} });
             continue;
         }
         if (std::optional<ChordPair> pair = splitChordPair(text)) {
-            anyChord = true;
+            ++chords;
             row.append(RowToken { token.column, text, RowToken::Kind::chordPair,
                                   std::move(pair->first), std::move(pair->second) });
             continue;
         }
-        return false;
+        // Any other word is shown as an annotation if chords make up most of the row; one
+        // holding a bracket could not be.
+        if (candidates * 2 <= tokens || text.contains(u'[') || text.contains(u']'))
+            return RowReading::lyric;
+        ++unknown;
+        row.append(RowToken { token.column, text, RowToken::Kind::annotation, {}, {} });
     }
-    if (!anyChord)
-        return false;
+    if (chords == 0)
+        return RowReading::lyric;
+    if (unknown > 0 && chords * 2 <= row.size())
+        return RowReading::lyric;
     if (row.size() == 1 || anyLong)
-        return true;
+        return RowReading::chords;
     // Single characters only: a chord row spreads them out, a lyric ("A G D") does not.
     const auto filled
         = std::count_if(line.begin(), line.end(), [](QChar c) { return !isPatternSpace(c); });
-    return !line.isEmpty() && filled * 2 < line.size();
+    if (!line.isEmpty() && filled * 2 < line.size())
+        return RowReading::chords;
+    return unknown == 0 ? RowReading::closeChords : RowReading::lyric;
 }
 
 // Appends the lyric from `from` to `to`, padded with spaces where the lyric is shorter.
@@ -317,15 +391,71 @@ void appendLyric(QString &text, QStringView lyric, qsizetype from, qsizetype to)
         text.resize(text.size() + padding, QChar(u' '));
 }
 
-// Cuts the lyric at the chords' columns, also inside a word. Bar lines and repeat marks go
-// into the text at their place.
+// The start of the character at `column`: a column inside a surrogate pair or a cluster of
+// a letter and its combining marks moves back to where that character begins, so a cut
+// never splits it.
+qsizetype characterStart(QStringView lyric, qsizetype column,
+                         std::optional<QTextBoundaryFinder> &finder)
+{
+    if (column <= 0 || column >= lyric.size())
+        return column;
+    // Below U+0300 nothing combines with what comes before it.
+    if (lyric[column].unicode() < 0x300)
+        return column;
+    if (!finder)
+        finder.emplace(QTextBoundaryFinder::Grapheme, lyric.constData(), lyric.size());
+    finder->setPosition(column);
+    if (finder->isAtBoundary())
+        return column;
+    const qsizetype start = finder->toPreviousBoundary();
+    return start < 0 ? column : start;
+}
+
+bool isWordCharacter(QStringView lyric, qsizetype i) noexcept
+{
+    return i >= 0 && i < lyric.size() && !isPatternSpace(lyric[i]);
+}
+
+// Cuts the lyric at the chords' columns, also inside a word (never inside a character).
+// Chords and annotations start fragments; bar lines and slashes go into the text at their
+// place; a repeat mark that would land inside a word goes after that word, or at the end of
+// the line when a chord follows within the word.
 SongLine splice(const ChordRow &row, QStringView lyric)
 {
     const bool hasChord = std::any_of(row.begin(), row.end(), [](const RowToken &token) {
-        return token.kind != RowToken::Kind::mark;
+        return token.kind == RowToken::Kind::chord || token.kind == RowToken::Kind::chordPair;
     });
     if (!hasChord)
         return SongLine::lyricLine({ LineFragment(std::nullopt, std::nullopt, lyric.toString()) });
+
+    // Where each token takes effect, and whether it needs a space before it.
+    struct Placed
+    {
+        const RowToken *token;
+        qsizetype column;
+        bool spaced;
+    };
+    std::optional<QTextBoundaryFinder> finder;
+    QVarLengthArray<Placed, 16> placed;
+    QVarLengthArray<const RowToken *, 4> atEnd;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const RowToken &token = row[i];
+        qsizetype column = characterStart(lyric, token.column, finder);
+        bool spaced = false;
+        if (token.kind == RowToken::Kind::mark && isRepeatToken(token.text)
+            && isWordCharacter(lyric, column - 1) && isWordCharacter(lyric, column)) {
+            qsizetype wordEnd = column;
+            while (isWordCharacter(lyric, wordEnd))
+                ++wordEnd;
+            if (i + 1 < row.size() && row[i + 1].column < wordEnd) {
+                atEnd.append(&token);
+                continue;
+            }
+            column = wordEnd;
+            spaced = true;
+        }
+        placed.append(Placed { &token, column, spaced });
+    }
 
     const qsizetype paddedLength = std::max(lyric.size(), row.back().column);
     QList<LineFragment> fragments;
@@ -333,21 +463,24 @@ SongLine splice(const ChordRow &row, QStringView lyric)
     // The last fragment, still open: marks after it extend its text in place.
     bool open = false;
     std::optional<Chord> chord;
+    std::optional<QString> annotation;
     QString text;
     const auto close = [&] {
         if (open)
-            fragments.append(LineFragment(std::move(chord), std::nullopt, std::move(text)));
+            fragments.append(
+                LineFragment(std::move(chord), std::move(annotation), std::move(text)));
         open = false;
         chord.reset();
+        annotation.reset();
         text = QString();
     };
-    if (row.front().column > 0) {
+    if (placed.front().column > 0) {
         open = true;
-        appendLyric(text, lyric, 0, row.front().column);
+        appendLyric(text, lyric, 0, placed.front().column);
     }
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        const RowToken &token = row[i];
-        const qsizetype end = i + 1 < row.size() ? row[i + 1].column : paddedLength;
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const RowToken &token = *placed[i].token;
+        const qsizetype end = i + 1 < placed.size() ? placed[i + 1].column : paddedLength;
         switch (token.kind) {
         case RowToken::Kind::chordPair:
             close();
@@ -358,13 +491,24 @@ SongLine splice(const ChordRow &row, QStringView lyric)
             close();
             chord = token.chord;
             break;
+        case RowToken::Kind::annotation:
+            close();
+            annotation = token.text.toString();
+            break;
         case RowToken::Kind::mark:
             // The first fragment if there is none yet, else the text of the last one.
+            if (placed[i].spaced)
+                text += u' ';
             text += token.text;
             break;
         }
         open = true;
-        appendLyric(text, lyric, token.column, end);
+        appendLyric(text, lyric, placed[i].column, end);
+    }
+    for (const RowToken *token : atEnd) {
+        if (!text.isEmpty() && !isPatternSpace(text.back()))
+            text += u' ';
+        text += token->text;
     }
     close();
     return SongLine::lyricLine(std::move(fragments));
@@ -382,40 +526,47 @@ struct BodyLine
 };
 
 // Pairs every chord row with the lyric line below it; a chord row with no lyric below (a
-// blank line, another chord row, or nothing) stands alone and is reported.
+// blank line, another chord row, a tab line, or nothing) stands alone and is reported. Close
+// single-letter chords right under a chord row are a chord row too.
 void convertBody(const std::vector<BodyLine> &body, QList<SongLine> &out, ImportReport &report)
 {
     std::array<ChordRow, 2> rows;
     int current = 0;
     bool nextRead = false; // rows[current ^ 1] already holds the next line's reading
-    bool nextIsRow = false;
+    RowReading next = RowReading::lyric;
+    bool underChordRow = false;
     const std::size_t n = body.size();
     for (std::size_t i = 0; i < n;) {
         const QStringView line = body[i].text;
         if (isBlankText(line)) {
             out.append(SongLine::blank());
+            underChordRow = false;
             ++i;
             continue;
         }
-        bool isRow = false;
+        RowReading reading = RowReading::lyric;
         if (nextRead) {
             current ^= 1;
-            isRow = nextIsRow;
+            reading = next;
             nextRead = false;
         } else {
-            isRow = readChordRow(line, rows[current]);
+            reading = readChordRow(line, rows[current]);
         }
-        if (!isRow) {
+        if (reading == RowReading::closeChords && underChordRow)
+            reading = RowReading::chords;
+        if (reading != RowReading::chords) {
             out.append(lyricOnly(line));
             ++report.lyricLines;
+            underChordRow = false;
             ++i;
             continue;
         }
         ++report.chordRows;
         if (i + 1 < n && !isBlankText(body[i + 1].text)) {
-            nextIsRow = readChordRow(body[i + 1].text, rows[current ^ 1]);
-            if (!nextIsRow) {
+            next = readChordRow(body[i + 1].text, rows[current ^ 1]);
+            if (next == RowReading::lyric) {
                 out.append(splice(rows[current], body[i + 1].text));
+                underChordRow = false;
                 i += 2;
                 continue;
             }
@@ -424,6 +575,7 @@ void convertBody(const std::vector<BodyLine> &body, QList<SongLine> &out, Import
         out.append(splice(rows[current], {}));
         report.warnings.append(u"Chord row with no paired lyric at line "_s
                                % QString::number(body[i].number));
+        underChordRow = true;
         ++i;
     }
 }

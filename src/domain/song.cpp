@@ -1,5 +1,7 @@
 #include "domain/song.h"
 
+#include "domain/chordpro_syntax.h"
+
 #include <QStringBuilder>
 
 #include <cctype>
@@ -9,8 +11,19 @@ namespace mirl {
 
 LineFragment LineFragment::transpose(int semitones) const
 {
-    if (!m_chord)
-        return *this;
+    if (!m_chord) {
+        // A bass-only note ("/C") moves like a bass, spelled as it was written.
+        const std::optional<PitchClass> bass = m_annotation && semitones % 12 != 0
+            ? chordpro::bassOnlyNote(*m_annotation)
+            : std::nullopt;
+        if (!bass)
+            return *this;
+        const bool flat = m_annotation->contains(u'b') || m_annotation->contains(QChar(0x266D));
+        return LineFragment(
+            std::nullopt,
+            u'/' % bass->shift(semitones).name(flat ? Accidental::flat : Accidental::sharp),
+            m_text);
+    }
     return LineFragment(m_chord->transpose(semitones), m_annotation, m_text);
 }
 

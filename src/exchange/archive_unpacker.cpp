@@ -1,5 +1,6 @@
 #include "exchange/archive_unpacker.h"
 
+#include "data/write_all.h"
 #include "exchange/import_file_types.h"
 #include "exchange/import_limits.h"
 #include "exchange/import_source.h"
@@ -156,22 +157,6 @@ std::optional<QByteArray> readEntry(zip_t *archive, zip_uint64_t index)
     }
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    // Buffered bytes can still fail on their way out (a full disk); a file cut short would be
-    // imported as a shorter song, so it goes.
-    const bool complete = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!complete)
-        QFile::remove(path);
-    return complete;
-}
-
 // The sub-folder of one archive: its base name, unless that name would point elsewhere.
 QString archiveFolderName(const QString &archivePath)
 {
@@ -181,7 +166,8 @@ QString archiveFolderName(const QString &archivePath)
     return base;
 }
 
-void unpackArchive(const QString &archivePath, const QString &destination)
+void unpackArchive(const QString &archivePath, const QString &destination, const EntryWriter &write,
+                   ImportSources &unwritten)
 {
     const std::optional<QByteArray> bytes = readArchiveBytes(archivePath);
     if (!bytes)
@@ -205,23 +191,47 @@ void unpackArchive(const QString &archivePath, const QString &destination)
         written += content->size();
         if (written > import_limits::maxArchiveWrittenBytes)
             return;
-        writeFile(*target, *content);
+        if (const std::optional<QString> error = write(*target, *content)) {
+            // Named and placed as the file would have been, so the import reports it where
+            // the user expects the song.
+            unwritten.append(std::make_shared<FailedImportSource>(
+                FileImportSource(*target, destination), u"could not be unpacked: "_s + *error));
+        }
     }
 }
 
 } // namespace
 
-QString unpackArchives(const QStringList &archives, const QString &parentFolder)
+std::optional<QString> writeEntryFile(const QString &path, const QByteArray &bytes)
+{
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder))
+        return u"cannot create the folder "_s + QDir::toNativeSeparators(folder);
+    QFile file(path);
+    // Unbuffered: a write that fails says why at once (a full disk), not as a short count.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return file.errorString();
+    if (writeAll(file, bytes))
+        return std::nullopt;
+    // A file cut short would be imported as a shorter song, so it goes.
+    const QString error = file.errorString();
+    file.close();
+    QFile::remove(path);
+    return error;
+}
+
+UnpackedArchives unpackArchives(const QStringList &archives, const QString &parentFolder,
+                                const EntryWriter &write)
 {
     QTemporaryDir temporary(QDir(parentFolder).filePath(u"import-XXXXXX"_s));
     if (!temporary.isValid())
         throw ImportSourceError(u"cannot create a temporary folder: "_s + temporary.errorString());
     // Until the end, the folder removes itself should anything throw on the way.
-    const QString destination = QDir::cleanPath(temporary.path());
+    UnpackedArchives unpacked { .folder = QDir::cleanPath(temporary.path()), .unwritten = {} };
     for (const QString &archive : archives)
-        unpackArchive(archive, destination);
+        unpackArchive(archive, unpacked.folder, write, unpacked.unwritten);
     temporary.setAutoRemove(false);
-    return destination;
+    return unpacked;
 }
 
 } // namespace mirl

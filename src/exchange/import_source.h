@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace mirl {
 
@@ -74,6 +75,29 @@ private:
     // Worked out once: sorting a scan and every result ask for them.
     QString m_displayName;
     std::optional<QString> m_relativeSubdir;
+};
+
+// A file that could not be made available (an archive entry that could not be unpacked):
+// named and placed like the file it stands for, and importing it fails with `error`.
+class FailedImportSource final : public ImportSource
+{
+public:
+    FailedImportSource(const ImportSource &placeOf, QString error)
+        : m_displayName(placeOf.displayName()),
+          m_relativeSubdir(placeOf.relativeSubdir()),
+          m_error(std::move(error))
+    { }
+
+    QString displayName() const override { return m_displayName; }
+    std::optional<QString> relativeSubdir() const override { return m_relativeSubdir; }
+    bool exists() const override { return true; }
+    std::int64_t length() const override { throw ImportSourceError(m_error); }
+    QString readAsString() const override { throw ImportSourceError(m_error); }
+
+private:
+    QString m_displayName;
+    std::optional<QString> m_relativeSubdir;
+    QString m_error;
 };
 
 // Decodes UTF-8 strictly: any invalid sequence throws TextDecodeError. A leading byte-order

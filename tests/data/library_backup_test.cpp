@@ -3,10 +3,12 @@
 #include "data/library_worker.h"
 #include "data/records.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -226,6 +228,58 @@ TEST_F(LibraryBackupTest, ReplaceRemovesStaleJournalsOfTheOldFile)
     EXPECT_EQ(test::readAll(livePath), bytes);
     for (const QString &suffix : { u"-wal"_s, u"-shm"_s, u"-journal"_s, u".restoring"_s })
         EXPECT_FALSE(QFile::exists(livePath + suffix)) << suffix.toStdString();
+}
+
+TEST_F(LibraryBackupTest, RestoreThatCannotWriteSaysWhy)
+{
+    if (!test::FileSizeLimit::isSupported())
+        GTEST_SKIP() << "no file size limit on this system";
+    const QByteArray bytes = backupOfFilledLibrary();
+    QString message;
+    {
+        const test::FileSizeLimit limit(static_cast<std::uint64_t>(bytes.size() / 2));
+        try {
+            LibraryBackup(livePath).replaceWith(bytes);
+        } catch (const std::runtime_error &error) {
+            message = QString::fromUtf8(error.what());
+        }
+    }
+    // The system's reason, where a write cut short used to read "Unknown error".
+    EXPECT_TRUE(message.endsWith(u": File too large"_s)) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(livePath + u".restoring"_s));
+}
+
+TEST_F(LibraryBackupTest, LeftoversOfAKilledRunGoWhenTheLibraryOpens)
+{
+    QDir().mkpath(scratch);
+    QDir().mkpath(QFileInfo(livePath).absolutePath());
+    const auto make = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    // A process id that cannot belong to a running process (above any pid_max).
+    const QString gone = u"mirl-chords-inspect-2147483647-1700000000000000.mirlbackup"_s;
+    const QString running = u"mirl-chords-backup-%1-1700000000000000.mirlbackup"_s.arg(
+        QCoreApplication::applicationPid());
+    const QStringList kept { running, u"inspect-1700000000000000.mirlbackup"_s,
+                             u"mirl-chords-notes.txt"_s };
+    for (const QString &name : kept + QStringList { gone, gone + u"-journal"_s })
+        ASSERT_TRUE(make(QDir(scratch).filePath(name)));
+    ASSERT_TRUE(make(livePath + u".restoring"_s));
+
+    LibraryBackup(livePath).removeLeftovers(scratch);
+    QStringList left = QDir(scratch).entryList(QDir::Files);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_FALSE(QFile::exists(livePath + u".restoring"_s));
+
+    // Opening the library does the same for its own folder.
+    ASSERT_TRUE(make(livePath + u".restoring"_s));
+    AppDatabase database(livePath);
+    database.connection();
+    EXPECT_FALSE(QFile::exists(livePath + u".restoring"_s));
 }
 
 class SwapLibraryTest : public LibraryBackupTest

@@ -163,6 +163,10 @@ TEST_F(PlaylistsTest, TagsReuseExistingTagsOfAnyCase)
     EXPECT_EQ(playlists.tagsByPlaylist().value(id), (QStringList { u"Acoustic"_s, u"Live"_s }));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM tags"), 2);
 
+    // Names compare under full case folding (ΛΑΪΚΟΣ and Λαϊκος are one tag).
+    playlists.setTags(id, { u"ΛΑΪΚΟΣ"_s, u"Λαϊκος"_s });
+    EXPECT_EQ(playlists.tagsByPlaylist().value(id), (QStringList { u"ΛΑΪΚΟΣ"_s }));
+
     playlists.setTags(id, { u"acoustic"_s });
     EXPECT_EQ(playlists.tagsByPlaylist().value(id), (QStringList { u"Acoustic"_s }));
     playlists.setTags(id, {});

@@ -49,6 +49,10 @@ TEST(DistinctTagNames, TrimsDropsEmptyAndKeepsFirstSpelling)
 {
     EXPECT_EQ(distinctTagNames({ u"Rock"_s, u"  rock  "_s, u""_s, u" "_s, u"Live"_s, u"ROCK"_s }),
               (QStringList { u"Rock"_s, u"Live"_s }));
+    // Case folding, not lower-casing: the final sigma folds like every other sigma.
+    EXPECT_EQ(distinctTagNames({ u"ΧΟΡΟΣ"_s, u"Χορος"_s }), (QStringList { u"ΧΟΡΟΣ"_s }));
+    EXPECT_EQ(deriveSongColumns(ChordProParser::parse(u"{title: ΧΟΡΟΣ}"_s)).titleSort,
+              deriveSongColumns(ChordProParser::parse(u"{title: Χορος}"_s)).titleSort);
 }
 
 TEST(ShouldPreferFlats, FollowsTheRootOfTheKey)
@@ -127,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FtsCase { "ColumnFilterAndPrefix", u"lyrics_text:^love*"_s,
                                 u"lyrics* text* love*"_s },
                       FtsCase { "AccentsFolded", u"ÉLAN Über"_s, u"elan* uber*"_s },
+                      FtsCase { "CaseFolded", u"ΝΙΚΟΣ Νικος"_s, u"νικοσ* νικοσ*"_s },
                       FtsCase { "EmojiIsASeparator", u"rock🎸roll"_s, u"rock* roll*"_s },
                       FtsCase { "LoneSurrogateIsASeparator",
                                 u"ab"_s + QChar(0xD800) + u"cd"_s + QChar(0xDC00), u"ab* cd*"_s },

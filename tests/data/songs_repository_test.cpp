@@ -118,6 +118,17 @@ TEST_F(SongsRepositoryTest, MatchesSheetsByTitleAndArtist)
     EXPECT_TRUE(song(first).chordpro.endsWith(u"v2\n"_s));
 }
 
+TEST_F(SongsRepositoryTest, ArtistsMatchUnderFullCaseFolding)
+{
+    // A final capital sigma lower-cases to σ while the small final sigma is ς: only case
+    // folding makes them one artist, so importing the sheet again replaces it.
+    const std::int64_t first
+        = songs.upsertFromChordPro(u"{title: Θάλασσα}\n{artist: ΝΙΚΟΣ}\n[Am]one\n"_s);
+    EXPECT_EQ(songs.upsertFromChordPro(u"{title: Θάλασσα}\n{artist: Νικος}\n[Am]two\n"_s), first);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM songs"), 1);
+    EXPECT_TRUE(song(first).chordpro.endsWith(u"[Am]two\n"_s));
+}
+
 TEST_F(SongsRepositoryTest, NotMatchingSkipsToTheNextCandidateInIdOrder)
 {
     const std::int64_t a = addSong(u"Twin"_s);

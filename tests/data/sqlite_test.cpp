@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +164,39 @@ TEST_F(SqliteTest, TransactionsCommitRollBackAndNest)
         EXPECT_FALSE(db.inTransaction()) << c.name;
     }
     EXPECT_EQ(db.transaction([] { return 7; }), 7);
+}
+
+TEST_F(SqliteTest, WorkAfterAFullDiskRollbackReportsTheFullDisk)
+{
+    std::vector<std::pair<QString, int>> errors;
+    const auto noting = [&](const auto &work) {
+        try {
+            work();
+        } catch (const DatabaseError &error) {
+            errors.emplace_back(error.message(), error.code());
+        }
+    };
+    noting([&] {
+        db.transaction([&] {
+            const auto pages = db.queryInt64(u"PRAGMA page_count").value_or(0);
+            db.execute(("PRAGMA max_page_count = " + std::to_string(pages + 1)).c_str());
+            noting(
+                [&] { db.savepoint([&] { db.run(u"INSERT INTO t VALUES (1, zeroblob(1e5))"); }); });
+            db.execute("PRAGMA max_page_count = 1000000");
+            noting([&] { db.savepoint([&] { db.run(u"INSERT INTO t VALUES (2, 0)"); }); });
+            noting([&] { db.run(u"INSERT INTO t VALUES (3, 0)"); });
+        });
+    });
+    // The failed insert, the two statements after it and the commit: each names the cause.
+    ASSERT_EQ(errors.size(), 4u);
+    for (const auto &[message, code] : errors) {
+        EXPECT_EQ(message, u"database or disk is full"_s);
+        EXPECT_EQ(code, SQLITE_FULL);
+    }
+
+    // The next transaction starts clean.
+    db.transaction([&] { db.run(u"INSERT INTO t VALUES (4, 0)"); });
+    EXPECT_EQ(rows(), 1);
 }
 
 } // namespace

@@ -48,6 +48,12 @@ QString referenceCanonical(const QString &quality)
     return quality;
 }
 
+QString withoutParentheses(const QString &quality)
+{
+    const auto match = reference::parenthesisedAlteration().match(quality);
+    return match.hasMatch() ? match.captured(1) : quality;
+}
+
 // Chord parsing with the exact patterns.
 std::optional<Chord> referenceTryParse(const QString &input)
 {
@@ -64,7 +70,7 @@ std::optional<Chord> referenceTryParse(const QString &input)
             if (!bass)
                 return std::nullopt;
         }
-        return Chord(*root, referenceCanonical(withBass.captured(3)), bass);
+        return Chord(*root, referenceCanonical(withoutParentheses(withBass.captured(3))), bass);
     }
     const auto noBass = reference::patternNoBass().match(text);
     if (!noBass.hasMatch())
@@ -77,7 +83,7 @@ std::optional<Chord> referenceTryParse(const QString &input)
         }
     }
     const auto root = PitchClass::tryParse(QString(noBass.captured(1) + noBass.captured(2)));
-    return Chord(*root, referenceCanonical(q));
+    return Chord(*root, referenceCanonical(withoutParentheses(q)));
 }
 
 // Label transposition with the exact patterns.
@@ -92,7 +98,11 @@ std::optional<QString> referenceTransposeLabel(const QString &label, int semiton
     if (!match.hasMatch())
         match = reference::patternNoBass().match(text);
     QString result = chord->root().shift(semitones).name(accidental);
-    result += match.captured(3);
+    const QString written = match.captured(3);
+    if (result.size() == 1 && (written.startsWith(u'#') || written.startsWith(u'b')))
+        result += u'(' + written + u')';
+    else
+        result += written;
     if (chord->bass())
         result += u'/' + chord->bass()->shift(semitones).name(accidental);
     return result;
@@ -126,7 +136,9 @@ const QList<QString> &chordAlphabet()
         QString(QChar(0x00F8)), QStringLiteral("+"),    QStringLiteral("-"),
         QStringLiteral("("),    QStringLiteral(")"),    QStringLiteral("*"),
         QStringLiteral("add"),  QStringLiteral("sus"),  QStringLiteral("maj"),
-        QStringLiteral("min"),  QString(QChar(0x0663)),
+        QStringLiteral("min"),  QString(QChar(0x0663)), QStringLiteral("I"),
+        QStringLiteral("V"),    QStringLiteral("ma"),   QStringLiteral("(b"),
+        QStringLiteral("(#"),   QStringLiteral("o"),    QStringLiteral("l"),
     };
     return alphabet;
 }
@@ -255,6 +267,52 @@ TEST(ChordTest, RendersWithSharpsOrFlats)
     EXPECT_EQ(Chord::tryParse(u"Bbmin7")->render(), QStringLiteral("A#m7"));
 }
 
+TEST(ChordTest, QualitiesOpeningWithAnAlterationReadBackAsWritten)
+{
+    // Cbb5 is C flat with b5: rendered as B followed by b5 it would read back as B flat
+    // with 5. Every root in both spellings, with and without a bass, must read back whole.
+    for (const char16_t *quality : { u"b5", u"#9", u"b9", u"#11", u"b", u"#", u"b13sus4" }) {
+        for (int root = 0; root < 12; ++root) {
+            for (const std::optional<PitchClass> bass :
+                 { std::optional<PitchClass>(), std::optional<PitchClass>(PitchClass(4)) }) {
+                const Chord chord(PitchClass(root), QString::fromUtf16(quality), bass);
+                for (const Accidental prefer : { Accidental::sharp, Accidental::flat }) {
+                    const QString written = chord.render(prefer);
+                    SCOPED_TRACE(written.toStdString());
+                    EXPECT_EQ(Chord::tryParse(written), chord);
+                    // Making a transposition permanent keeps the written quality, and the
+                    // rewritten label reads back as the moved chord.
+                    for (int n = 1; n < 12; ++n) {
+                        EXPECT_EQ(Chord::tryParse(*Chord::transposeLabel(written, n, prefer)),
+                                  chord.transpose(n));
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Chord::tryParse(u"Cbb5")->render(), QStringLiteral("B(b5)"));
+    EXPECT_EQ(Chord::tryParse(u"G(b5)")->quality(), QStringLiteral("b5"));
+    EXPECT_EQ(Chord::tryParse(u"G(\u266D5)")->quality(), QStringLiteral("b5"));
+    EXPECT_EQ(Chord::tryParse(u"C7(b9)")->quality(), QStringLiteral("7(b9)"));
+    EXPECT_EQ(Chord::tryParse(u"C(b5)(#9)")->quality(), QStringLiteral("(b5)(#9)"));
+    EXPECT_EQ(Chord::transposeLabel(u"Ab#9", 1, Accidental::sharp), QStringLiteral("A(#9)"));
+    EXPECT_EQ(Chord::transposeLabel(u"Ab#9", 2, Accidental::sharp), QStringLiteral("A##9"));
+    EXPECT_EQ(Chord::transposeLabel(u"C#b", 1, Accidental::sharp), QStringLiteral("D(b)"));
+}
+
+TEST(ChordTest, CommonQualities)
+{
+    for (const char16_t *good :
+         { u"", u"m", u"7sus4", u"7sus2", u"maj7", u"ma7", u"ma13", u"m(maj7)", u"6/9", u"(II)",
+           u"(VII)", u"7(b9)", u"maj7#11", u"m7-5", u"no3", u"7alt", u"omit5", u"\u00F8", u"aug" })
+        EXPECT_TRUE(Chord::isCommonQuality(QStringView(good)))
+            << QString::fromUtf16(good).toStdString();
+    for (const char16_t *bad :
+         { u"horus", u"ridge", u"ma", u"mad", u"(II", u"(IIa)", u"x", u"nding", u"ad", u"(I)x" })
+        EXPECT_FALSE(Chord::isCommonQuality(QStringView(bad)))
+            << QString::fromUtf16(bad).toStdString();
+}
+
 TEST(ChordTest, EqualityComparesRootQualityAndBass)
 {
     EXPECT_EQ(*Chord::tryParse(u"Db"), *Chord::tryParse(u"C#"));
@@ -333,6 +391,9 @@ TEST(ChordTest, ScannerAgreesWithThePatternsOnGeneratedInputs)
         QString quality = randomText(random, alphabet, 6);
         ASSERT_EQ(Chord::isStrictQuality(quality),
                   reference::strictQuality().match(quality).hasMatch())
+            << quality.toStdString();
+        ASSERT_EQ(Chord::isCommonQuality(quality),
+                  reference::commonQuality().match(quality).hasMatch())
             << quality.toStdString();
     }
 }

@@ -41,21 +41,25 @@ QString randomFrom(std::mt19937 &random, const QStringList &tokens, int maxToken
 const QStringList &lineTokens()
 {
     static const QStringList tokens = {
-        QStringLiteral("{"),    QStringLiteral("}"),         QStringLiteral(":"),
-        QStringLiteral("["),    QStringLiteral("]"),         QStringLiteral("Am"),
-        QStringLiteral("C/E"),  QStringLiteral("G7sus4"),    QStringLiteral("title"),
-        QStringLiteral("t"),    QStringLiteral("soc"),       QStringLiteral("eoc"),
-        QStringLiteral("c"),    QStringLiteral("ci"),        QStringLiteral("cb"),
-        QStringLiteral("meta"), QStringLiteral("tag"),       QStringLiteral(" "),
-        QStringLiteral(" "),    QStringLiteral("\t"),        QStringLiteral("x_"),
-        QStringLiteral("guid"), QStringLiteral("Chorus"),    QStringLiteral("(x2)"),
-        QStringLiteral("*"),    QStringLiteral("start_of_"), QStringLiteral("end_of_"),
-        QStringLiteral("key"),  QStringLiteral("Key"),       QStringLiteral("capo"),
-        QStringLiteral("la"),   QStringLiteral("("),         QStringLiteral(")"),
-        QString(QChar(0x00A0)), QString(QChar(0x2028)),      QString(QChar(0x180E)),
-        QString(QChar(0x00DF)), QStringLiteral("\u00C9"),    QStringLiteral("Bb"),
-        QString(QChar(0x266D)), QStringLiteral("verse"),     QStringLiteral("/"),
-        QStringLiteral("\r"),   QStringLiteral("\v"),        QStringLiteral("\x01"),
+        QStringLiteral("{"),       QStringLiteral("}"),         QStringLiteral(":"),
+        QStringLiteral("["),       QStringLiteral("]"),         QStringLiteral("Am"),
+        QStringLiteral("C/E"),     QStringLiteral("G7sus4"),    QStringLiteral("title"),
+        QStringLiteral("t"),       QStringLiteral("soc"),       QStringLiteral("eoc"),
+        QStringLiteral("c"),       QStringLiteral("ci"),        QStringLiteral("cb"),
+        QStringLiteral("meta"),    QStringLiteral("tag"),       QStringLiteral(" "),
+        QStringLiteral(" "),       QStringLiteral("\t"),        QStringLiteral("x_"),
+        QStringLiteral("guid"),    QStringLiteral("Chorus"),    QStringLiteral("(x2)"),
+        QStringLiteral("*"),       QStringLiteral("start_of_"), QStringLiteral("end_of_"),
+        QStringLiteral("key"),     QStringLiteral("Key"),       QStringLiteral("capo"),
+        QStringLiteral("la"),      QStringLiteral("("),         QStringLiteral(")"),
+        QString(QChar(0x00A0)),    QString(QChar(0x2028)),      QString(QChar(0x180E)),
+        QString(QChar(0x00DF)),    QStringLiteral("\u00C9"),    QStringLiteral("Bb"),
+        QString(QChar(0x266D)),    QStringLiteral("verse"),     QStringLiteral("/"),
+        QStringLiteral("\r"),      QStringLiteral("\v"),        QStringLiteral("\x01"),
+        QStringLiteral("#"),       QStringLiteral("\\"),        QStringLiteral("label="),
+        QStringLiteral("\"V 1\""), QStringLiteral("sov"),       QStringLiteral("G D"),
+        QStringLiteral("N.C."),    QStringLiteral("/C"),        QStringLiteral("am"),
+        QStringLiteral("F#7sus2"), QStringLiteral("x"),         QStringLiteral("'"),
     };
     return tokens;
 }
@@ -119,12 +123,24 @@ TEST(ChordProSyntaxTest, SectionLabelOfLine)
 {
     EXPECT_EQ(chordpro::sectionLabelOfLine(u"  [ Chorus ] "),
               std::optional<QStringView>(u"Chorus"));
-    EXPECT_EQ(chordpro::sectionLabelOfLine(u"[C7sus4]"), std::optional<QStringView>(u"C7sus4"));
-    EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[Am]"));
-    EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[G/B]"));
-    EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[Cadd9]"));
     EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[Chorus] la"));
     EXPECT_FALSE(chordpro::sectionLabelOfLine(u"[]"));
+    // Chords (also with unusual but valid qualities), rows of chords, annotations and marks
+    // alone on a line are no labels; words that merely parse as a chord are.
+    for (const char16_t *notLabel :
+         { u"[Am]",       u"[G/B]",   u"[Cadd9]", u"[C7sus4]",   u"[F#7sus2]",
+           u"[Am(maj7)]", u"[D(II)]", u"[Cma7]",  u"[G D Em C]", u"[ G  D ]",
+           u"[*Softly]",  u"[N.C.]",  u"[nc]",    u"[x]",        u"[|]",
+           u"[/]",        u"[//]",    u"[/C]",    u"[am]",       u"[f#m7]" }) {
+        SCOPED_TRACE(QString::fromUtf16(notLabel).toStdString());
+        EXPECT_FALSE(chordpro::sectionLabelOfLine(notLabel));
+    }
+    for (const char16_t *label : { u"Chorus", u"Bridge", u"Coda", u"Ending", u"Chorus Ending",
+                                   u"Bad Day", u"chorus", u"bridge", u"(x2)", u"*", u"Verse 2" }) {
+        SCOPED_TRACE(QString::fromUtf16(label).toStdString());
+        EXPECT_EQ(chordpro::sectionLabelOfLine(QString(u"[" + QString::fromUtf16(label) + u"]")),
+                  QString::fromUtf16(label));
+    }
 }
 
 // ---- Documented cases -----------------------------------------------------------------------
@@ -233,21 +249,22 @@ TEST(ChordProParserTest, LabelsAndChordLines)
     const Song song = parse("[Chorus]\n[Am]\n[C7sus4]\nla [C7sus4]la\n[Am] [G]\n[Intro]\n[G/B]\n"
                             "[Dm7]\n[Cadd9]\n[foo bar]\nx[foo bar]y");
     const auto &sections = song.sections();
-    ASSERT_EQ(sections.size(), 4) << dump(song);
+    ASSERT_EQ(sections.size(), 3) << dump(song);
     EXPECT_EQ(sections[0].label(), QStringLiteral("Chorus"));
-    ASSERT_EQ(sections[0].lines().size(), 1);
+    ASSERT_EQ(sections[0].lines().size(), 4);
     EXPECT_EQ(fragmentsOf(sections[0].lines()[0]), QStringList { QStringLiteral("<9|m|->\"\"") });
-    EXPECT_EQ(sections[1].label(), QStringLiteral("C7sus4"));
-    ASSERT_EQ(sections[1].lines().size(), 2);
-    EXPECT_EQ(fragmentsOf(sections[1].lines()[0]),
+    EXPECT_EQ(fragmentsOf(sections[0].lines()[1]),
+              QStringList { QStringLiteral("<0|7sus4|->\"\"") });
+    EXPECT_EQ(fragmentsOf(sections[0].lines()[2]),
               (QStringList { QStringLiteral("\"la \""), QStringLiteral("<0|7sus4|->\"la\"") }));
-    EXPECT_EQ(fragmentsOf(sections[1].lines()[1]),
+    EXPECT_EQ(fragmentsOf(sections[0].lines()[3]),
               (QStringList { QStringLiteral("<9|m|->\" \""), QStringLiteral("<7||->\"\"") }));
-    EXPECT_EQ(sections[2].label(), QStringLiteral("Intro"));
-    EXPECT_EQ(sections[2].lines().size(), 3);
-    EXPECT_EQ(sections[3].label(), QStringLiteral("foo bar"));
-    ASSERT_EQ(sections[3].lines().size(), 1);
-    EXPECT_EQ(fragmentsOf(sections[3].lines()[0]), QStringList { QStringLiteral("\"xy\"") });
+    EXPECT_EQ(sections[1].label(), QStringLiteral("Intro"));
+    EXPECT_EQ(sections[1].lines().size(), 3);
+    EXPECT_EQ(sections[2].label(), QStringLiteral("foo bar"));
+    ASSERT_EQ(sections[2].lines().size(), 1);
+    EXPECT_EQ(fragmentsOf(sections[2].lines()[0]),
+              (QStringList { QStringLiteral("\"x\""), QStringLiteral("{foo bar}\"y\"") }));
 }
 
 TEST(ChordProParserTest, LineReaderFragmentShapes)
@@ -265,16 +282,19 @@ TEST(ChordProParserTest, LineReaderFragmentShapes)
               (QStringList { QStringLiteral("<0||->\"\""), QStringLiteral("<7||->\"word\"") }));
     EXPECT_EQ(line(u"[(x2)]"), QStringList { QStringLiteral("{(x2)}\"\"") });
     EXPECT_EQ(line(u"[*Softly] now"), QStringList { QStringLiteral("{Softly}\" now\"") });
-    EXPECT_EQ(line(u"[*]x"), QStringList { QStringLiteral("\"x\"") });
+    EXPECT_EQ(line(u"[*]x"), QStringList { QStringLiteral("{*}\"x\"") });
+    EXPECT_EQ(line(u"[]x[ ]y"), QStringList { QStringLiteral("\"xy\"") });
     EXPECT_EQ(line(u"a [ G ] b"),
               (QStringList { QStringLiteral("\"a \""), QStringLiteral("<7||->\" b\"") }));
     EXPECT_EQ(line(u"a[b"), QStringList { QStringLiteral("\"a[b\"") });
     EXPECT_EQ(line(u"a]b[c"), QStringList { QStringLiteral("\"a]b[c\"") });
-    EXPECT_EQ(line(u"x[a[G]y"), QStringList { QStringLiteral("\"xy\"") });
-    EXPECT_EQ(line(u"[[G]y"), QStringList { QStringLiteral("\"y\"") });
-    EXPECT_EQ(line(u"[G]a[x y]b[H]c"), QStringList { QStringLiteral("<7||->\"abc\"") });
+    EXPECT_EQ(line(u"x[a[G]y"),
+              (QStringList { QStringLiteral("\"x\""), QStringLiteral("{a[G}\"y\"") }));
+    EXPECT_EQ(line(u"[G]a[x y]b[H]c"),
+              (QStringList { QStringLiteral("<7||->\"a\""), QStringLiteral("{x y}\"b\""),
+                             QStringLiteral("{H}\"c\"") }));
     EXPECT_EQ(line(u"[C\u266F]a"), QStringList { QStringLiteral("<1||->\"a\"") });
-    EXPECT_TRUE(ChordProParser::parseLine(u"[foo bar]").isSameObject(SongLine::blank()));
+    EXPECT_TRUE(ChordProParser::parseLine(u"[]").isSameObject(SongLine::blank()));
     EXPECT_EQ(ChordProParser::parseLine(u"[Am]x").style(), CommentStyle::plain);
 }
 

@@ -2,6 +2,7 @@
 #include "domain/chordpro_transpose.h"
 
 #include "pattern_reference.h"
+#include "reference_chordpro.h"
 #include "song_dump.h"
 
 #include <gtest/gtest.h>
@@ -18,41 +19,70 @@ QString transposed(const char *utf8, int semitones, Accidental accidental = Acci
     return transposeChordPro(QString::fromUtf8(utf8), semitones, accidental);
 }
 
-// Source transposition written literally with the documented patterns.
+// Source transposition written literally with the documented patterns, lines split at
+// every line end as the parser splits them.
 QString referenceTranspose(const QString &source, int semitones, Accidental accidental)
 {
     if (semitones % 12 == 0)
         return source;
-    const auto label = [&](const QString &text) {
-        return Chord::transposeLabel(text, semitones, accidental).value_or(text);
+    const auto label = [&](const QString &text) -> QString {
+        if (const auto moved = Chord::transposeLabel(text, semitones, accidental))
+            return *moved;
+        if (reference::bassOnly().match(text.trimmed()).hasMatch())
+            return u'/'
+                + PitchClass::tryParse(text.trimmed().mid(1))->shift(semitones).name(accidental);
+        const QStringList names = reference::chordNamesInBracket(text);
+        if (names.isEmpty())
+            return text;
+        QString out;
+        qsizetype from = 0;
+        for (const QString &name : names) {
+            const qsizetype at = text.indexOf(name, from);
+            out += text.mid(from, at - from) + *Chord::transposeLabel(name, semitones, accidental);
+            from = at + name.size();
+        }
+        return out + text.mid(from);
     };
-    QStringList lines = source.split(u'\n');
-    for (QString &line : lines) {
-        if (reference::directive().match(line.trimmed()).hasMatch()) {
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression escapableBracket(QStringLiteral(R"((\\*)\[([^\]]*)\])"));
+    QString result;
+    qsizetype lineStart = 0;
+    while (true) {
+        const auto end = lineEnd.match(source, lineStart);
+        const qsizetype lineEndAt = end.hasMatch() ? end.capturedStart() : source.size();
+        QString line = source.mid(lineStart, lineEndAt - lineStart);
+        if (line.startsWith(u'#')) {
+            // A comment of the format stays as it is.
+        } else if (reference::directive().match(line.trimmed()).hasMatch()) {
             const auto key = reference::keyDirective().match(line);
             if (key.hasMatch())
                 line = key.captured(1) + label(key.captured(2)) + key.captured(3);
-            continue;
+        } else if (!reference::sectionLabelOf(line)) {
+            QString out;
+            qsizetype from = 0;
+            qsizetype search = 0;
+            while (true) {
+                const auto match = escapableBracket.match(line, search);
+                if (!match.hasMatch())
+                    break;
+                if (match.capturedLength(1) % 2 == 1) {
+                    search = match.capturedStart(2) - 1 + 1;
+                    continue;
+                }
+                const qsizetype open = match.capturedEnd(1);
+                out += line.mid(from, open - from);
+                out += u'[' + label(match.captured(2)) + u']';
+                from = search = match.capturedEnd();
+            }
+            line = out + line.mid(from);
         }
-        const auto section = reference::sectionLabel().match(line);
-        if (section.hasMatch()) {
-            const auto chord = Chord::tryParse(section.captured(1).trimmed());
-            if (!chord || !reference::strictQuality().match(chord->quality()).hasMatch())
-                continue;
-        }
-        QString out;
-        qsizetype from = 0;
-        auto it = reference::bracket().globalMatch(line);
-        while (it.hasNext()) {
-            const auto match = it.next();
-            out += line.mid(from, match.capturedStart() - from);
-            out += u'[' + label(match.captured(1)) + u']';
-            from = match.capturedEnd();
-        }
-        out += line.mid(from);
-        line = out;
+        result += line;
+        if (!end.hasMatch())
+            break;
+        result += end.captured();
+        lineStart = end.capturedEnd();
     }
-    return lines.join(u'\n');
+    return result;
 }
 
 } // namespace
@@ -97,7 +127,7 @@ TEST(ChordProTransposeTest, DirectivesLabelsAndBrackets)
     EXPECT_EQ(transposed("[ G ]", 5, Accidental::flat), QStringLiteral("[C]"));
     EXPECT_EQ(transposed("[*Softly] [(x2)] [ not a chord ]", 5),
               QStringLiteral("[*Softly] [(x2)] [ not a chord ]"));
-    EXPECT_EQ(transposed("[C7sus4]", 2), QStringLiteral("[C7sus4]"));
+    EXPECT_EQ(transposed("[C7sus4]", 2), QStringLiteral("[D7sus4]"));
     EXPECT_EQ(transposed("la [C7sus4]la", 2), QStringLiteral("la [D7sus4]la"));
     EXPECT_EQ(transposed("[Bbmin7/F]x[C\u266F]", 2), QStringLiteral("[Cmin7/G]x[D#]"));
     EXPECT_EQ(transposed("a[b[G]c]", 2), QStringLiteral("a[b[G]c]"));

@@ -119,33 +119,6 @@ bool losesOnRoundTrip(const Song &song)
     return false;
 }
 
-// A quality written with a leading "#" or "b" (C#b, Bbb) joins the new root's name when
-// that name has no accidental of its own (C#b up one is Db, read back as D flat): the
-// label transposition keeps the written quality after the new root as it is.
-bool hasAccidentalQuality(const Song &song)
-{
-    for (const SongSection &section : song.sections()) {
-        for (const SongLine &line : section.lines()) {
-            for (const LineFragment &fragment : line.fragments()) {
-                if (fragment.chord()
-                    && (fragment.chord()->quality().startsWith(u'#')
-                        || fragment.chord()->quality().startsWith(u'b')))
-                    return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool hasLoneCarriageReturn(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            return true;
-    }
-    return false;
-}
-
 // The layout rules on every line of a song: cutting and grouping keep the text and the chords
 // in order, and no rule fails on any line.
 void checkLayout(const Song &song)
@@ -208,14 +181,11 @@ bool checkText(const QString &text, int semitones, Accidental accidental)
     EXPECT_EQ(transposeChordPro(text, -24, accidental), text);
 
     // Transposing the source then reading it equals reading it then transposing the song
-    // (apart from the key, which only the source transposer moves). The source transposer
-    // splits lines at LF only, so a lone CR joins what the parser reads as two lines.
+    // (apart from the key, which only the source transposer moves).
     const QString moved = transposeChordPro(text, semitones, accidental);
-    if (!hasLoneCarriageReturn(text) && !hasAccidentalQuality(song)) {
-        EXPECT_EQ(dumpWithoutKey(ChordProParser::parse(moved)),
-                  dumpWithoutKey(song.transpose(semitones)))
-            << text.toStdString();
-    }
+    EXPECT_EQ(dumpWithoutKey(ChordProParser::parse(moved)),
+              dumpWithoutKey(song.transpose(semitones)))
+        << text.toStdString();
     EXPECT_EQ(dump(song.transpose(12)), dump(song));
     checkLayout(song);
 

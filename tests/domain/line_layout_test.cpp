@@ -127,11 +127,22 @@ struct TabCase
 TEST(LineLayoutTest, RecognisesTablatureLines)
 {
     const TabCase cases[] = {
-        { u"e|---0---2---|"_s, true },  { u"  G#|--3-3-3-|"_s, true },
-        { u"B |-5h7p5-----|"_s, true }, { u"bb:--x--/--\\--~~(7)^.=*<>|"_s, true },
-        { u"|---|"_s, true },           { u"|--|"_s, false },
-        { u"Intro: Am G"_s, false },    { u"e|---0---2---| let ring"_s, false },
-        { u"H|-----"_s, false },        { u"e---|---"_s, false },
+        { u"e|---0---2---|"_s, true },
+        { u"  G#|--3-3-3-|"_s, true },
+        { u"B |-5h7p5-----|"_s, true },
+        { u"bb:--x--/--\\--~~(7)^.=*<>|"_s, true },
+        { u"|---|"_s, true },
+        { u"|--|"_s, false },
+        { u"Intro: Am G"_s, false },
+        { u"e|---0---2---| let ring"_s, false },
+        { u"H|-----"_s, false },
+        { u"e---|---"_s, true },
+        { u"E---------0---2---3---"_s, true },
+        { u" Eb --0--"_s, true },
+        { u"E-mail me"_s, false },
+        { u"A---men"_s, false },
+        { u"---0---"_s, false },
+        { u"E--"_s, false },
         { QString(), false },
     };
     for (const TabCase &c : cases) {
@@ -150,9 +161,10 @@ TEST(LineLayoutTest, RecognisesTablatureLines)
 
 TEST(LineLayoutTest, TabLineAgreesWithThePatternOnGeneratedTexts)
 {
-    // White space and digits are ASCII here, where every reading of the pattern agrees.
+    // White space and digits are ASCII here, where every reading of the pattern agrees. A
+    // string name may also go straight on with a hyphen, without the bar.
     static const QRegularExpression pattern(
-        uR"(^\s*(?:[A-Ga-g][#b]?\s*)?[|:](?=(?:[^-]*-){3})[-\dhpbtrsxvHPBTRSXV/\\~()^.|:=*<>\s]*$)"_s);
+        uR"(^\s*(?:(?:[A-Ga-g][#b]?\s*)?[|:]|[A-Ga-g][#b]?\s*(?=-))(?=(?:[^-]*-){3})[-\dhpbtrsxvHPBTRSXV/\\~()^.|:=*<>\s]*$)"_s);
     const QStringList pieces
         = { u"-"_s, u"-"_s,  u"---"_s, u"|"_s, u":"_s, u"e"_s, u"G"_s, u"#"_s, u"b"_s,
             u" "_s, u"\t"_s, u"3"_s,   u"h"_s, u"q"_s, u"A"_s, u"("_s, u"~"_s, u"\u00E9"_s };

@@ -38,6 +38,23 @@ inline const QRegularExpression &strictQuality()
     return re;
 }
 
+// The qualities chord sheets commonly write (a plain-text row's chord test, and a chord
+// alone in brackets on a ChordPro line).
+inline const QRegularExpression &commonQuality()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(?:maj|ma(?=\\d)|min|dim|aug|sus|add|omit|no|alt|\\([IVX]+\\)|m|M|"
+                       "[\\d#b+\u00B0\u00F8\u0394()/\\-])*$"));
+    return re;
+}
+
+// A quality written as an alteration in parentheses, "(b5)": group 1 is the quality.
+inline const QRegularExpression &parenthesisedAlteration()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\(([#b][^()]*)\)$)"));
+    return re;
+}
+
 inline const QRegularExpression &directive()
 {
     static const QRegularExpression re(QStringLiteral(R"(^\{([^:}]+)(?::(.*))?\}$)"),

@@ -64,58 +64,7 @@ bool readsAsChordRow(const QString &line)
 // The chord-row rule written plainly with the converter's own patterns.
 bool referenceIsChordRow(const QString &line)
 {
-    static const QRegularExpression chordQuality(
-        u"^(?:maj|min|dim|aug|sus|add|omit|no|alt|m|M|[\\d#b+\u00B0\u00F8\u0394()/\\-])*$"_s);
-    static const QRegularExpression repeatMark(u"^(?:[xX\u00D7]\\d+|\\d+[xX\u00D7])$"_s);
-    static const QRegularExpression whitespace(u"\\s"_s,
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    const auto isChordToken = [](const QString &token) {
-        const std::optional<Chord> chord = Chord::tryParse(token);
-        return chord && chordQuality.match(chord->quality()).hasMatch();
-    };
-    const auto isPair = [&](const QString &token) {
-        const QStringList parts = token.split(u'-');
-        return token.contains(u'-') && parts.size() == 2 && isChordToken(parts[0])
-            && isChordToken(parts[1]);
-    };
-    QStringList tokens;
-    QString current;
-    for (QChar c : line) {
-        if (c == u' ' || c == u'\t' || c == u'|') {
-            if (!current.isEmpty())
-                tokens << current;
-            current.clear();
-            if (c == u'|')
-                tokens << u"|"_s;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty())
-        tokens << current;
-    if (tokens.isEmpty())
-        return false;
-    bool anyChord = false;
-    for (const QString &token : tokens) {
-        const bool chordLike = isChordToken(token) || isPair(token);
-        anyChord = anyChord || chordLike;
-        const bool parenthesised
-            = token.size() >= 2 && token.startsWith(u'(') && token.endsWith(u')');
-        if (!chordLike && token != u"|" && token != u"/" && !parenthesised
-            && !repeatMark.match(token).hasMatch())
-            return false;
-    }
-    if (!anyChord)
-        return false;
-    if (tokens.size() == 1)
-        return true;
-    for (const QString &token : tokens) {
-        if (token.size() >= 2)
-            return true;
-    }
-    QString filled = line;
-    filled.remove(whitespace);
-    return !line.isEmpty() && double(filled.size()) / double(line.size()) < 0.5;
+    return reference::plain::isChordRow(line);
 }
 
 TEST(PlainTextChordSheetTest, EmptyTextGivesOneEmptySectionAndTheSeededMetadata)
@@ -219,7 +168,9 @@ TEST(PlainTextChordSheetTest, ChordRowTestAgreesWithThePatternsOnGeneratedRows)
         u"C\u00B0"_s, u"C\u0394"_s, u"C\u00F8"_s, u"E7#9"_s,    u"Cadd9"_s,  u"Bbm(maj7)"_s,
         u"|Am|"_s,    u"E\u266D"_s, u"Cmi"_s,     u"Cmiin"_s,   u"Comit3"_s, u"Cno5"_s,
         u"Calt"_s,    u"CM7"_s,     u"C+"_s,      u"C-7"_s,     u"x"_s,      u"("_s,
-        u")"_s,       u"-"_s,       u"C\u00A0"_s, u"\u00A0G"_s, u"Ab/"_s,
+        u")"_s,       u"-"_s,       u"C\u00A0"_s, u"\u00A0G"_s, u"Ab/"_s,    u"/D"_s,
+        u"N.C."_s,    u"(G)"_s,     u"D(II)"_s,   u"Cma7"_s,    u"x02010"_s, u"riff"_s,
+        u"[x]"_s,     u"e|--"_s,    u"E---"_s,
     };
     std::mt19937 random(20261216);
     std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);

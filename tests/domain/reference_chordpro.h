@@ -13,10 +13,98 @@
 
 namespace mirl::reference {
 
-inline SongLine parseLine(const QString &line)
+// A chord name alone in brackets: a chord whose quality is strict or common.
+inline bool readsAsChordName(const QString &name)
 {
-    QList<LineFragment> fragments;
+    const auto chord = Chord::tryParse(name);
+    return chord
+        && (strictQuality().match(chord->quality()).hasMatch()
+            || commonQuality().match(chord->quality()).hasMatch());
+}
+
+// At least two blank-separated chord names.
+inline QStringList chordNamesInBracket(const QString &content)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList names = content.split(blanks, Qt::SkipEmptyParts);
+    if (names.size() < 2)
+        return {};
+    for (const QString &name : names) {
+        if (!readsAsChordName(name))
+            return {};
+    }
+    return names;
+}
+
+inline const QRegularExpression &bassOnly()
+{
+    static const QRegularExpression re(QStringLiteral("^/[A-G][#b\u266F\u266D]?$"));
+    return re;
+}
+
+// No chord, strum and bar marks, bass-only notes and chord names in lower case.
+inline bool isBracketMark(const QString &content)
+{
+    static const QRegularExpression marks(
+        QStringLiteral("^(?:(?i:N\\.C\\.|N\\.C|NC|N/C)|x|X|[|/:%]+)$"));
+    const QString mark = content.trimmed();
+    if (marks.match(mark).hasMatch() || bassOnly().match(mark).hasMatch())
+        return true;
+    static const QRegularExpression lowerRoot(QStringLiteral("^[a-g]"));
+    return lowerRoot.match(mark).hasMatch()
+        && readsAsChordName(mark.left(1).toUpper() + mark.mid(1));
+}
+
+// The label attribute of a list of attributes name="value" (or 'value', or bare): an empty
+// text when there is none, none when the text is no such list.
+inline std::optional<QString> labelAttribute(const QString &text)
+{
+    static const QString one
+        = QStringLiteral("([\\p{L}\\p{N}_-]+)=(\"[^\"]*\"|'[^']*'|(?![\"'])\\S*)");
+    static const QRegularExpression list(u"^\\s*(?:" + one + u"(?:\\s+|$))+$",
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression attribute(one, QRegularExpression::UseUnicodePropertiesOption);
+    if (!list.match(text).hasMatch())
+        return std::nullopt;
+    QString label;
+    for (auto it = attribute.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        if (match.captured(1).compare(u"label", Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = match.captured(2);
+        if (value.startsWith(u'"') || value.startsWith(u'\''))
+            value = value.mid(1, value.size() - 2);
+        label = value.trimmed();
+    }
+    return label;
+}
+
+// The section label of a line, or none.
+inline std::optional<QString> sectionLabelOf(const QString &line)
+{
+    const auto match = sectionLabel().match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString content = match.captured(1).trimmed();
+    if (readsAsChordName(content) || (content.startsWith(u'*') && content.size() >= 2)
+        || isBracketMark(content) || !chordNamesInBracket(content).isEmpty())
+        return std::nullopt;
+    return content;
+}
+
+inline SongLine parseLine(QString line)
+{
+    // A run of backslashes before a "#" that opens the line is halved.
+    static const QRegularExpression escapedHash(QStringLiteral("^(\\\\+)#"));
+    const auto hash = escapedHash.match(line);
+    qsizetype i = 0;
     QString buffer;
+    if (hash.hasMatch()) {
+        buffer = QString(hash.capturedLength(1) / 2, u'\\');
+        i = hash.capturedLength(1);
+    }
+    QList<LineFragment> fragments;
     std::optional<Chord> chord;
     std::optional<QString> annotation;
     const auto emitFragment = [&] {
@@ -27,7 +115,7 @@ inline SongLine parseLine(const QString &line)
         chord.reset();
         annotation.reset();
     };
-    qsizetype i = 0;
+    qsizetype runStart = i; // where the current run of ordinary characters began
     while (i < line.size()) {
         const QChar c = line[i];
         if (c != u'[') {
@@ -35,14 +123,23 @@ inline SongLine parseLine(const QString &line)
             ++i;
             continue;
         }
+        // The backslashes of this run right before the bracket: half of them stay.
+        qsizetype backslashes = 0;
+        while (i - backslashes > runStart && line[i - backslashes - 1] == u'\\')
+            ++backslashes;
+        buffer.chop(backslashes - backslashes / 2);
         const qsizetype close = line.indexOf(u']', i + 1);
-        if (close < 0) {
+        if (backslashes % 2 == 1 || close < 0) {
             buffer += c;
             ++i;
+            runStart = i;
             continue;
         }
         const QString content = line.mid(i + 1, close - i - 1).trimmed();
         i = close + 1;
+        runStart = i;
+        if (content.isEmpty())
+            continue;
         if (const auto parsed = Chord::tryParse(content)) {
             emitFragment();
             chord = parsed;
@@ -52,6 +149,14 @@ inline SongLine parseLine(const QString &line)
         } else if (content.startsWith(u'*') && content.size() >= 2) {
             emitFragment();
             annotation = content.mid(1);
+        } else if (const QStringList names = chordNamesInBracket(content); !names.isEmpty()) {
+            for (const QString &name : names) {
+                emitFragment();
+                chord = Chord::tryParse(name);
+            }
+        } else {
+            emitFragment();
+            annotation = content;
         }
     }
     emitFragment();
@@ -88,6 +193,8 @@ inline Song parse(QString text)
     };
 
     for (const QString &line : lines) {
+        if (line.startsWith(u'#'))
+            continue;
         const QString trimmed = line.trimmed();
         const auto directiveMatch = directive().match(trimmed);
         if (directiveMatch.hasMatch()) {
@@ -97,10 +204,39 @@ inline Song parse(QString text)
                 if (written == from)
                     name = to;
             }
-            const QString value = directiveMatch.captured(2).trimmed();
+            QString value = directiveMatch.captured(2).trimmed();
+            // Section attributes after the name or as the value.
+            std::optional<QString> attributeLabel;
+            static const QRegularExpression firstWord(
+                QStringLiteral("^(\\S+)\\s"), QRegularExpression::UseUnicodePropertiesOption);
+            const QString writtenName = directiveMatch.captured(1).trimmed();
+            if (const auto word = firstWord.match(writtenName); word.hasMatch()) {
+                QString aliased = word.captured(1).toLower();
+                for (const auto &[from, to] : directiveAliases()) {
+                    if (aliased == from)
+                        aliased = to;
+                }
+                if (aliased.startsWith(QStringLiteral("start_of_"))
+                    || aliased.startsWith(QStringLiteral("end_of_"))) {
+                    QString attributes = writtenName.mid(word.capturedLength(1));
+                    if (directiveMatch.capturedStart(2) >= 0)
+                        attributes += u':' + directiveMatch.captured(2);
+                    attributeLabel = labelAttribute(attributes);
+                    if (attributeLabel) {
+                        name = aliased;
+                        value.clear();
+                    }
+                }
+            } else if (name.startsWith(QStringLiteral("start_of_"))) {
+                attributeLabel = labelAttribute(value);
+                if (attributeLabel)
+                    value.clear();
+            }
             if (name.startsWith(QStringLiteral("start_of_"))) {
                 flush();
-                if (value.isEmpty()) {
+                if (attributeLabel && !attributeLabel->isEmpty()) {
+                    label = attributeLabel;
+                } else if (value.isEmpty()) {
                     const QString rest = name.mid(9);
                     label = rest.isEmpty() ? QString() : rest.left(1).toUpper() + rest.mid(1);
                 } else {
@@ -139,15 +275,10 @@ inline Song parse(QString text)
             }
             continue;
         }
-        const auto labelMatch = sectionLabel().match(line);
-        if (labelMatch.hasMatch()) {
-            const QString content = labelMatch.captured(1).trimmed();
-            const auto chord = Chord::tryParse(content);
-            if (!chord || !strictQuality().match(chord->quality()).hasMatch()) {
-                flush();
-                label = content;
-                continue;
-            }
+        if (const auto content = sectionLabelOf(line)) {
+            flush();
+            label = content;
+            continue;
         }
         if (trimmed.isEmpty())
             current << SongLine::blank();

@@ -10,9 +10,11 @@
 #include "domain/song.h"
 
 #include "pattern_reference.h"
+#include "reference_chordpro.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace mirl::reference::plain {
 
@@ -89,10 +91,8 @@ inline QList<Token> tokenise(const QString &row)
 
 inline bool isChordToken(const QString &token)
 {
-    static const QRegularExpression chordQuality(QStringLiteral(
-        "^(?:maj|min|dim|aug|sus|add|omit|no|alt|m|M|[\\d#b+\u00B0\u00F8\u0394()/\\-])*$"));
     const std::optional<Chord> chord = Chord::tryParse(token);
-    return chord && matches(chordQuality, chord->quality());
+    return chord && matches(commonQuality(), chord->quality());
 }
 
 inline std::optional<std::pair<Chord, Chord>> splitChordPair(const QString &token)
@@ -105,70 +105,175 @@ inline std::optional<std::pair<Chord, Chord>> splitChordPair(const QString &toke
     return std::pair { *Chord::tryParse(parts[0]), *Chord::tryParse(parts[1]) };
 }
 
-inline bool isChordRow(const QString &line)
+enum class Reading { lyric, chords, closeChords, standalone };
+enum class Kind { chord, pair, mark, annotation };
+
+struct RowToken
 {
-    static const QRegularExpression repeatCount(
+    Token token;
+    Kind kind;
+};
+
+inline bool isRepeatToken(const QString &t)
+{
+    static const QRegularExpression repeat(
+        QStringLiteral("^\\(?(?:[xX\u00D7]\\d+|\\d+[xX\u00D7])\\)?$"));
+    static const QRegularExpression plainRepeat(
         QStringLiteral("^(?:[xX\u00D7]\\d+|\\d+[xX\u00D7])$"));
+    return matches(plainRepeat, t)
+        || (t.startsWith(u'(') && t.endsWith(u')') && matches(plainRepeat, t.mid(1, t.size() - 2)));
+}
+
+inline Reading readRow(const QString &line, QList<RowToken> *row = nullptr)
+{
+    static const QRegularExpression tab(
+        QStringLiteral(
+            R"(^\s*(?:(?:[A-Ga-g][#b]?\s*)?[|:]|[A-Ga-g][#b]?\s*(?=-))(?=(?:[^-]*-){3})[-\dhpbtrsxvHPBTRSXV/\\~()^.|:=*<>\s]*$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression fingering(QStringLiteral("^(?=.*\\d)[\\dxX]{4,7}$"));
+    static const QRegularExpression noChord(QStringLiteral("^(?:(?i:N\\.C\\.|N\\.C|NC|N/C)|x|X)$"));
     static const QRegularExpression whitespace(QStringLiteral("\\s"),
                                                QRegularExpression::UseUnicodePropertiesOption);
-    const QList<Token> tokens = tokenise(line);
-    if (tokens.isEmpty())
-        return false;
-    bool anyChord = false;
-    for (const Token &token : tokens) {
+    if (matches(tab, line))
+        return Reading::standalone;
+    for (const Token &token : tokenise(line)) {
+        if (matches(fingering, token.text))
+            return Reading::standalone;
+    }
+    QList<RowToken> tokens;
+    qsizetype chords = 0;
+    qsizetype unknown = 0;
+    for (const Token &token : tokenise(line)) {
         const QString &t = token.text;
-        const bool chordLike = isChordToken(t) || splitChordPair(t).has_value();
         const bool parenthesised = t.size() >= 2 && t.startsWith(u'(') && t.endsWith(u')');
-        if (!chordLike && t != u"|" && t != u"/" && !parenthesised && !matches(repeatCount, t))
-            return false;
-        anyChord = anyChord || chordLike;
+        if (t == u"|" || t == u"/" || isRepeatToken(t)) {
+            tokens.append({ token, Kind::mark });
+        } else if (parenthesised || matches(noChord, t)
+                   || matches(mirl::reference::bassOnly(), t.trimmed())) {
+            tokens.append({ token, Kind::annotation });
+        } else if (isChordToken(t)) {
+            ++chords;
+            tokens.append({ token, Kind::chord });
+        } else if (splitChordPair(t)) {
+            ++chords;
+            tokens.append({ token, Kind::pair });
+        } else if (t.contains(u'[') || t.contains(u']')) {
+            return Reading::lyric;
+        } else {
+            ++unknown;
+            tokens.append({ token, Kind::annotation });
+        }
     }
-    if (!anyChord)
-        return false;
+    if (row)
+        *row = tokens;
+    if (chords == 0)
+        return Reading::lyric;
+    if (unknown > 0 && double(chords) / double(tokens.size()) <= 0.5)
+        return Reading::lyric;
     if (tokens.size() == 1)
-        return true;
-    for (const Token &token : tokens) {
-        if (token.text.size() >= 2)
-            return true;
+        return Reading::chords;
+    for (const RowToken &token : tokens) {
+        if (token.token.text.size() >= 2)
+            return Reading::chords;
     }
-    if (line.isEmpty())
-        return false;
-    const QString filled = removeMatches(line, whitespace);
-    return double(filled.size()) / double(line.size()) < 0.5;
+    if (!line.isEmpty()
+        && double(removeMatches(line, whitespace).size()) / double(line.size()) < 0.5)
+        return Reading::chords;
+    return unknown == 0 ? Reading::closeChords : Reading::lyric;
+}
+
+inline bool isChordRow(const QString &line)
+{
+    return readRow(line) == Reading::chords;
+}
+
+// Where a character starts: a cut never falls inside a grapheme.
+inline qsizetype characterStart(const QString &lyric, qsizetype column)
+{
+    if (column <= 0 || column >= lyric.size())
+        return column;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, lyric);
+    finder.setPosition(column);
+    if (finder.isAtBoundary())
+        return column;
+    return finder.toPreviousBoundary();
 }
 
 inline SongLine splice(const QString &chordRow, QString lyric)
 {
-    const QList<Token> tokens = tokenise(chordRow);
+    QList<RowToken> tokens;
+    readRow(chordRow, &tokens);
     bool anyChord = false;
-    for (const Token &token : tokens)
-        anyChord = anyChord || Chord::tryParse(token.text) || splitChordPair(token.text);
+    for (const RowToken &token : tokens)
+        anyChord = anyChord || token.kind == Kind::chord || token.kind == Kind::pair;
     if (!anyChord)
         return SongLine::lyricLine({ LineFragment(std::nullopt, std::nullopt, lyric) });
-    if (lyric.size() < tokens.last().column)
-        lyric += QString(tokens.last().column - lyric.size(), u' ');
-    QList<LineFragment> fragments;
-    if (tokens.first().column > 0)
-        fragments.append(
-            LineFragment(std::nullopt, std::nullopt, lyric.left(tokens.first().column)));
+    const auto inWord
+        = [&lyric](qsizetype i) { return i >= 0 && i < lyric.size() && !lyric[i].isSpace(); };
+    // Place each token; a repeat mark inside a word goes after the word (with a space), or to
+    // the end of the line when the next token lies inside the word too.
+    struct Placed
+    {
+        RowToken token;
+        qsizetype column;
+        QString mark;
+    };
+    QList<Placed> placed;
+    QStringList atEnd;
+    const QString original = lyric;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const Token &token = tokens[i];
-        const qsizetype end = i + 1 < tokens.size() ? tokens[i + 1].column : lyric.size();
-        const QString segment = token.column >= lyric.size()
-            ? QString()
-            : lyric.mid(token.column, end - token.column);
-        if (const auto pair = splitChordPair(token.text)) {
+        const RowToken &token = tokens[i];
+        qsizetype column = characterStart(original, token.token.column);
+        QString mark = token.token.text;
+        if (token.kind == Kind::mark && isRepeatToken(mark) && inWord(column - 1)
+            && inWord(column)) {
+            qsizetype end = column;
+            while (inWord(end))
+                ++end;
+            if (i + 1 < tokens.size() && tokens[i + 1].token.column < end) {
+                atEnd << mark;
+                continue;
+            }
+            column = end;
+            mark = u' ' + mark;
+        }
+        placed.append({ token, column, mark });
+    }
+    if (lyric.size() < tokens.last().token.column)
+        lyric += QString(tokens.last().token.column - lyric.size(), u' ');
+    QList<LineFragment> fragments;
+    if (placed.first().column > 0)
+        fragments.append(
+            LineFragment(std::nullopt, std::nullopt, lyric.left(placed.first().column)));
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const Placed &p = placed[i];
+        const qsizetype end = i + 1 < placed.size() ? placed[i + 1].column : lyric.size();
+        const QString segment
+            = p.column >= lyric.size() ? QString() : lyric.mid(p.column, end - p.column);
+        const QString &text = p.token.token.text;
+        if (p.token.kind == Kind::pair) {
+            const auto pair = splitChordPair(text);
             fragments.append(LineFragment(pair->first, std::nullopt, QStringLiteral("-")));
             fragments.append(LineFragment(pair->second, std::nullopt, segment));
-        } else if (const auto chord = Chord::tryParse(token.text)) {
-            fragments.append(LineFragment(chord, std::nullopt, segment));
+        } else if (p.token.kind == Kind::chord) {
+            fragments.append(LineFragment(Chord::tryParse(text), std::nullopt, segment));
+        } else if (p.token.kind == Kind::annotation) {
+            fragments.append(LineFragment(std::nullopt, text, segment));
         } else if (fragments.isEmpty()) {
-            fragments.append(LineFragment(std::nullopt, std::nullopt, token.text + segment));
+            fragments.append(LineFragment(std::nullopt, std::nullopt, p.mark + segment));
         } else {
             const LineFragment last = fragments.takeLast();
             fragments.append(
-                LineFragment(last.chord(), last.annotation(), last.text() + token.text + segment));
+                LineFragment(last.chord(), last.annotation(), last.text() + p.mark + segment));
         }
+    }
+    for (const QString &mark : atEnd) {
+        const LineFragment last = fragments.takeLast();
+        const QString separator = last.text().isEmpty() || last.text().back().isSpace()
+            ? QString()
+            : QStringLiteral(" ");
+        fragments.append(
+            LineFragment(last.chord(), last.annotation(), last.text() + separator + mark));
     }
     return SongLine::lyricLine(fragments);
 }
@@ -182,26 +287,34 @@ struct BodyLine
 inline void spliceBody(const QList<BodyLine> &lines, QList<SongLine> &out, ImportReport &report)
 {
     qsizetype i = 0;
+    bool underChordRow = false;
     while (i < lines.size()) {
         const QString &line = lines[i].text;
+        Reading reading = line.trimmed().isEmpty() ? Reading::lyric : readRow(line);
+        if (reading == Reading::closeChords && underChordRow)
+            reading = Reading::chords;
         if (line.trimmed().isEmpty()) {
             out.append(SongLine::blank());
+            underChordRow = false;
             ++i;
-        } else if (isChordRow(line)) {
+        } else if (reading == Reading::chords) {
             ++report.chordRows;
             if (i + 1 < lines.size() && !lines[i + 1].text.trimmed().isEmpty()
-                && !isChordRow(lines[i + 1].text)) {
+                && readRow(lines[i + 1].text) == Reading::lyric) {
                 out.append(splice(line, lines[i + 1].text));
+                underChordRow = false;
                 i += 2;
             } else {
                 out.append(splice(line, QString()));
                 report.warnings.append(QStringLiteral("Chord row with no paired lyric at line ")
                                        + QString::number(lines[i].number));
+                underChordRow = true;
                 ++i;
             }
         } else {
             out.append(SongLine::lyricLine({ LineFragment(std::nullopt, std::nullopt, line) }));
             ++report.lyricLines;
+            underChordRow = false;
             ++i;
         }
     }

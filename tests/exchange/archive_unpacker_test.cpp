@@ -1,7 +1,7 @@
 #include "exchange/archive_unpacker.h"
 
-#include "file_size_limit.h"
 #include "qt_test_printers.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "zip_fixture.h"
 
@@ -30,9 +30,11 @@ class ArchiveUnpackerTest : public ::testing::Test
 protected:
     QString archivePath(const QString &name) const { return m_archives.filePath(name); }
 
-    QString unpack(const QStringList &archives)
+    QString unpack(const QStringList &archives, const EntryWriter &write = writeEntryFile)
     {
-        const QString folder = unpackArchives(archives, m_parent.path());
+        const UnpackedArchives unpacked = unpackArchives(archives, m_parent.path(), write);
+        m_unwritten = unpacked.unwritten;
+        const QString folder = unpacked.folder;
         EXPECT_TRUE(folder.startsWith(m_parent.path() + u"/import-"_s)) << folder.toStdString();
         const QStringList outside
             = QDir(m_parent.path())
@@ -41,8 +43,26 @@ protected:
         return folder;
     }
 
+    // "Set/large.cho: <error>" for each entry that could not be written.
+    QStringList unwritten() const
+    {
+        QStringList lines;
+        for (const ImportSourcePtr &source : m_unwritten) {
+            QString error;
+            try {
+                source->readAsString();
+            } catch (const ImportSourceError &thrown) {
+                error = thrown.message();
+            }
+            lines.append(source->relativeSubdir().value_or(QString()) + u'/' + source->displayName()
+                         + u": "_s + error);
+        }
+        return lines;
+    }
+
     test::TempDir m_archives;
     test::TempDir m_parent;
+    ImportSources m_unwritten;
 };
 
 TEST_F(ArchiveUnpackerTest, WritesSafeEntriesAndSkipsHostileOnes)
@@ -132,6 +152,29 @@ TEST_F(ArchiveUnpackerTest, EntryCutShortByAFullDiskIsNotLeftBehind)
     }
 
     EXPECT_THAT(test::filesBelow(folder), ElementsAre(u"Set/small.cho"_s));
+    // The system's own reason, not a bare short count.
+    EXPECT_THAT(unwritten(),
+                ElementsAre(u"Set/large.cho: could not be unpacked: File too large"_s));
+}
+
+TEST_F(ArchiveUnpackerTest, EveryEntryThatCannotBeWrittenIsListedWithItsReason)
+{
+    const QString zip = archivePath(u"Set.zip"_s);
+    test::writeZip(zip,
+                   { { u"a.cho"_s, song("A") },
+                     { u"Live/b.cho"_s, song("B") },
+                     { u"../evil.cho"_s, song("Evil") }, // skipped quietly, as always
+                     { u"c.cho"_s, song("C") } });
+    // The disk fills up after the first file.
+    int room = 1;
+    const QString folder = unpack({ zip }, [&](const QString &path, const QByteArray &bytes) {
+        return room-- > 0 ? writeEntryFile(path, bytes)
+                          : std::optional(u"No space left on device"_s);
+    });
+    EXPECT_THAT(test::filesBelow(folder), ElementsAre(u"Set/a.cho"_s));
+    EXPECT_THAT(unwritten(),
+                ElementsAre(u"Set/Live/b.cho: could not be unpacked: No space left on device"_s,
+                            u"Set/c.cho: could not be unpacked: No space left on device"_s));
 }
 
 TEST_F(ArchiveUnpackerTest, SkipsWholeArchivesThatAreBrokenOrOverTheLimits)

@@ -100,7 +100,7 @@ TEST(ExportRoundTrip, SharedPlaylistsComeBackAsTheyWereInAnotherLibrary)
 
     // Another library, as on another device, takes the archive in.
     Library target(dir.filePath(u"target.sqlite"_s));
-    const QString unpacked = unpackArchives({ archive }, temporary);
+    const QString unpacked = unpackArchives({ archive }, temporary).folder;
     const FolderScan scan = walkFolder(unpacked);
     ImportService importer(target.database, target.songs);
     const QList<ImportResult> results = importer.importSources(scan.sources());

@@ -227,6 +227,33 @@ TEST_F(ImportServiceTest, BatchThatCannotBeCommittedReportsItsSongsAsFailed)
     EXPECT_EQ(committedSongs(), 0);
 }
 
+TEST_F(ImportServiceTest, FullDiskFailuresNameTheFullDisk)
+{
+    // Room for a few pages more: the batch fills the file partway through.
+    m_songs.upsertFromChordPro(u"{title: First}\n"_s);
+    const auto pages = m_database.connection().queryInt64(u"PRAGMA page_count").value_or(0);
+    m_database.connection().execute(
+        ("PRAGMA max_page_count = " + std::to_string(pages + 8)).c_str());
+    ImportSources sources;
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray verse = "[G]" + QByteArray::number(i) + " la la la la la la la\n";
+        sources.append(file(u"song%1.cho"_s.arg(i),
+                            "{title: Song " + QByteArray::number(i) + "}\n" + verse.repeated(300)));
+    }
+    const QList<ImportResult> results = m_service.importSources(sources);
+
+    ASSERT_EQ(results.size(), sources.size());
+    qsizetype failed = 0;
+    for (const ImportResult &result : results) {
+        if (!result.isFailed())
+            continue;
+        ++failed;
+        EXPECT_EQ(result.error(), u"database or disk is full"_s) << describe(result).toStdString();
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(committedSongs(), 1 + results.size() - failed);
+}
+
 // A local file that raises the cancel flag while it is being read, as a user pressing Cancel
 // while that file is imported.
 class CancellingSource final : public ImportSource
@@ -391,7 +418,7 @@ TEST_F(FolderImportTest, UnpackedArchiveImportsOnlyItsSafeEntries)
                        { u"two.cho"_s, "{title: Two}" },
                    });
     test::TempDir temporary;
-    const QString folder = unpackArchives({ zip }, temporary.path());
+    const QString folder = unpackArchives({ zip }, temporary.path()).folder;
     const FolderScan scan = walkFolder(folder);
     EXPECT_TRUE(scan.hasSubfolders());
     const QList<ImportResult> results = m_service.importSources(scan.sources());
@@ -399,6 +426,41 @@ TEST_F(FolderImportTest, UnpackedArchiveImportsOnlyItsSafeEntries)
     m_service.populatePlaylists(m_playlists, ImportService::planPlaylists(scan, results));
     EXPECT_EQ(playlistContents(), QStringList { u"Set List: One, Two"_s });
     QDir(folder).removeRecursively();
+}
+
+TEST_F(FolderImportTest, ArchiveEntriesLostToAFullDiskAreFailedResults)
+{
+    test::TempDir archives;
+    const QString zip = archives.filePath(u"Big Set.zip"_s);
+    QList<test::ZipEntry> entries;
+    for (int i = 0; i < 30; ++i)
+        entries.append({ u"song%1.cho"_s.arg(i, 2, 10, QChar(u'0')),
+                         "{title: Song " + QByteArray::number(i) + "}\n" });
+    test::writeZip(zip, entries);
+    test::TempDir temporary;
+    int room = 10;
+    const UnpackedArchives unpacked = unpackArchives(
+        { zip }, temporary.path(), [&](const QString &path, const QByteArray &bytes) {
+            return room-- > 0 ? writeEntryFile(path, bytes)
+                              : std::optional(u"No space left on device"_s);
+        });
+    const FolderScan scan = walkFolder(unpacked.folder);
+    const QList<ImportResult> results
+        = m_service.importSources(scan.sources() + unpacked.unwritten);
+
+    ASSERT_EQ(results.size(), 30);
+    QStringList failed;
+    for (const ImportResult &result : results) {
+        if (result.isFailed())
+            failed.append(describe(result));
+    }
+    EXPECT_EQ(failed.size(), 20);
+    EXPECT_EQ(failed.value(0),
+              u"song10.cho: failed: could not be unpacked: No space left on device"_s);
+    EXPECT_EQ(committedSongs(), 10);
+    // The lost songs still belong to the archive's playlist folder.
+    EXPECT_EQ(results.last().relativeSubdir(), u"Big Set"_s);
+    QDir(unpacked.folder).removeRecursively();
 }
 
 } // namespace

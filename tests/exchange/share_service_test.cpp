@@ -1,8 +1,8 @@
 #include "data/library_fixture.h"
 #include "exchange/export_service.h"
-#include "exchange/file_size_limit.h"
 #include "exchange/qt_test_printers.h"
 #include "exchange/share_service.h"
+#include "support/file_size_limit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

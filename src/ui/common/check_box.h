@@ -2,7 +2,17 @@
 
 #include <QCheckBox>
 
+class QPainter;
+class QRectF;
+
 namespace mirl {
+
+struct MirlPalette;
+
+// Draws the check box's square into `box` (its outer size is CheckBox::boxSize): shared by the
+// widget and the list delegates that paint check boxes in their rows.
+void paintCheckBox(QPainter &painter, const QRectF &box, Qt::CheckState state,
+                   const MirlPalette &palette, bool enabled = true);
 
 // The check box of list rows and dialogs: a rounded square with a 1.5-wide border in the
 // strong rule colour, filled with the accent and showing a white check mark when checked.

@@ -30,6 +30,9 @@ public:
     void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
     // Lets a sheet grow up to the full height of the window instead of nine tenths of it.
     void setFullHeight(bool fullHeight);
+    // A layer that only its own controls may close (a running import): Escape, the back
+    // request and clicks on the scrim then do nothing.
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
 
     // Shows the layer above everything in the window and focuses its panel.
     void open();
@@ -49,7 +52,13 @@ public:
     }
     // Closes with `result`; later calls do nothing.
     void finish(const QVariant &result);
-    void dismiss() { finish(m_dismissResult); }
+    // The user's way out (Escape, back, a click on the scrim); nothing for a layer that is not
+    // dismissible.
+    void dismiss()
+    {
+        if (m_dismissible)
+            finish(m_dismissResult);
+    }
 
     // The overlay around `widget`, or null.
     static ModalOverlay *enclosing(const QWidget *widget);
@@ -77,6 +86,7 @@ private:
     QVariant m_dismissResult;
     QWidget *m_initialFocus = nullptr;
     bool m_fullHeight = false;
+    bool m_dismissible = true;
     bool m_finished = false;
 };
 

@@ -1,14 +1,20 @@
 #include "ui/editor/editor_route.h"
 
-#include "ui/common/transient_message.h"
+#include "ui/common/navigator.h"
+#include "ui/editor/editor_screen.h"
 
-using namespace Qt::StringLiterals;
+#include <QPlainTextEdit>
 
 namespace mirl {
 
-void openEditorScreen(QWidget *context, AppState &, std::optional<std::int64_t>)
+void openEditorScreen(QWidget *context, AppState &state, std::optional<std::int64_t> songId)
 {
-    TransientMessage::showMessage(context, u"The editor is not built yet."_s);
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator)
+        return;
+    auto *screen = new EditorScreen(state, songId);
+    navigator->push(screen);
+    screen->editor()->setFocus();
 }
 
 } // namespace mirl

@@ -1,4 +1,20 @@
 target_sources(mirl_ui PRIVATE
+    editor/chordpro_editing_controller.cpp
+    editor/chordpro_editing_controller.h
+    editor/editing_help_dialog.cpp
+    editor/editing_help_dialog.h
+    editor/editor_preview.cpp
+    editor/editor_preview.h
     editor/editor_route.cpp
     editor/editor_route.h
+    editor/editor_screen.cpp
+    editor/editor_screen.h
+    editor/editor_texts.cpp
+    editor/editor_texts.h
+    editor/format_selector.cpp
+    editor/format_selector.h
+    editor/save_status_chip.cpp
+    editor/save_status_chip.h
+    editor/song_autosave.cpp
+    editor/song_autosave.h
 )

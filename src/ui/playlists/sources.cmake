@@ -1,4 +1,33 @@
 target_sources(mirl_ui PRIVATE
+    playlists/flow_layout.cpp
+    playlists/flow_layout.h
+    playlists/gesture_list_view.cpp
+    playlists/gesture_list_view.h
+    playlists/playlist_color.cpp
+    playlists/playlist_color.h
+    playlists/playlist_color_picker.cpp
+    playlists/playlist_color_picker.h
+    playlists/playlist_detail_screen.cpp
+    playlists/playlist_detail_screen.h
     playlists/playlist_picker.cpp
     playlists/playlist_picker.h
+    playlists/playlist_song_delegate.cpp
+    playlists/playlist_song_delegate.h
+    playlists/playlist_songs_model.cpp
+    playlists/playlist_songs_model.h
+    playlists/playlist_tags.cpp
+    playlists/playlist_tags.h
+    playlists/playlist_tags_dialog.cpp
+    playlists/playlist_tags_dialog.h
+    playlists/playlist_tile_actions.cpp
+    playlists/playlist_tile_actions.h
+    playlists/playlist_tile_delegate.cpp
+    playlists/playlist_tile_delegate.h
+    playlists/playlists_list_model.cpp
+    playlists/playlists_list_model.h
+    playlists/playlists_list_screen.cpp
+    playlists/playlists_list_screen.h
+    playlists/playlists_list_screen_actions.cpp
+    playlists/playlists_log.cpp
+    playlists/playlists_log.h
 )

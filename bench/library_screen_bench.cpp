@@ -1,0 +1,192 @@
+// The library screen on generated libraries of 10,000 and 100,000 songs (the song corpus):
+// the time from the settled search text (after the 250 ms debounce) to the list showing the
+// result, for a word in nearly every song and a word in one; scrolling the whole list one
+// screen at a time with every frame painted; and the peak memory of the process with the
+// screen open (counter "peakMB", the high-water mark of resident memory so far).
+//
+// Run one size at a time to read its own peak memory:
+//   mirl_bench_library_screen --benchmark_filter=/100000
+
+#include "song_corpus.h"
+
+#include "data/app_database.h"
+#include "data/songs_repository.h"
+#include "state/app_state.h"
+#include "ui/library/library_screen.h"
+#include "ui/library/song_list_model.h"
+#include "ui/library/song_list_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The high-water mark of resident memory, in MB.
+double peakResidentMegabytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+// One generated library with the screen open over it.
+struct Fixture
+{
+    explicit Fixture(int count)
+    {
+        const QString file = dir.filePath(u"mirl_chords.sqlite"_s);
+        {
+            mirl::AppDatabase database(file);
+            mirl::SongsRepository songs(database);
+            database.transaction([&] {
+                for (int i = 0; i < count; ++i)
+                    songs.upsertFromChordPro(mirl::bench::chordProSong(i));
+            });
+        }
+        state = std::make_unique<mirl::AppState>(mirl::AppStateOptions {
+            .databaseFile = file,
+            .preferencesFile = dir.filePath(u"mirl_chords.ini"_s),
+            .launchArgs = {},
+        });
+        state->searchQueryProvider.setDebounceInterval(std::chrono::milliseconds(1));
+        screen = std::make_unique<mirl::LibraryScreen>(*state);
+        screen->resize(720, 900);
+        screen->show();
+        waitUntil([&] { return screen->listModel()->rowCount() == count; });
+    }
+
+    // Types `text` (the whole text at once) and returns the milliseconds from the moment the
+    // search text settled to the moment the list shows its result.
+    double search(const QString &text)
+    {
+        QElapsedTimer sinceSettled;
+        bool settled = false;
+        const mirl::Watch watch = state->searchQueryProvider.watch([&] {
+            sinceSettled.start();
+            settled = true;
+        });
+        screen->searchField()->setText(text);
+        const bool shown = waitUntil([&] {
+            const auto &list = state->songListProvider.value();
+            return settled && list.hasData()
+                && screen->listModel()->rowCount() == list.value().size()
+                && screen->searchField()->text() == text;
+        });
+        return shown ? static_cast<double>(sinceSettled.nsecsElapsed()) / 1e6 : -1;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<mirl::AppState> state;
+    std::unique_ptr<mirl::LibraryScreen> screen;
+};
+
+Fixture &fixtureOf(int count)
+{
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto &fixture = fixtures[count];
+    if (!fixture)
+        fixture = std::make_unique<Fixture>(count);
+    return *fixture;
+}
+
+void keystrokeToList(benchmark::State &state, const QString &word)
+{
+    Fixture &fixture = fixtureOf(static_cast<int>(state.range(0)));
+    int hits = 0;
+    for (auto _ : state) {
+        const double milliseconds = fixture.search(word);
+        hits = fixture.screen->listModel()->rowCount();
+        state.SetIterationTime(milliseconds / 1000.0);
+        state.PauseTiming();
+        fixture.search(QString()); // back to the whole list, not measured
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = hits;
+    state.counters["peakMB"] = peakResidentMegabytes();
+}
+
+BENCHMARK_CAPTURE(keystrokeToList, CommonWord, u"love"_s)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystrokeToList, RareWord, u"4321"_s)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// Scrolls from the top to the bottom one screen at a time, painting every frame.
+void BM_ScrollWholeList(benchmark::State &state)
+{
+    Fixture &fixture = fixtureOf(static_cast<int>(state.range(0)));
+    mirl::SongListView *view = fixture.screen->listView();
+    QScrollBar *bar = view->verticalScrollBar();
+    int frames = 0;
+    double slowestMs = 0;
+    for (auto _ : state) {
+        frames = 0;
+        bar->setValue(0);
+        QElapsedTimer frame;
+        while (true) {
+            frame.start();
+            view->viewport()->repaint();
+            slowestMs = std::max(slowestMs, static_cast<double>(frame.nsecsElapsed()) / 1e6);
+            ++frames;
+            if (bar->value() >= bar->maximum())
+                break;
+            bar->setValue(bar->value() + bar->pageStep());
+        }
+    }
+    state.counters["frames"] = frames;
+    state.counters["slowestFrameMs"] = slowestMs;
+    state.counters["peakMB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_ScrollWholeList)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#include "data/write_all.h"
+
+#include <QIODevice>
+
+namespace mirl {
+
+bool writeAll(QIODevice &device, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+} // namespace mirl

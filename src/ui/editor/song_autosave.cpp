@@ -1,0 +1,197 @@
+#include "ui/editor/song_autosave.h"
+
+#include "domain/chordpro_transpose.h"
+#include "domain/chordpro_writer.h"
+#include "state/app_state.h"
+#include "state/library_list_state.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(editorLog, "mirl.ui.editor")
+
+namespace mirl {
+
+SongAutosave::SongAutosave(AppState &state, QObject *parent)
+    : QObject(parent),
+      m_state(state),
+      m_storeTarget(std::make_shared<std::optional<std::int64_t>>())
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(debounce);
+    connect(&m_timer, &QTimer::timeout, this, &SongAutosave::trySave);
+    // The screen may outlive the event loop at exit: the application's quit stores first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SongAutosave::close);
+}
+
+SongAutosave::~SongAutosave()
+{
+    close();
+}
+
+void SongAutosave::startNew(SaveStatus status)
+{
+    setStatus(status);
+}
+
+void SongAutosave::startExisting(std::int64_t id, int transposition, Accidental accidental,
+                                 const QString &text)
+{
+    m_songId = id;
+    *m_storeTarget = id;
+    m_transposition = transposition;
+    m_accidental = accidental;
+    m_text = text;
+    m_lastStoredText = text;
+    setStatus(SaveStatus::saved);
+}
+
+void SongAutosave::setText(const QString &text, bool edited)
+{
+    m_text = text;
+    if (!edited)
+        return;
+    ++m_edits;
+    if (m_status == SaveStatus::saved || m_status == SaveStatus::example)
+        setStatus(SaveStatus::unsaved);
+    m_timer.start();
+}
+
+void SongAutosave::setStatus(SaveStatus status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    if (!m_closed)
+        emit statusChanged(status);
+}
+
+void SongAutosave::trySave()
+{
+    m_timer.stop();
+    if (editor_texts::showsExample(m_text)) {
+        setStatus(SaveStatus::example);
+        return;
+    }
+    const QString text = editor_texts::preprocess(m_text);
+    const std::optional<Song> song = editor_texts::tryParse(text, m_format);
+    if (!song || song->title().value_or(QString()).trimmed().isEmpty()) {
+        setStatus(SaveStatus::needsTitle);
+        return;
+    }
+    if (!editor_texts::hasContent(*song)) {
+        setStatus(SaveStatus::empty);
+        return;
+    }
+    const QString key = song->key().value_or(QString()).trimmed();
+    if (!key.isEmpty() && !Chord::tryParse(key)) {
+        setStatus(SaveStatus::invalidKey);
+        return;
+    }
+    const QString toStore
+        = m_format == EditorFormat::chordpro ? text : ChordProWriter::write(*song);
+    // While stores run, the newest one asked for is what will be stored.
+    if (toStore == (m_storesRunning > 0 ? m_lastRequestedText : m_lastStoredText)) {
+        setStatus(m_storesRunning > 0 ? SaveStatus::saving : SaveStatus::saved);
+        return;
+    }
+    setStatus(SaveStatus::saving);
+    store(toStore);
+}
+
+void SongAutosave::store(const QString &text)
+{
+    m_lastRequestedText = text;
+    ++m_storesRunning;
+    const std::uint64_t editAtStart = m_edits;
+    const QString source = m_transposition % 12 == 0
+        ? text
+        : transposeChordPro(text, -m_transposition, m_accidental);
+    QFuture<std::int64_t> future = m_state.songsRepositoryProvider.run(
+        [target = m_storeTarget, source](SongsRepository &songs) {
+            if (*target) {
+                songs.updateChordpro(**target, source);
+            } else {
+                UpsertOptions options;
+                options.matchExisting = false;
+                *target = songs.upsertFromChordPro(source, options);
+            }
+            return **target;
+        });
+
+    // The lists follow every store, also one that finishes after the screen has gone.
+    AppState *state = &m_state;
+    whenFinished(future, &m_state.songsRepositoryProvider, [state](QFuture<std::int64_t> done) {
+        try {
+            const std::int64_t id = done.result();
+            invalidateLibraryProviders(*state);
+            invalidateSongProviders(*state, id);
+        } catch (...) {
+            // Reported by the screen's own continuation below.
+        }
+    });
+    if (m_closed)
+        return;
+    whenFinished(future, this, [this, text, editAtStart](QFuture<std::int64_t> done) {
+        try {
+            storeFinished(true, done.result(), text, editAtStart, {});
+        } catch (const std::exception &error) {
+            storeFinished(false, 0, text, editAtStart, QString::fromUtf8(error.what()));
+        } catch (...) {
+            storeFinished(false, 0, text, editAtStart, QStringLiteral("unknown error"));
+        }
+    });
+}
+
+void SongAutosave::storeFinished(bool succeeded, std::int64_t id, const QString &text,
+                                 std::uint64_t editAtStart, const QString &error)
+{
+    --m_storesRunning;
+    if (!succeeded) {
+        qCWarning(editorLog) << "storing the song failed:" << error;
+        if (m_closed)
+            return;
+        // The text stays in the field; the next change tries again.
+        setStatus(SaveStatus::unsaved);
+        emit storeFailed(error);
+        return;
+    }
+    m_lastStoredText = text;
+    m_songId = id;
+    if (m_closed)
+        return;
+    emit stored(id);
+    if (m_storesRunning > 0)
+        return;
+    if (editAtStart == m_edits)
+        setStatus(SaveStatus::saved);
+    else if (m_status == SaveStatus::saving)
+        setStatus(SaveStatus::unsaved); // typed on meanwhile: the pending attempt stores it
+}
+
+bool SongAutosave::holdsEditsItCannotStore()
+{
+    if (m_closed || m_edits == 0)
+        return false;
+    trySave();
+    const bool refused = m_status == SaveStatus::needsTitle || m_status == SaveStatus::empty
+        || m_status == SaveStatus::invalidKey;
+    // A new song the user emptied again or left at the template has nothing to lose.
+    return refused && !(!m_songId && editor_texts::isBlank(m_text));
+}
+
+void SongAutosave::close()
+{
+    if (m_closed)
+        return;
+    const bool pending = m_timer.isActive() || m_status == SaveStatus::unsaved;
+    m_timer.stop();
+    // From here on statuses and results no longer reach the screen.
+    m_closed = true;
+    if (pending)
+        trySave();
+}
+
+} // namespace mirl

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "domain/chord.h"
+#include "ui/editor/editor_texts.h"
+#include "ui/editor/save_status_chip.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace mirl {
+
+class AppState;
+
+// The editor's saving: half a second after the last change the text is checked and, when it
+// is a storable song that differs from what is stored, stored through the library worker.
+//
+// Stores run on the worker one after another in the order they were asked for, and the song's
+// id lives there too: the first store of a new song inserts it, every later one (also one
+// asked for while the insert was still running) updates that row. So a new song is inserted
+// once, however fast the user types.
+class SongAutosave : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds debounce { 500 };
+
+    SongAutosave(AppState &state, QObject *parent = nullptr);
+    ~SongAutosave() override;
+
+    // A new song, or an existing one whose shown text is `text` (already transposed by
+    // `transposition` with `accidental`), remembered as stored.
+    void startNew(SaveStatus status);
+    void startExisting(std::int64_t id, int transposition, Accidental accidental,
+                       const QString &text);
+
+    // The text as it is in the field now. `edited` says the user changed it (the status leaves
+    // "Saved" and "Example" and the next attempt is scheduled); a text the screen put there
+    // itself only replaces what is checked.
+    void setText(const QString &text, bool edited);
+    void setFormat(EditorFormat format) { m_format = format; }
+    void setStatus(SaveStatus status);
+    // Schedules an attempt 500 ms (or the shortened interval) from now.
+    void restartTimer() { m_timer.start(); }
+
+    // Runs the checks and, when the text is storable and new, stores it.
+    void trySave();
+
+    // Runs the checks at once and tells whether the user changed the text into one that cannot
+    // be stored (no title, no content, a key that is no chord): leaving now would lose it.
+    bool holdsEditsItCannotStore();
+
+    // The screen is going: an edit not yet stored is stored now. Later results only refresh
+    // the library lists. Runs once; quitting the application calls it too.
+    void close();
+
+    SaveStatus status() const { return m_status; }
+    std::optional<std::int64_t> songId() const { return m_songId; }
+    int transposition() const { return m_transposition; }
+    bool isSaving() const { return m_storesRunning > 0; }
+    QTimer &timer() { return m_timer; }
+
+signals:
+    void statusChanged(SaveStatus status);
+    // The song `id` now holds the text (it got its id when it was new).
+    void stored(std::int64_t id);
+    void storeFailed(const QString &error);
+
+private:
+    void store(const QString &text);
+    void storeFinished(bool succeeded, std::int64_t id, const QString &text,
+                       std::uint64_t editAtStart, const QString &error);
+
+    AppState &m_state;
+    // The id the stores on the worker use; only the worker touches it once stores run.
+    std::shared_ptr<std::optional<std::int64_t>> m_storeTarget;
+    std::optional<std::int64_t> m_songId;
+    EditorFormat m_format = EditorFormat::chordpro;
+    SaveStatus m_status = SaveStatus::saved;
+    int m_transposition = 0;
+    Accidental m_accidental = Accidental::sharp;
+    QString m_text;
+    QString m_lastStoredText;
+    QString m_lastRequestedText;
+    std::uint64_t m_edits = 0;
+    int m_storesRunning = 0;
+    bool m_closed = false;
+    QTimer m_timer;
+};
+
+} // namespace mirl

@@ -1,0 +1,129 @@
+#include "ui/importing/import_summary_dialog.h"
+
+#include "ui/common/modal_answers.h"
+#include "ui/common/modal_overlay.h"
+#include "ui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+constexpr int maxContentSide = 480;
+
+QLabel *addLabel(QVBoxLayout *layout, const QString &text, const QFont &font, const QString &name,
+                 const QColor &color = {})
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (color.isValid())
+        label->setStyleSheet(u"color: %1;"_s.arg(color.name(QColor::HexArgb)));
+    layout->addWidget(label);
+    return label;
+}
+
+// "3 skipped" or "1 failed" in `color`, then one small line per file.
+void addGroup(QVBoxLayout *layout, const QString &heading, const QStringList &lines,
+              const QColor &color, const QString &name, const MirlPalette &palette)
+{
+    if (lines.isEmpty())
+        return;
+    layout->addSpacing(12);
+    addLabel(layout, heading, textFont(14, 600), name + u"Heading"_s, color);
+    layout->addSpacing(4);
+    const TextStyle small = textStyle(TextRole::bodySmall, palette);
+    addLabel(layout, lines.join(u'\n'), small.font(), name + u"Lines"_s, small.color);
+}
+
+} // namespace
+
+QFuture<void> ImportSummaryDialog::show(QWidget *context, const QList<ImportResult> &results)
+{
+    if (ModalAnswers::takeNext())
+        return answeredAtOnce(0).then([](int) {});
+    auto *dialog = new ImportSummaryDialog(results);
+    auto *overlay = new ModalOverlay(context, dialog, ModalOverlay::Placement::centre);
+    overlay->setObjectName(u"importSummaryDialog"_s);
+    return overlay->openForAnswer<int>([](const QVariant &) { return 0; }).then([](int) {});
+}
+
+ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"importSummaryPanel"_s);
+    setProperty(roles::property, QString::fromLatin1(roles::dialog));
+    const MirlPalette palette = MirlPalette::of(parent);
+
+    int imported = 0;
+    QStringList skipped;
+    QStringList failed;
+    for (const ImportResult &result : results) {
+        if (result.isImported())
+            ++imported;
+        else if (result.isSkipped())
+            skipped.append(result.displayName() + u" — "_s + *result.skipReason());
+        else if (result.isFailed())
+            failed.append(result.displayName() + u" — "_s + *result.error());
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(16);
+    auto *title = new QLabel(u"Import complete"_s, this);
+    title->setObjectName(u"dialogTitle"_s);
+    title->setFont(textFont(18, 700));
+    layout->addWidget(title);
+
+    auto *content = new QWidget();
+    content->setObjectName(u"importSummaryContent"_s);
+    auto *lines = new QVBoxLayout(content);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    addLabel(lines, u"%1 imported"_s.arg(imported), textFont(16, 600), u"importedCount"_s);
+    addGroup(lines, u"%1 skipped"_s.arg(skipped.size()), skipped, palette.star, u"skipped"_s,
+             palette);
+    addGroup(lines, u"%1 failed"_s.arg(failed.size()), failed, AppTheme::errorColor(), u"failed"_s,
+             palette);
+    lines->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"importSummaryScroll"_s);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(
+        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMaximumSize(maxContentSide, maxContentSide);
+    content->adjustSize();
+    scroll->setMinimumHeight(qMin(maxContentSide, content->sizeHint().height()));
+    scroll->setMinimumWidth(qMin(maxContentSide, qMax(280, content->sizeHint().width())));
+    layout->addWidget(scroll);
+
+    auto *actions = new QHBoxLayout();
+    actions->addStretch(1);
+    auto *close = new QPushButton(u"Close"_s, this);
+    close->setObjectName(u"closeButton"_s);
+    close->setProperty(roles::property, QString::fromLatin1(roles::textButton));
+    close->setFont(textFont(14, 600));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setDefault(true);
+    actions->addWidget(close);
+    layout->addLayout(actions);
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (ModalOverlay *overlay = ModalOverlay::enclosing(this))
+            overlay->finish(true);
+    });
+}
+
+} // namespace mirl

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "exchange/import_result.h"
+
+#include <QFuture>
+#include <QList>
+#include <QWidget>
+
+namespace mirl {
+
+// "Import complete": how many songs were imported, then the skipped and the failed files, each
+// with its reason. One action, "Close".
+class ImportSummaryDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Opens over the window of `context`; completes when it closes. A test closes it at once
+    // through ModalAnswers (any answer).
+    static QFuture<void> show(QWidget *context, const QList<ImportResult> &results);
+
+    explicit ImportSummaryDialog(const QList<ImportResult> &results, QWidget *parent = nullptr);
+};
+
+} // namespace mirl

@@ -1,0 +1,171 @@
+#include "ui/library/active_filters_rail.h"
+
+#include "state/app_state.h"
+#include "state/library_list_state.h"
+#include "ui/common/icon_button.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/mirl_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+template<typename Set, typename Value> Set without(Set set, const Value &value)
+{
+    set.remove(value);
+    return set;
+}
+
+} // namespace
+
+ActiveFiltersRail::ActiveFiltersRail(AppState &state, QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_scroll(new QScrollArea(this)),
+      m_strip(new QWidget()),
+      m_entries(new QHBoxLayout(m_strip))
+{
+    setObjectName(u"activeFiltersRail"_s);
+    const MirlPalette palette = MirlPalette::of(parent);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 4, 8, 4);
+    layout->setSpacing(6);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(icons::pixmap(u"filter_list"_s, palette.inkSoft, 16));
+    layout->addWidget(icon);
+    auto *label = new QLabel(u"FILTER"_s, this);
+    QFont labelFont = textFont(11, 700);
+    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    label->setFont(labelFont);
+    label->setStyleSheet(u"color: %1;"_s.arg(palette.inkSoft.name()));
+    layout->addWidget(label);
+
+    m_scroll->setObjectName(u"activeFiltersStrip"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setFixedHeight(36);
+    m_scroll->setStyleSheet(
+        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    m_entries->setContentsMargins(0, 0, 0, 0);
+    m_entries->setSpacing(4);
+    m_scroll->setWidget(m_strip);
+    layout->addWidget(m_scroll, 1);
+
+    auto *clear = new QPushButton(u"Clear all"_s, this);
+    clear->setObjectName(u"railClearAllButton"_s);
+    clear->setProperty(roles::property, QString::fromLatin1(roles::textButton));
+    clear->setFont(textFont(12, 600));
+    clear->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(clear);
+    connect(clear, &QPushButton::clicked, this, [this] { clearAllFilters(m_state); });
+}
+
+void ActiveFiltersRail::addBar()
+{
+    auto *bar = new QLabel(u"│"_s, m_strip);
+    QFont mono = monoFont(14, 300);
+    bar->setFont(mono);
+    bar->setStyleSheet(u"color: %1;"_s.arg(MirlPalette::of(this).ruleStrong.name()));
+    m_entries->addWidget(bar);
+}
+
+void ActiveFiltersRail::addEntry(const QString &label, std::function<void()> remove)
+{
+    auto *entry = new QWidget(m_strip);
+    entry->setObjectName(u"filterEntry"_s);
+    entry->setProperty("label", label);
+    auto *row = new QHBoxLayout(entry);
+    row->setContentsMargins(6, 0, 0, 0);
+    row->setSpacing(0);
+    auto *text = new QLabel(label, entry);
+    text->setObjectName(u"filterEntryLabel"_s);
+    text->setFont(textFont(13, 500));
+    row->addWidget(text);
+    auto *close = new IconButton(u"close"_s, entry);
+    close->setObjectName(u"removeFilterButton"_s);
+    close->setIconPixelSize(14);
+    close->setToolTip(u"Remove "_s + label);
+    row->addWidget(close);
+    connect(
+        close, &IconButton::clicked, this, [remove = std::move(remove)] { remove(); },
+        Qt::QueuedConnection);
+    m_entries->addWidget(entry);
+    addBar();
+}
+
+QStringList ActiveFiltersRail::entryLabels() const
+{
+    QStringList labels;
+    for (const QWidget *entry : m_strip->findChildren<QWidget *>(u"filterEntry"_s))
+        labels.append(entry->property("label").toString());
+    return labels;
+}
+
+void ActiveFiltersRail::sync()
+{
+    const auto &tags = m_state.selectedTagsProvider.value();
+    const auto &authors = m_state.selectedAuthorsProvider.value();
+    const auto &keys = m_state.selectedKeysProvider.value();
+    const bool any = !tags.isEmpty() || !authors.isEmpty() || !keys.isEmpty();
+    if (!any) {
+        m_nameWatches.clear();
+    } else if (m_nameWatches.empty()) {
+        // The names come from the filter lists; a change of them re-labels the entries.
+        const auto relabel = [this] { sync(); };
+        m_nameWatches.push_back(m_state.tagsWithCountsProvider.watch(relabel));
+        m_nameWatches.push_back(m_state.allAuthorsProvider.watch(relabel));
+    }
+
+    while (QLayoutItem *item = m_entries->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!any)
+        return;
+    addBar();
+
+    const auto &tagList = m_state.tagsWithCountsProvider.value();
+    for (const std::int64_t id : tags) {
+        QString name = u"?"_s;
+        if (tagList.hasValue()) {
+            for (const TagCount &tag : tagList.value()) {
+                if (tag.id == id)
+                    name = tag.name;
+            }
+        }
+        addEntry(name, [this, id] {
+            m_state.selectedTagsProvider.set(without(m_state.selectedTagsProvider.value(), id));
+        });
+    }
+    const auto &authorList = m_state.allAuthorsProvider.value();
+    for (const std::int64_t id : authors) {
+        QString name = u"?"_s;
+        if (authorList.hasValue()) {
+            for (const Author &author : authorList.value()) {
+                if (author.id == id)
+                    name = author.name;
+            }
+        }
+        addEntry(name, [this, id] {
+            m_state.selectedAuthorsProvider.set(
+                without(m_state.selectedAuthorsProvider.value(), id));
+        });
+    }
+    for (const QString &key : keys) {
+        addEntry(u"Key "_s + key, [this, key] {
+            m_state.selectedKeysProvider.set(without(m_state.selectedKeysProvider.value(), key));
+        });
+    }
+    m_entries->addStretch(1);
+}
+
+} // namespace mirl

@@ -1,0 +1,713 @@
+#include "ui/library/library_screen.h"
+
+#include "exchange/import_file_types.h"
+#include "state/app_state.h"
+#include "ui/common/active_tab.h"
+#include "ui/common/app_bar.h"
+#include "ui/common/file_pickers.h"
+#include "ui/common/floating_button.h"
+#include "ui/common/icon_button.h"
+#include "ui/common/screen_shortcuts.h"
+#include "ui/editor/editor_route.h"
+#include "ui/importing/import_flow.h"
+#include "ui/library/active_filters_rail.h"
+#include "ui/library/create_chooser.h"
+#include "ui/library/filter_panels.h"
+#include "ui/library/library_texts.h"
+#include "ui/library/library_tour.h"
+#include "ui/library/song_list_model.h"
+#include "ui/library/song_list_view.h"
+#include "ui/reading/song_route.h"
+#include "ui/settings/settings_entry.h"
+#include "ui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+constexpr std::array sortOrders { SongSort::title, SongSort::createdAt, SongSort::updatedAt,
+                                  SongSort::openedAt };
+
+// The filter button with the number of active filters in a small badge.
+class BadgeButton : public IconButton
+{
+public:
+    using IconButton::IconButton;
+
+    void setBadge(int count)
+    {
+        if (count == m_count)
+            return;
+        m_count = count;
+        update();
+    }
+    int badge() const { return m_count; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        IconButton::paintEvent(event);
+        if (m_count < 1)
+            return;
+        const MirlPalette palette = MirlPalette::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF badge(width() - 18, 3, 16, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette.accent);
+        painter.drawEllipse(badge);
+        painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+        painter.setFont(textFont(10, 700));
+        painter.drawText(badge, Qt::AlignCenter, QString::number(m_count));
+    }
+
+private:
+    int m_count = 0;
+};
+
+QLabel *centredText(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(textFont(14));
+    label->setMargin(24);
+    label->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+    return label;
+}
+
+IconButton *barButton(const QString &icon, const QString &name, const QString &tooltip,
+                      QWidget *parent)
+{
+    auto *button = new IconButton(icon, parent);
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    return button;
+}
+
+} // namespace
+
+LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_bars(new QStackedWidget(this)),
+      m_normalBar(nullptr),
+      m_selectionBar(nullptr),
+      m_starButton(nullptr),
+      m_filterButton(nullptr),
+      m_sortButton(nullptr),
+      m_sortMenu(new QMenu(this)),
+      m_selectAllButton(nullptr),
+      m_rail(new ActiveFiltersRail(state, this)),
+      m_countRow(new QLabel(this)),
+      m_listStack(new QStackedWidget(this)),
+      m_errorText(nullptr),
+      m_tourHolder(nullptr),
+      m_list(new SongListView(this)),
+      m_model(new SongListModel(this)),
+      m_sidePanel(new FilterSidePanel(state, this)),
+      m_newButton(nullptr)
+{
+    setObjectName(u"libraryScreen"_s);
+    setProperty(roles::property, QString::fromLatin1(roles::page));
+    setAttribute(Qt::WA_StyledBackground);
+
+    buildNormalBar();
+    buildSelectionBar();
+    buildListPages();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bars->setObjectName(u"libraryBars"_s);
+    layout->addWidget(m_bars);
+
+    auto *content = new QHBoxLayout();
+    content->setSpacing(0);
+    auto *body = new QVBoxLayout();
+    body->setSpacing(0);
+    body->addWidget(m_rail);
+    m_countRow->setObjectName(u"countRow"_s);
+    m_countRow->setFont(textFont(12, 500));
+    m_countRow->setContentsMargins(16, 8, 16, 4);
+    m_countRow->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+    body->addWidget(m_countRow);
+    body->addWidget(m_listStack, 1);
+    content->addLayout(body, 1);
+    content->addWidget(m_sidePanel);
+    layout->addLayout(content, 1);
+
+    m_newButton = new FloatingButton(u"add"_s, this);
+    m_newButton->setObjectName(u"newButton"_s);
+    m_newButton->setToolTip(u"New or import"_s);
+    m_newButton->setAccessibleName(u"New or import"_s);
+    connect(m_newButton, &QToolButton::clicked, this, &LibraryScreen::openCreateChooser);
+    connect(m_sidePanel, &FilterSidePanel::closeRequested, this, [this] {
+        m_filtersPanelOpen = false;
+        scheduleSync();
+    });
+
+    m_list->setSongModel(m_model);
+    connect(m_list, &SongListView::rowTapped, this, &LibraryScreen::tapRow);
+    connect(m_list, &SongListView::rowLongPressed, this, &LibraryScreen::longPressRow);
+    connect(m_list, &SongListView::starClicked, this, &LibraryScreen::starRow);
+    connect(m_list, &SongListView::checkClicked, this, [this](int row) {
+        if (row >= 0 && row < m_model->rows().size())
+            toggleSelection(m_model->rows().at(row).id);
+    });
+
+    const auto onChange = [this] { scheduleSync(); };
+    for (ProviderBase *provider : std::initializer_list<ProviderBase *> {
+             &state.songListProvider, &state.totalSongCountProvider, &state.selectionProvider,
+             &state.starredOnlyProvider, &state.selectedTagsProvider,
+             &state.selectedAuthorsProvider, &state.selectedKeysProvider, &state.sortOrderProvider,
+             &state.sortAscendingProvider, &state.libraryTourDoneProvider,
+             &state.searchQueryProvider })
+        m_watches.push_back(provider->watch(onChange));
+
+    installShortcuts();
+    sync();
+}
+
+LibraryScreen::~LibraryScreen() = default;
+
+void LibraryScreen::buildNormalBar()
+{
+    auto *page = new QWidget(m_bars);
+    page->setObjectName(u"normalBar"_s);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_normalBar = new AppBar(u"Library"_s, page);
+
+    m_starButton = barButton(u"star_border"_s, u"starredOnlyButton"_s, u"Starred only"_s, page);
+    m_filterButton = new BadgeButton(u"tune"_s, page);
+    m_filterButton->setObjectName(u"filterButton"_s);
+    m_filterButton->setToolTip(u"Filter"_s);
+    m_filterButton->setAccessibleName(u"Filter"_s);
+    m_sortButton = barButton(u"arrow_upward"_s, u"sortButton"_s, {}, page);
+    m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    // The arrow is the button's own icon; the menu needs no second one.
+    m_sortButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_s);
+    m_sortButton->setMenu(m_sortMenu);
+    m_sortMenu->setObjectName(u"sortMenu"_s);
+    auto *settings = barButton(u"settings"_s, u"settingsButton"_s, u"Settings"_s, page);
+    for (QWidget *button :
+         std::initializer_list<QWidget *> { m_starButton, m_filterButton, m_sortButton, settings })
+        m_normalBar->addActionWidget(button);
+    layout->addWidget(m_normalBar);
+
+    auto *fieldRow = new QWidget(page);
+    fieldRow->setObjectName(u"searchRow"_s);
+    fieldRow->setProperty(roles::property, QString::fromLatin1(roles::appBar));
+    fieldRow->setAttribute(Qt::WA_StyledBackground);
+    auto *fieldLayout = new QVBoxLayout(fieldRow);
+    fieldLayout->setContentsMargins(16, 8, 16, 10);
+    SearchField *field = createSearchField(fieldRow, u"Search songs, artists, lyrics"_s);
+    fieldLayout->addWidget(field);
+    layout->addWidget(fieldRow);
+    m_bars->addWidget(page);
+
+    connect(m_starButton, &IconButton::clicked, this,
+            [this] { m_state.starredOnlyProvider.set(!m_state.starredOnlyProvider.value()); });
+    connect(m_filterButton, &IconButton::clicked, this, &LibraryScreen::openFilters);
+    connect(settings, &IconButton::clicked, this, [this] { openSettings(this, m_state); });
+    connect(field, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_state.searchQueryProvider.update(text); });
+    connect(field, &SearchField::cleared, this,
+            [this] { m_state.searchQueryProvider.update(QString()); });
+    // Arrow down from the field moves into the list.
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+        if (m_listPage == ListPage::list) {
+            m_list->setFocus(Qt::TabFocusReason);
+            if (!m_list->currentIndex().isValid())
+                m_list->setCurrentIndex(m_model->index(0));
+        }
+    });
+    for (int i = 0; i < static_cast<int>(sortOrders.size()); ++i) {
+        QAction *action = m_sortMenu->addAction(library_texts::sortLabel(sortOrders[i]));
+        action->setObjectName(u"sort_"_s + QString::number(i));
+        connect(action, &QAction::triggered, this, [this, i] { chooseSort(i); });
+    }
+}
+
+void LibraryScreen::buildSelectionBar()
+{
+    m_selectionBar = new AppBar(QString(), m_bars);
+    m_selectionBar->setObjectName(u"selectionBar"_s);
+    auto *close = barButton(u"close"_s, u"cancelSelectionButton"_s,
+                            withShortcut(u"Cancel selection"_s, u"Esc"_s), m_selectionBar);
+    m_selectionBar->setLeading(close);
+    m_selectAllButton = barButton(u"select_all"_s, u"selectAllButton"_s, {}, m_selectionBar);
+    auto *add = barButton(u"playlist_add"_s, u"addToPlaylistButton"_s, u"Add to playlist"_s,
+                          m_selectionBar);
+    auto *exportButton = barButton(u"file_download"_s, u"exportSelectedButton"_s,
+                                   u"Export selected"_s, m_selectionBar);
+    auto *share
+        = barButton(u"share"_s, u"shareSelectedButton"_s, u"Share selected"_s, m_selectionBar);
+    auto *print
+        = barButton(u"print"_s, u"printSelectedButton"_s, u"Print selected"_s, m_selectionBar);
+    auto *remove = barButton(u"delete"_s, u"deleteSelectedButton"_s,
+                             withShortcut(u"Delete selected"_s, u"Delete"_s), m_selectionBar);
+    for (QWidget *button : std::initializer_list<QWidget *> { m_selectAllButton, add, exportButton,
+                                                              share, print, remove })
+        m_selectionBar->addActionWidget(button);
+    m_bars->addWidget(m_selectionBar);
+
+    connect(close, &IconButton::clicked, this, &LibraryScreen::clearSelection);
+    connect(m_selectAllButton, &IconButton::clicked, this, &LibraryScreen::toggleSelectAll);
+    connect(add, &IconButton::clicked, this, &LibraryScreen::addSelectionToPlaylist);
+    connect(exportButton, &IconButton::clicked, this, &LibraryScreen::exportSelection);
+    connect(share, &IconButton::clicked, this, &LibraryScreen::shareSelection);
+    connect(print, &IconButton::clicked, this, &LibraryScreen::printSelection);
+    connect(remove, &IconButton::clicked, this, &LibraryScreen::confirmDelete);
+}
+
+void LibraryScreen::buildListPages()
+{
+    m_listStack->setObjectName(u"listPages"_s);
+    // In the order of ListPage.
+    auto *loading = new QWidget(m_listStack);
+    loading->setObjectName(u"loadingPage"_s);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    auto *bar = new QProgressBar(loading);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(160, 4);
+    loadingLayout->addWidget(bar, 0, Qt::AlignCenter);
+    m_listStack->addWidget(loading);
+
+    m_errorText = centredText(u"listErrorText"_s, m_listStack);
+    m_listStack->addWidget(m_errorText);
+
+    m_listStack->addWidget(m_list);
+
+    QLabel *noMatch = centredText(u"noMatchText"_s, m_listStack);
+    noMatch->setText(u"No songs match the current filter."_s);
+    m_listStack->addWidget(noMatch);
+
+    auto *empty = new QWidget(m_listStack);
+    empty->setObjectName(u"emptyLibraryPage"_s);
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    QLabel *emptyText = centredText(u"emptyLibraryText"_s, empty);
+    emptyText->setText(u"No songs yet. Import a chord sheet with the + button."_s);
+    emptyLayout->addWidget(emptyText);
+    auto *replay = new QPushButton(u"Take the tour"_s, empty);
+    replay->setObjectName(u"takeTourButton"_s);
+    replay->setProperty(roles::property, QString::fromLatin1(roles::textButton));
+    replay->setFont(textFont(14, 600));
+    replay->setCursor(Qt::PointingHandCursor);
+    emptyLayout->addWidget(replay, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    m_listStack->addWidget(empty);
+    connect(replay, &QPushButton::clicked, this,
+            [this] { m_state.libraryTourDoneProvider.replay(); });
+
+    m_tourHolder = new QWidget(m_listStack);
+    m_tourHolder->setObjectName(u"tourHolder"_s);
+    auto *tourLayout = new QVBoxLayout(m_tourHolder);
+    tourLayout->setContentsMargins(0, 0, 0, 0);
+    m_listStack->addWidget(m_tourHolder);
+
+    auto *blank = new QWidget(m_listStack);
+    blank->setObjectName(u"blankPage"_s);
+    m_listStack->addWidget(blank);
+}
+
+void LibraryScreen::installShortcuts()
+{
+    m_shortcuts = new ScreenShortcuts(
+        this,
+        {
+            { KeyActivator::single(Qt::Key_Escape),
+              [this] {
+                  if (selectionMode())
+                      clearSelection();
+                  else if (searchHasFocus())
+                      unfocusSearch();
+              } },
+            { KeyActivator::single(Qt::Key_F, Qt::ControlModifier),
+              [this] {
+                  if (!selectionMode())
+                      focusSearch();
+              } },
+            { KeyActivator::single(Qt::Key_N, Qt::ControlModifier),
+              [this] {
+                  if (!selectionMode())
+                      openEditorScreen(this, m_state, std::nullopt);
+              } },
+            { KeyActivator::single(Qt::Key_A, Qt::ControlModifier),
+              [this] {
+                  if (selectionMode())
+                      selectAllShown();
+              } },
+            { KeyActivator::single(Qt::Key_Delete),
+              [this] {
+                  if (selectionMode())
+                      confirmDelete();
+              } },
+            { KeyActivator::character(u"?"_s), [this] { showShortcutsHelp(this); } },
+        });
+}
+
+bool LibraryScreen::selectionMode() const
+{
+    return !m_state.selectionProvider.value().isEmpty();
+}
+
+int LibraryScreen::activeFilterCount() const
+{
+    return static_cast<int>(m_state.selectedTagsProvider.value().size()
+                            + m_state.selectedAuthorsProvider.value().size()
+                            + m_state.selectedKeysProvider.value().size());
+}
+
+bool LibraryScreen::handleBack()
+{
+    if (selectionMode() && ActiveTab::of(this)) {
+        clearSelection();
+        return true;
+    }
+    return false;
+}
+
+void LibraryScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    scheduleSync();
+}
+
+void LibraryScreen::scheduleSync()
+{
+    if (m_syncScheduled)
+        return;
+    m_syncScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_syncScheduled = false;
+            sync();
+        },
+        Qt::QueuedConnection);
+}
+
+void LibraryScreen::sync()
+{
+    // The list first: the bars count the rows it shows.
+    syncList();
+    syncBars();
+}
+
+void LibraryScreen::syncBars()
+{
+    const bool selecting = selectionMode();
+    m_bars->setCurrentIndex(selecting ? 1 : 0);
+    // The bar takes the height of the page it shows, not of the taller one.
+    const QWidget *bar = m_bars->currentWidget();
+    m_bars->setFixedHeight(qMax(bar->sizeHint().height(), bar->minimumHeight()));
+
+    const bool starred = m_state.starredOnlyProvider.value();
+    m_starButton->setIconName(starred ? u"star"_s : u"star_border"_s);
+    m_starButton->setColorRole(starred ? MirlPalette::Role::star : MirlPalette::Role::inkSoft);
+    m_starButton->setToolTip(starred ? u"Show all"_s : u"Starred only"_s);
+    static_cast<BadgeButton *>(m_filterButton)->setBadge(activeFilterCount());
+    syncSortMenu();
+
+    const qsizetype selected = m_state.selectionProvider.value().size();
+    m_selectionBar->setTitle(u"%1 selected"_s.arg(selected));
+    const auto &list = m_state.songListProvider.value();
+    const QList<std::int64_t> shown = shownIds();
+    bool allSelected = !shown.isEmpty();
+    for (const std::int64_t id : shown) {
+        if (!m_state.selectionProvider.value().contains(id)) {
+            allSelected = false;
+            break;
+        }
+    }
+    m_selectAllButton->setEnabled(list.hasData() && !shown.isEmpty());
+    m_selectAllButton->setIconName(allSelected ? u"deselect"_s : u"select_all"_s);
+    m_selectAllButton->setToolTip(allSelected ? u"Deselect all"_s
+                                              : withShortcut(u"Select all"_s, u"Ctrl+A"_s));
+
+    const bool panelShown = isWide() && m_filtersPanelOpen;
+    m_sidePanel->setVisible(panelShown);
+    const int filters = activeFilterCount();
+    m_rail->setVisible(filters > 0);
+    m_rail->sync();
+
+    const auto &total = m_state.totalSongCountProvider.value();
+    const auto countText = library_texts::countRow(
+        list.hasValue() ? std::optional(static_cast<int>(shown.size())) : std::nullopt,
+        total.hasValue() ? std::optional(total.value()) : std::nullopt,
+        !m_state.searchQueryProvider.value().isEmpty(), filters);
+    m_countRow->setText(countText.value_or(QString()));
+    m_countRow->setVisible(countText.has_value() && !panelShown);
+    m_newButton->raise();
+}
+
+void LibraryScreen::syncSortMenu()
+{
+    const SongSort current = m_state.sortOrderProvider.value();
+    const bool ascending = m_state.sortAscendingProvider.value();
+    m_sortButton->setIconName(ascending ? u"arrow_upward"_s : u"arrow_downward"_s);
+    m_sortButton->setToolTip(library_texts::sortTooltip(current, ascending));
+    const MirlPalette palette = MirlPalette::of(this);
+    const QList<QAction *> actions = m_sortMenu->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        const bool isCurrent = sortOrders[static_cast<std::size_t>(i)] == current;
+        QFont font = textFont(14, isCurrent ? 700 : 400);
+        actions[i]->setFont(font);
+        actions[i]->setIcon(isCurrent
+                                ? icons::icon(ascending ? u"arrow_upward"_s : u"arrow_downward"_s,
+                                              palette.accent, 18)
+                                : QIcon());
+    }
+}
+
+QList<std::int64_t> LibraryScreen::shownIds() const
+{
+    return m_model->ids();
+}
+
+QList<std::int64_t> LibraryScreen::selectedIds() const
+{
+    QList<std::int64_t> ids;
+    for (const std::int64_t id : m_state.selectionProvider.value())
+        ids.append(id);
+    return ids;
+}
+
+void LibraryScreen::syncList()
+{
+    const auto &list = m_state.songListProvider.value();
+    QSet<std::int64_t> selected;
+    for (const std::int64_t id : m_state.selectionProvider.value())
+        selected.insert(id);
+    const bool selecting = !selected.isEmpty();
+    m_model->setSelection(selecting, std::move(selected));
+
+    if (list.hasError()) {
+        m_errorText->setText(u"Failed to load songs: "_s + list.errorMessage());
+        showListPage(ListPage::error);
+        return;
+    }
+    if (!list.hasValue()) {
+        showListPage(ListPage::loading);
+        return;
+    }
+    // A selection or a filter label changing does not touch the rows: at 100,000 songs making
+    // them again is the dearest part of a sync.
+    if (list.value().constData() != m_rowsMadeFrom.constData() || m_hiddenIds != m_rowsHidden) {
+        QList<SongListEntry> rows;
+        rows.reserve(list.value().size());
+        for (const auto &row : list.value()) {
+            if (!m_hiddenIds.contains(row.id))
+                rows.append(SongListEntry::of(row));
+        }
+        m_model->setRows(std::move(rows));
+        m_rowsMadeFrom = list.value();
+        m_rowsHidden = m_hiddenIds;
+    }
+    if (m_model->rowCount() > 0) {
+        showListPage(ListPage::list);
+        return;
+    }
+    const auto &total = m_state.totalSongCountProvider.value();
+    const bool libraryEmpty = total.hasData() && total.value() == 0;
+    if (!libraryEmpty) {
+        showListPage(ListPage::noMatch);
+        return;
+    }
+    const auto &tour = m_state.libraryTourDoneProvider.value();
+    if (!tour.hasValue())
+        showListPage(ListPage::blank);
+    else if (tour.value())
+        showListPage(ListPage::emptyLibrary);
+    else
+        showListPage(ListPage::tour);
+}
+
+void LibraryScreen::showListPage(ListPage page)
+{
+    if (page == ListPage::tour && (m_listPage != ListPage::tour || !m_tour)) {
+        // Every showing of the tour is a new view that starts at the first card.
+        delete m_tour;
+        m_tour = new LibraryTour(
+            m_state.libraryTourDoneProvider, [this] { openCreateChooser(); }, m_tourHolder);
+        m_tourHolder->layout()->addWidget(m_tour);
+    } else if (page != ListPage::tour && m_tour) {
+        m_tour->deleteLater();
+        m_tour = nullptr;
+    }
+    m_listPage = page;
+    m_listStack->setCurrentIndex(static_cast<int>(page));
+}
+
+void LibraryScreen::tapRow(int row)
+{
+    if (row < 0 || row >= m_model->rows().size())
+        return;
+    const std::int64_t id = m_model->rows().at(row).id;
+    if (selectionMode()) {
+        toggleSelection(id);
+        return;
+    }
+    openSongScreen(this, m_state, id, std::nullopt, shownIds());
+}
+
+void LibraryScreen::longPressRow(int row)
+{
+    if (selectionMode() || row < 0 || row >= m_model->rows().size())
+        return;
+    toggleSelection(m_model->rows().at(row).id);
+}
+
+void LibraryScreen::starRow(int row)
+{
+    if (row < 0 || row >= m_model->rows().size())
+        return;
+    const SongListEntry entry = m_model->rows().at(row);
+    const auto stored = m_state.songsRepositoryProvider.run(
+        [id = entry.id, starred = !entry.starred](SongsRepository &songs) {
+            songs.setStarred(id, starred);
+        });
+    whenFinished(stored, this, [this](QFuture<void> finished) {
+        try {
+            finished.waitForFinished();
+        } catch (const std::exception &error) {
+            qWarning("Starring failed: %s", error.what());
+        }
+        m_state.songListProvider.invalidate();
+    });
+}
+
+void LibraryScreen::toggleSelection(std::int64_t id)
+{
+    auto selection = m_state.selectionProvider.value();
+    if (selection.contains(id))
+        selection.remove(id);
+    else
+        selection.insert(id);
+    m_state.selectionProvider.set(std::move(selection));
+}
+
+void LibraryScreen::toggleSelectAll()
+{
+    const QList<std::int64_t> shown = shownIds();
+    if (!m_state.songListProvider.value().hasData() || shown.isEmpty())
+        return;
+    auto selection = m_state.selectionProvider.value();
+    const bool allSelected = std::all_of(shown.cbegin(), shown.cend(),
+                                         [&](std::int64_t id) { return selection.contains(id); });
+    for (const std::int64_t id : shown) {
+        if (allSelected)
+            selection.remove(id);
+        else
+            selection.insert(id);
+    }
+    m_state.selectionProvider.set(std::move(selection));
+}
+
+void LibraryScreen::selectAllShown()
+{
+    if (!m_state.songListProvider.value().hasData())
+        return;
+    std::decay_t<decltype(m_state.selectionProvider.value())> selection;
+    for (const std::int64_t id : shownIds())
+        selection.insert(id);
+    m_state.selectionProvider.set(std::move(selection));
+}
+
+void LibraryScreen::clearSelection()
+{
+    m_state.selectionProvider.set({});
+}
+
+void LibraryScreen::chooseSort(int index)
+{
+    const SongSort chosen = sortOrders.at(static_cast<std::size_t>(index));
+    if (chosen == m_state.sortOrderProvider.value()) {
+        m_state.sortAscendingProvider.set(!m_state.sortAscendingProvider.value());
+        return;
+    }
+    // Titles read A to Z, dates newest first.
+    m_state.sortOrderProvider.set(chosen);
+    m_state.sortAscendingProvider.set(chosen == SongSort::title);
+}
+
+void LibraryScreen::openFilters()
+{
+    if (isWide()) {
+        m_filtersPanelOpen = !m_filtersPanelOpen;
+        scheduleSync();
+        return;
+    }
+    openFilterSheet(this, m_state);
+}
+
+void LibraryScreen::openCreateChooser()
+{
+    whenFinished(showCreateChooser(this), this,
+                 [this](const QFuture<std::optional<CreateChoice>> &chosen) {
+                     const std::optional<CreateChoice> choice
+                         = chosen.resultCount() > 0 ? chosen.result() : std::nullopt;
+                     if (!choice)
+                         return;
+                     switch (*choice) {
+                     case CreateChoice::newSong:
+                         openEditorScreen(this, m_state, std::nullopt);
+                         break;
+                     case CreateChoice::importFiles:
+                         importFiles();
+                         break;
+                     case CreateChoice::importFolder:
+                         importFolder();
+                         break;
+                     }
+                 });
+}
+
+void LibraryScreen::importFiles()
+{
+    QStringList extensions;
+    for (const QString &extension : acceptedExtensions())
+        extensions.append(extension.mid(1));
+    extensions.append(u"zip"_s);
+    whenFinished(pickFiles(this, u"Import files"_s, { u"Chord sheets"_s, extensions }), this,
+                 [this](const QFuture<QStringList> &picked) {
+                     const QStringList files
+                         = picked.resultCount() > 0 ? picked.result() : QStringList();
+                     if (files.isEmpty())
+                         return;
+                     auto *flow = new ImportFlow(this, m_state);
+                     flow->deleteWhenFinished(flow->importPaths(files));
+                 });
+}
+
+void LibraryScreen::importFolder()
+{
+    whenFinished(pickFolder(this, u"Import folder"_s), this,
+                 [this](const QFuture<QString> &picked) {
+                     const QString folder = picked.resultCount() > 0 ? picked.result() : QString();
+                     if (folder.isEmpty())
+                         return;
+                     auto *flow = new ImportFlow(this, m_state);
+                     flow->deleteWhenFinished(flow->importFolder(folder));
+                 });
+}
+
+} // namespace mirl

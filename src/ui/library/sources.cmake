@@ -1,0 +1,25 @@
+target_sources(mirl_ui PRIVATE
+    library/active_filters_rail.cpp
+    library/active_filters_rail.h
+    library/create_chooser.cpp
+    library/create_chooser.h
+    library/filter_content.cpp
+    library/filter_content.h
+    library/filter_options.cpp
+    library/filter_options.h
+    library/filter_panels.cpp
+    library/filter_panels.h
+    library/library_bulk_actions.cpp
+    library/library_screen.cpp
+    library/library_screen.h
+    library/library_texts.cpp
+    library/library_texts.h
+    library/library_tour.cpp
+    library/library_tour.h
+    library/song_list_model.cpp
+    library/song_list_model.h
+    library/song_list_view.cpp
+    library/song_list_view.h
+    library/song_row_delegate.cpp
+    library/song_row_delegate.h
+)

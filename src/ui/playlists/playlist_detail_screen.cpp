@@ -1,0 +1,595 @@
+#include "ui/playlists/playlist_detail_screen.h"
+
+#include "data/fold_for_search.h"
+#include "data/library_worker.h"
+#include "state/app_state.h"
+#include "state/library_list_state.h"
+#include "state/library_services.h"
+#include "ui/common/app_bar.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/file_pickers.h"
+#include "ui/common/icon_button.h"
+#include "ui/common/screen_shortcuts.h"
+#include "ui/common/share_sheet.h"
+#include "ui/common/transient_message.h"
+#include "ui/playlists/gesture_list_view.h"
+#include "ui/playlists/playlist_song_delegate.h"
+#include "ui/playlists/playlist_songs_model.h"
+#include "ui/playlists/playlists_log.h"
+#include "ui/reading/song_route.h"
+#include "ui/settings/settings_entry.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/mirl_icons.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+// The strip over the list that tells how rows are moved and removed: a grip icon in the star
+// colour over a light tint of it, with a hairline under it. Painted from the palette each time,
+// so it follows a change of theme.
+class DragHintBanner : public QWidget
+{
+public:
+    explicit DragHintBanner(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(u"dragHintBanner"_s);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16 + iconSize + 10, 8, 16, 9);
+        auto *text = new QLabel(u"Drag to reorder · swipe a row left to remove it from this "
+                                u"playlist (the song stays in your library)."_s,
+                                this);
+        text->setObjectName(u"dragHintText"_s);
+        text->setWordWrap(true);
+        text->setFont(textFont(12));
+        layout->addWidget(text, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const MirlPalette palette = MirlPalette::of(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), palette.surface);
+        painter.fillRect(rect(), withAlpha(palette.star, 40));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), palette.rule);
+        painter.drawPixmap(QRect(16, (height() - iconSize) / 2, iconSize, iconSize),
+                           icons::pixmap(u"drag_indicator"_s, palette.star, iconSize,
+                                         icons::IconStyle::filled, devicePixelRatioF()));
+    }
+
+private:
+    static constexpr int iconSize = 18;
+};
+
+} // namespace
+
+PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlistId,
+                                           QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_playlistId(playlistId),
+      m_bar(new AppBar(u"Playlist"_s, this)),
+      m_pages(new QStackedWidget(this)),
+      m_status(new QLabel(this)),
+      m_list(new GestureListView(this)),
+      m_model(new PlaylistSongsModel(this)),
+      m_delegate(new PlaylistSongDelegate(this))
+{
+    setObjectName(u"playlistDetailScreen"_s);
+    setProperty(roles::property, QString::fromLatin1(roles::page));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *back = new IconButton(u"arrow_back"_s);
+    back->setObjectName(u"backButton"_s);
+    back->setToolTip(u"Back"_s);
+    m_bar->setLeading(back);
+    auto *exportButton = new IconButton(u"save_alt"_s, this);
+    exportButton->setObjectName(u"exportPlaylistButton"_s);
+    exportButton->setToolTip(u"Export playlist"_s);
+    auto *shareButton = new IconButton(u"share"_s, this);
+    shareButton->setObjectName(u"sharePlaylistButton"_s);
+    shareButton->setToolTip(u"Share playlist"_s);
+    m_bar->addActionWidget(exportButton);
+    m_bar->addActionWidget(shareButton);
+    layout->addWidget(m_bar);
+
+    auto *searchRow = new QWidget(this);
+    auto *searchLayout = new QVBoxLayout(searchRow);
+    searchLayout->setContentsMargins(16, 10, 16, 10);
+    SearchField *search = createSearchField(searchRow, u"Search songs"_s);
+    search->clearAction()->setToolTip(u"Clear search"_s);
+    searchLayout->addWidget(search);
+    layout->addWidget(searchRow);
+
+    m_status->setObjectName(u"emptyStateText"_s);
+    m_status->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+    m_status->setFont(textFont(14));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+
+    auto *content = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    m_banner = new DragHintBanner(content);
+    contentLayout->addWidget(m_banner);
+    m_list->setObjectName(u"playlistSongsList"_s);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setPartAt(
+        [this](const QRect &rowRect, const QModelIndex &index, const QPoint &position) {
+            return m_delegate->partAt(rowRect, index, position);
+        });
+    contentLayout->addWidget(m_list, 1);
+    m_pages->addWidget(m_status);
+    m_pages->addWidget(content);
+    layout->addWidget(m_pages, 1);
+
+    connect(back, &QToolButton::clicked, this, &PlaylistDetailScreen::close);
+    connect(exportButton, &QToolButton::clicked, this, &PlaylistDetailScreen::exportPlaylist);
+    connect(shareButton, &QToolButton::clicked, this, &PlaylistDetailScreen::sharePlaylist);
+    connect(search, &QLineEdit::textChanged, this, &PlaylistDetailScreen::onSearchTextChanged);
+    connect(m_list, &GestureListView::rowClicked, this,
+            [this](int row, RowPart part) { onRowClicked(row, static_cast<int>(part)); });
+    connect(m_list, &GestureListView::reorderRequested, this, &PlaylistDetailScreen::onReorder);
+    connect(m_list, &GestureListView::dragFinished, this, &PlaylistDetailScreen::scheduleSync);
+    connect(m_list, &GestureListView::swipeCommitted, this, &PlaylistDetailScreen::onSwipe);
+    connect(m_list, &GestureListView::contextMenuRequested, this,
+            &PlaylistDetailScreen::showRowMenu);
+    connect(m_list, &GestureListView::deleteRequested, this, [this](int row) {
+        if (row >= 0 && row < m_model->rowCount()
+            && m_model->rows().at(row).kind == PlaylistSongRow::Kind::playlistSong)
+            confirmRemove(m_model->rows().at(row).id);
+    });
+
+    m_shortcuts = new ScreenShortcuts(
+        this,
+        { { KeyActivator::single(Qt::Key_F, Qt::ControlModifier), [this] { focusSearch(); } },
+          { KeyActivator::single(Qt::Key_Escape), [this] { escape(); } },
+          { KeyActivator::character(u"?"_s), [this] { showShortcutsHelp(this); } } });
+
+    m_detailWatch = m_state.playlistDetailProvider(m_playlistId).watch([this] { scheduleSync(); });
+    m_songsWatch = m_state.playlistSongsProvider(m_playlistId).watch([this] { scheduleSync(); });
+    sync();
+}
+
+PlaylistDetailScreen::~PlaylistDetailScreen() = default;
+
+QString PlaylistDetailScreen::normalize(const QString &text)
+{
+    return foldForSearch(text.trimmed()).toLower();
+}
+
+void PlaylistDetailScreen::onSearchTextChanged(const QString &text)
+{
+    const QString query = normalize(text);
+    if (query == m_query) {
+        scheduleSync(); // the trimmed text in the empty-result message may differ
+        return;
+    }
+    m_query = query;
+    m_addedDuringSearch.clear();
+    watchLibrarySearch();
+    scheduleSync();
+}
+
+void PlaylistDetailScreen::watchLibrarySearch()
+{
+    if (m_query.isEmpty()) {
+        m_libraryWatch.reset();
+        m_lastLibraryResults.clear();
+        m_librarySearching = false;
+        return;
+    }
+    auto &search = m_state.playlistLibrarySearchProvider(m_query);
+    const auto take = [this, &search] {
+        const auto &value = search.value();
+        m_librarySearching = value.isLoading();
+        if (value.hasData())
+            m_lastLibraryResults = value.value();
+        scheduleSync();
+    };
+    m_libraryWatch = search.watch(take);
+    take();
+}
+
+void PlaylistDetailScreen::scheduleSync()
+{
+    if (m_syncScheduled)
+        return;
+    m_syncScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_syncScheduled = false;
+            sync();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<PlaylistSongItem> PlaylistDetailScreen::playlistRows() const
+{
+    const auto &value = m_state.playlistSongsProvider(m_playlistId).value();
+    if (!value.hasValue())
+        return {};
+    QList<PlaylistSongItem> rows;
+    if (m_pendingOrder) {
+        QHash<std::int64_t, const PlaylistSongItem *> byId;
+        for (const PlaylistSongItem &row : value.value())
+            byId.insert(row.id, &row);
+        for (std::int64_t id : *m_pendingOrder) {
+            if (const PlaylistSongItem *row = byId.value(id))
+                rows.append(*row);
+        }
+    } else {
+        rows = value.value();
+    }
+    rows.removeIf([this](const PlaylistSongItem &row) { return m_hiddenIds.contains(row.id); });
+    return rows;
+}
+
+void PlaylistDetailScreen::sync()
+{
+    const auto &detail = m_state.playlistDetailProvider(m_playlistId).value();
+    m_bar->setTitle(detail.hasValue() && detail.value() ? detail.value()->name : u"Playlist"_s);
+    if (m_list->isDragging())
+        return;
+
+    const auto &songs = m_state.playlistSongsProvider(m_playlistId).value();
+    if (songs.hasError()) {
+        m_status->setText(u"Failed: "_s + songs.errorMessage());
+        m_pages->setCurrentWidget(m_status);
+        return;
+    }
+    if (!songs.hasValue()) {
+        m_status->setText(u"Loading…"_s);
+        m_pages->setCurrentWidget(m_status);
+        return;
+    }
+
+    const QList<PlaylistSongItem> rows = playlistRows();
+    QList<PlaylistSongRow> shown;
+    const bool searching = !m_query.isEmpty();
+    if (!searching) {
+        int number = 0;
+        for (const PlaylistSongItem &row : rows)
+            shown.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
+                           row.subtitle.value_or(QString()), ++number });
+    } else {
+        QList<PlaylistSongRow> upper;
+        QSet<std::int64_t> inPlaylist;
+        int number = 0;
+        for (const PlaylistSongItem &row : rows) {
+            ++number;
+            inPlaylist.insert(row.id);
+            const bool matches = normalize(row.title).contains(m_query)
+                || normalize(row.subtitle.value_or(QString())).contains(m_query)
+                || normalize(row.lyricsText).contains(m_query);
+            if (matches || m_addedDuringSearch.contains(row.id))
+                upper.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
+                               row.subtitle.value_or(QString()), number });
+        }
+        // Songs just added stay in the upper section until the list holds them.
+        QList<PlaylistSongRow> lower;
+        for (const SongListItem &row : m_lastLibraryResults) {
+            if (inPlaylist.contains(row.id) || m_hiddenIds.contains(row.id))
+                continue;
+            if (m_addedDuringSearch.contains(row.id)) {
+                upper.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
+                               row.subtitle.value_or(QString()), ++number });
+                continue;
+            }
+            lower.append({ PlaylistSongRow::Kind::librarySong, row.id, row.title,
+                           row.subtitle.value_or(QString()), 0 });
+        }
+        if (!upper.isEmpty()) {
+            shown.append({ PlaylistSongRow::Kind::heading, 0, u"In this playlist"_s, {}, 0 });
+            shown.append(upper);
+        }
+        if (!lower.isEmpty()) {
+            shown.append({ PlaylistSongRow::Kind::heading, 0, u"From your library"_s, {}, 0 });
+            shown.append(lower);
+        }
+    }
+
+    m_delegate->setHandlesEnabled(!searching);
+    m_list->setReorderEnabled(!searching);
+    m_list->setSwipeEnabled(true);
+    m_banner->setVisible(!searching);
+
+    if (shown.isEmpty()) {
+        m_model->setRows({});
+        if (!searching) {
+            m_status->setText(u"This playlist is empty.\nSearch above to add songs from your "
+                              u"library."_s);
+        } else if (m_librarySearching) {
+            m_status->setText(QString());
+        } else {
+            m_status->setText(u"No songs match \""_s + searchText().trimmed() + u"\"."_s);
+        }
+        m_pages->setCurrentWidget(m_status);
+        return;
+    }
+
+    const int scroll = m_list->verticalScrollBar()->value();
+    const QModelIndex current = m_list->currentIndex();
+    const std::int64_t currentId = current.isValid() ? m_model->rows().at(current.row()).id : -1;
+    if (m_model->setRows(std::move(shown))) {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (m_model->rows().at(row).id == currentId && currentId > 0) {
+                m_list->setCurrentIndex(m_model->index(row));
+                break;
+            }
+        }
+        m_list->verticalScrollBar()->setValue(scroll);
+    }
+    m_list->viewport()->update();
+    m_pages->setCurrentIndex(1);
+}
+
+void PlaylistDetailScreen::onRowClicked(int row, int part)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const PlaylistSongRow &clicked = m_model->rows().at(row);
+    switch (clicked.kind) {
+    case PlaylistSongRow::Kind::heading:
+        return;
+    case PlaylistSongRow::Kind::playlistSong:
+        openSong(clicked.id);
+        return;
+    case PlaylistSongRow::Kind::librarySong:
+        if (static_cast<RowPart>(part) == RowPart::trailing)
+            addFromLibrary(clicked.id);
+        else
+            openLibrarySong(clicked.id);
+        return;
+    }
+}
+
+void PlaylistDetailScreen::openSong(std::int64_t songId)
+{
+    if (!m_playRecorded) {
+        // One play per visit, counted without waiting for it.
+        m_playRecorded = true;
+        whenFinished(
+            m_state.playlistsRepositoryProvider.run(
+                [id = m_playlistId](PlaylistsRepository &playlists) { playlists.recordPlay(id); }),
+            this, [this](QFuture<void> recorded) {
+                try {
+                    recorded.waitForFinished();
+                } catch (const std::exception &error) {
+                    qCWarning(playlistsLog) << "recording a play failed:" << error.what();
+                }
+                m_state.playlistsListProvider.invalidate();
+            });
+    }
+    openSongScreen(this, m_state, songId, m_playlistId, {});
+}
+
+void PlaylistDetailScreen::openLibrarySong(std::int64_t songId)
+{
+    if (Navigator *navigator = Navigator::of(this)) {
+        if (!m_libraryScreenOpen) {
+            m_libraryScreenOpen = true;
+            // When the song screen closes again, the results may reflect an edit made there.
+            connect(navigator, &Navigator::topChanged, this, [this](QWidget *top) {
+                if (m_libraryScreenOpen && Navigator::routeOf(this) == top) {
+                    m_libraryScreenOpen = false;
+                    m_state.playlistLibrarySearchProvider.invalidateAll();
+                }
+            });
+        }
+    }
+    openSongScreen(this, m_state, songId, std::nullopt, { songId });
+}
+
+void PlaylistDetailScreen::addFromLibrary(std::int64_t songId)
+{
+    m_addedDuringSearch.insert(songId);
+    sync();
+    whenFinished(m_state.playlistsRepositoryProvider.run(
+                     [id = m_playlistId, songId](PlaylistsRepository &playlists) {
+                         return playlists.addSongToPlaylist(id, songId);
+                     }),
+                 this, [this, songId](QFuture<int> added) {
+                     try {
+                         added.waitForFinished();
+                     } catch (const std::exception &error) {
+                         m_addedDuringSearch.remove(songId);
+                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
+                     }
+                     invalidatePlaylistProviders(m_state, m_playlistId);
+                     scheduleSync();
+                 });
+}
+
+void PlaylistDetailScreen::confirmRemove(std::int64_t songId)
+{
+    whenFinished(confirmAction(this, u"Remove from playlist?"_s,
+                               u"The song stays in your library."_s, u"Remove"_s),
+                 this, [this, songId](QFuture<bool> answer) {
+                     if (answer.result())
+                         remove(songId);
+                     else
+                         m_list->closeSwipe();
+                 });
+}
+
+void PlaylistDetailScreen::onSwipe(int row)
+{
+    if (row < 0 || row >= m_model->rowCount()
+        || m_model->rows().at(row).kind != PlaylistSongRow::Kind::playlistSong) {
+        m_list->closeSwipe();
+        return;
+    }
+    confirmRemove(m_model->rows().at(row).id);
+}
+
+void PlaylistDetailScreen::remove(std::int64_t songId)
+{
+    m_hiddenIds.insert(songId);
+    m_list->closeSwipe();
+    sync();
+    whenFinished(m_state.playlistsRepositoryProvider.run(
+                     [id = m_playlistId, songId](PlaylistsRepository &playlists) {
+                         return playlists.removeSongFromPlaylist(id, songId);
+                     }),
+                 this, [this, songId](QFuture<int> removed) {
+                     try {
+                         removed.waitForFinished();
+                     } catch (const std::exception &error) {
+                         m_hiddenIds.remove(songId);
+                         sync();
+                         qCWarning(playlistsLog) << "removing a song failed:" << error.what();
+                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
+                         invalidatePlaylistProviders(m_state, m_playlistId);
+                         return;
+                     }
+                     invalidatePlaylistProviders(m_state, m_playlistId);
+                     whenFinished(m_state.playlistSongsProvider(m_playlistId).future(), this,
+                                  [this, songId](QFuture<QList<PlaylistSongItem>>) {
+                                      m_hiddenIds.remove(songId);
+                                      scheduleSync();
+                                  });
+                 });
+}
+
+void PlaylistDetailScreen::onReorder(int from, int to)
+{
+    if (from == to)
+        return;
+    if (!m_query.isEmpty()) {
+        // No manual order in the search view: put the rows back as they were.
+        m_model->setRows({});
+        sync();
+        return;
+    }
+    const QList<std::int64_t> ids = m_model->playlistSongIds();
+    m_pendingOrder = ids;
+    sync();
+    whenFinished(m_state.playlistsRepositoryProvider.run(
+                     [id = m_playlistId, ids](PlaylistsRepository &playlists) {
+                         playlists.replacePlaylistContents(id, ids);
+                     }),
+                 this, [this](QFuture<void> stored) {
+                     try {
+                         stored.waitForFinished();
+                     } catch (const std::exception &error) {
+                         // Back to the order the library really holds.
+                         m_pendingOrder.reset();
+                         sync();
+                         qCWarning(playlistsLog) << "reordering songs failed:" << error.what();
+                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
+                         m_state.playlistSongsProvider.invalidate(m_playlistId);
+                         return;
+                     }
+                     m_state.playlistSongsProvider.invalidate(m_playlistId);
+                     whenFinished(m_state.playlistSongsProvider(m_playlistId).future(), this,
+                                  [this](QFuture<QList<PlaylistSongItem>>) {
+                                      m_pendingOrder.reset();
+                                      scheduleSync();
+                                  });
+                 });
+}
+
+void PlaylistDetailScreen::showRowMenu(int row, const QPoint &globalPosition)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const PlaylistSongRow clicked = m_model->rows().at(row);
+    if (clicked.kind == PlaylistSongRow::Kind::heading)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(u"rowMenu"_s);
+    QAction *open = menu.addAction(u"Open"_s);
+    QAction *change = menu.addAction(clicked.kind == PlaylistSongRow::Kind::playlistSong
+                                         ? u"Remove from playlist"_s
+                                         : u"Add to playlist"_s);
+    QAction *chosen = menu.exec(globalPosition);
+    if (chosen == open)
+        onRowClicked(row, static_cast<int>(RowPart::body));
+    else if (chosen == change && clicked.kind == PlaylistSongRow::Kind::playlistSong)
+        confirmRemove(clicked.id);
+    else if (chosen == change)
+        addFromLibrary(clicked.id);
+}
+
+void PlaylistDetailScreen::escape()
+{
+    if (searchHasFocus())
+        unfocusSearch();
+    else if (!searchText().isEmpty())
+        searchField()->clear();
+    else
+        close();
+}
+
+void PlaylistDetailScreen::close()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pop();
+}
+
+void PlaylistDetailScreen::exportPlaylist()
+{
+    whenFinished(pickFolder(this, u"Export playlist"_s), this, [this](QFuture<QString> picked) {
+        const QString folder = picked.result();
+        if (folder.isEmpty())
+            return;
+        whenFinished(
+            m_state.exportServiceProvider.run([id = m_playlistId, folder](ExportService &exporter) {
+                return exporter.exportPlaylists({ id }, folder);
+            }),
+            this, [this](QFuture<ExportResult> done) {
+                try {
+                    const ExportResult result = done.result();
+                    QString text = u"Exported "_s + QString::number(result.exported) + u" songs"_s;
+                    if (!result.failed.isEmpty())
+                        text += u"; "_s + QString::number(result.failed.size()) + u" failed"_s;
+                    TransientMessage::showMessage(this, text);
+                } catch (const std::exception &error) {
+                    TransientMessage::showMessage(this, u"Export failed: "_s + errorText(error));
+                }
+            });
+    });
+}
+
+void PlaylistDetailScreen::sharePlaylist()
+{
+    const QString temporary = QDir::tempPath();
+    whenFinished(m_state.appDatabaseProvider.run([id = m_playlistId, temporary](Library &library) {
+        LibraryServices services(library.database);
+        const std::optional<Playlist> playlist = services.playlists.getPlaylist(id);
+        const QString name = playlist ? playlist->name : u"Playlist"_s;
+        return std::pair(name, services.sharer.playlistsArchive({ id }, name, temporary));
+    }),
+                 this, [this](QFuture<std::pair<QString, QString>> built) {
+                     try {
+                         const auto [name, file] = built.result();
+                         shareFiles(this, { file }, name);
+                     } catch (const std::exception &error) {
+                         TransientMessage::showMessage(this,
+                                                       u"Share failed: "_s + errorText(error));
+                     }
+                 });
+}
+
+} // namespace mirl

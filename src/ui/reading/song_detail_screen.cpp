@@ -1,0 +1,848 @@
+#include "ui/reading/song_detail_screen.h"
+
+#include "data/songs_repository.h"
+#include "state/app_state.h"
+#include "ui/common/screen_shortcuts.h"
+#include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/reading_content.h"
+#include "ui/reading/reading_controls.h"
+#include "ui/reading/song_view.h"
+#include "ui/reading/zoom_overlay.h"
+#include "ui/settings/settings_entry.h"
+#include "ui/theme/app_theme.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QEasingCurve>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyleHints>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(mirlReading, "mirl.ui.reading")
+
+namespace mirl {
+
+WidthClass widthClassFor(int width)
+{
+    if (width >= 1140)
+        return WidthClass::extraWide;
+    if (width >= 840)
+        return WidthClass::wide;
+    if (width >= 480)
+        return WidthClass::medium;
+    return WidthClass::narrow;
+}
+
+// Calls back on every frame of the animation timer while running.
+class FrameTicker : public QAbstractAnimation
+{
+public:
+    FrameTicker(std::function<void()> onFrame, QObject *parent)
+        : QAbstractAnimation(parent), m_onFrame(std::move(onFrame))
+    { }
+    int duration() const override { return -1; }
+
+protected:
+    void updateCurrentTime(int) override { m_onFrame(); }
+
+private:
+    std::function<void()> m_onFrame;
+};
+
+namespace {
+
+constexpr int minTranspose = -11;
+constexpr int maxTranspose = 11;
+constexpr int maxCapo = 11;
+constexpr qreal minPace = ScrollDuration::fastest;
+constexpr qreal maxPace = ScrollDuration::slowest;
+
+double seconds(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
+                                   std::optional<std::int64_t> playlistId,
+                                   QList<std::int64_t> songIds, QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_songId(songId),
+      m_playlistId(playlistId),
+      m_songIds(std::move(songIds))
+{
+    setObjectName(u"songDetailScreen"_s);
+    setProperty(roles::property, QString::fromLatin1(roles::page));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    m_clock.start();
+
+    m_body = new QStackedWidget(this);
+    auto *messagePage = new QWidget(m_body);
+    auto *messageLayout = new QVBoxLayout(messagePage);
+    m_progress = new QProgressBar(messagePage);
+    static_cast<QProgressBar *>(m_progress)->setRange(0, 0);
+    static_cast<QProgressBar *>(m_progress)->setTextVisible(false);
+    m_progress->setObjectName(u"songLoading"_s);
+    m_progress->setFixedSize(160, 4);
+    m_message = new QLabel(messagePage);
+    m_message->setObjectName(u"songMessage"_s);
+    m_message->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    messageLayout->addStretch();
+    messageLayout->addWidget(m_progress, 0, Qt::AlignHCenter);
+    messageLayout->addWidget(m_message);
+    messageLayout->addStretch();
+    m_body->addWidget(messagePage);
+
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(u"songScroll"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_content = new ReadingContent();
+    m_scroll->setWidget(m_content);
+    m_scroll->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    m_scroll->viewport()->installEventFilter(this);
+    m_content->installEventFilter(this);
+    m_content->songView()->installEventFilter(this);
+    m_content->fitView()->installEventFilter(this);
+    m_content->fitView()->songView()->installEventFilter(this);
+    m_body->addWidget(m_scroll);
+    m_zoomOverlay = new ZoomOverlay(m_scroll);
+
+    connect(m_content, &ReadingContent::laidOut, this, &SongDetailScreen::onContentLaidOut);
+    connect(m_content->fitView(), &AutoFitSongView::fitted, this, &SongDetailScreen::onFitted);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_settingScroll)
+            return;
+        // The user moved the page (wheel, scroll bar): the animation gives way.
+        m_scrollAnimation->stop();
+        m_offset = value;
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        const bool scrollable = maxScrollExtent() > 0.5;
+        if (scrollable != m_scrollable) {
+            m_scrollable = scrollable;
+            emit stateChanged();
+        }
+    });
+
+    m_scrollAnimation = new QVariantAnimation(this);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { applyOffset(value.toDouble()); });
+
+    m_ticker = new FrameTicker([this] { autoScrollTick(seconds(m_clock)); }, this);
+
+    m_controls = new ReadingControls(*this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_controls->appBar());
+    layout->addWidget(m_controls->strip());
+    layout->addWidget(m_body, 1);
+    connect(this, &SongDetailScreen::stateChanged, m_controls, &ReadingControls::sync);
+
+    installShortcuts();
+
+    m_rowWatch = m_state.songByIdProvider(m_songId).watch([this] { scheduleSync(); });
+    m_songWatch = m_state.parsedSongProvider(m_songId).watch([this] { scheduleSync(); });
+    if (m_playlistId) {
+        m_playlistWatch
+            = m_state.playlistSongsProvider(*m_playlistId).watch([this] { emit stateChanged(); });
+    }
+    m_stripWatch = m_state.readingStripProvider.watch([this] { sync(); });
+
+    const std::int64_t id = m_songId;
+    m_state.songsRepositoryProvider.run([id](SongsRepository &songs) { songs.markOpened(id); });
+    whenFinished(m_state.songsRepositoryProvider.run(
+                     [id](SongsRepository &songs) { return songs.getById(id); }),
+                 this, [this](const QFuture<std::optional<SongRow>> &future) {
+                     try {
+                         takeOverRow(future.result());
+                     } catch (const std::exception &error) {
+                         qCWarning(mirlReading) << "reading the song failed:" << error.what();
+                     }
+                 });
+    sync();
+}
+
+SongDetailScreen::~SongDetailScreen()
+{
+    m_ticker->stop();
+    m_scrollAnimation->stop();
+    // Closing the screen in full screen gives the window its earlier state back.
+    if (m_fullscreen && window() != this && window()->isFullScreen())
+        window()->setWindowState(m_windowStateBeforeFullscreen & ~Qt::WindowFullScreen);
+}
+
+void SongDetailScreen::installShortcuts()
+{
+    using K = KeyActivator;
+    const auto bump = [this](qreal delta) { return [this, delta] { bumpFontSize(delta); }; };
+    QList<ShortcutBinding> bindings {
+        { K::single(Qt::Key_Space), [this] { toggleAutoScroll(); } },
+        { K::single(Qt::Key_Up, Qt::ControlModifier),
+          [this] {
+              if (transpose() < maxTranspose)
+                  setTranspose(transpose() + 1);
+          } },
+        { K::single(Qt::Key_Down, Qt::ControlModifier),
+          [this] {
+              if (transpose() > minTranspose)
+                  setTranspose(transpose() - 1);
+          } },
+        { K::single(Qt::Key_Up), [this] { scrollBy(-lineStep); } },
+        { K::single(Qt::Key_Down), [this] { scrollBy(lineStep); } },
+        { K::single(Qt::Key_PageUp), [this] { scrollBy(-pageStep()); } },
+        { K::single(Qt::Key_PageDown), [this] { scrollBy(pageStep()); } },
+        { K::single(Qt::Key_Home), [this] { scrollToTop(); } },
+        { K::single(Qt::Key_End), [this] { scrollToBottom(); } },
+        { K::single(Qt::Key_Left), [this] { goToPrevious(); } },
+        { K::single(Qt::Key_Right), [this] { goToNext(); } },
+        { K::single(Qt::Key_Equal), bump(1) },
+        { K::single(Qt::Key_Equal, Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Plus, Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Equal, Qt::ControlModifier), bump(1) },
+        { K::single(Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Plus, Qt::ControlModifier), bump(1) },
+        { K::single(Qt::Key_Minus), bump(-1) },
+        { K::single(Qt::Key_Minus, Qt::ControlModifier), bump(-1) },
+        { K::single(Qt::Key_0, Qt::ControlModifier), [this] { fitToScreen(); } },
+        { K::single(Qt::Key_F11), [this] { toggleFullscreen(); } },
+        { K::single(Qt::Key_F), [this] { toggleFullscreen(); } },
+        { K::single(Qt::Key_S), [this] { toggleStar(); } },
+        { K::single(Qt::Key_Escape), [this] { goBack(); } },
+        { K::character(u"?"_s), [this] { showShortcutsHelp(this); } },
+    };
+    m_shortcuts = new ScreenShortcuts(this, std::move(bindings));
+}
+
+// --- Values ---
+
+std::optional<SongRow> SongDetailScreen::row() const
+{
+    const auto *provider = m_state.songByIdProvider.find(m_songId);
+    if (!provider || !provider->value().hasValue())
+        return std::nullopt;
+    return provider->value().value();
+}
+
+std::optional<Song> SongDetailScreen::parsedSong() const
+{
+    const auto *provider = m_state.parsedSongProvider.find(m_songId);
+    if (!provider || !provider->value().hasValue())
+        return std::nullopt;
+    return provider->value().value();
+}
+
+int SongDetailScreen::transpose() const
+{
+    if (m_loaded)
+        return m_transpose;
+    const auto current = row();
+    return current ? current->transpose : 0;
+}
+
+int SongDetailScreen::capo() const
+{
+    if (m_loaded)
+        return m_capo;
+    const auto current = row();
+    return current ? current->capo : 0;
+}
+
+std::optional<qreal> SongDetailScreen::manualFont() const
+{
+    if (m_loaded)
+        return m_font;
+    const auto current = row();
+    return current ? current->readingFontSize : std::nullopt;
+}
+
+int SongDetailScreen::manualColumns() const
+{
+    if (m_loaded)
+        return m_columns;
+    const auto current = row();
+    return current ? current->readingColumns.value_or(1) : 1;
+}
+
+qreal SongDetailScreen::shownFont() const
+{
+    return manualFont().value_or(m_fittedFont);
+}
+
+int SongDetailScreen::shownColumns() const
+{
+    return isFitting() ? m_fittedColumns : std::clamp(manualColumns(), 1, 3);
+}
+
+bool SongDetailScreen::starred() const
+{
+    const auto current = row();
+    return current && current->starred;
+}
+
+bool SongDetailScreen::preferFlats() const
+{
+    const auto current = row();
+    return current && current->preferFlats;
+}
+
+qreal SongDetailScreen::paceSeconds() const
+{
+    return m_previewDuration.value_or(m_savedDuration.value_or(defaultPaceSeconds));
+}
+
+bool SongDetailScreen::stripShown() const
+{
+    switch (widthClass()) {
+    case WidthClass::extraWide:
+        return true;
+    case WidthClass::wide:
+        return m_state.readingStripProvider.value();
+    default:
+        return false;
+    }
+}
+
+QList<std::int64_t> SongDetailScreen::order() const
+{
+    if (!m_playlistId)
+        return m_songIds;
+    QList<std::int64_t> ids;
+    const auto *provider = m_state.playlistSongsProvider.find(*m_playlistId);
+    if (provider && provider->value().hasValue()) {
+        for (const auto &song : provider->value().value())
+            ids.append(song.id);
+    }
+    return ids;
+}
+
+std::optional<std::int64_t> SongDetailScreen::previousSongId() const
+{
+    const QList<std::int64_t> ids = order();
+    const qsizetype index = ids.indexOf(m_songId);
+    if (index > 0)
+        return ids.at(index - 1);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> SongDetailScreen::nextSongId() const
+{
+    const QList<std::int64_t> ids = order();
+    const qsizetype index = ids.indexOf(m_songId);
+    if (index >= 0 && index + 1 < ids.size())
+        return ids.at(index + 1);
+    return std::nullopt;
+}
+
+// --- Loading and drawing ---
+
+void SongDetailScreen::takeOverRow(const std::optional<SongRow> &row)
+{
+    if (!row)
+        return; // a missing row changes nothing
+    m_transpose = row->transpose;
+    m_capo = row->capo;
+    m_savedDuration = row->scrollDuration
+        ? std::optional<qreal>(std::clamp(*row->scrollDuration, minPace, maxPace))
+        : std::nullopt;
+    m_font = row->readingFontSize
+        ? std::optional<qreal>(std::clamp(*row->readingFontSize, minManualFont, maxManualFont))
+        : std::nullopt;
+    m_columns = std::clamp(row->readingColumns.value_or(1), 1, 3);
+    m_loaded = true;
+    sync();
+}
+
+void SongDetailScreen::scheduleSync()
+{
+    if (m_syncScheduled)
+        return;
+    m_syncScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_syncScheduled = false;
+        sync();
+    });
+}
+
+Song SongDetailScreen::transposedSong(const Song &parsed)
+{
+    const int shift = transpose() - capo();
+    if (!m_shown || !m_parsedForShown || !m_parsedForShown->isSameObject(parsed)
+        || m_shiftForShown != shift) {
+        m_parsedForShown = parsed;
+        m_shiftForShown = shift;
+        m_shown = shift != 0 ? parsed.transpose(shift) : parsed;
+    }
+    return *m_shown;
+}
+
+void SongDetailScreen::sync()
+{
+    const auto *provider = m_state.parsedSongProvider.find(m_songId);
+    const bool loading
+        = !provider || (provider->value().isLoading() && !provider->value().hasValue());
+    const bool failed = provider && provider->value().hasError();
+    const std::optional<Song> parsed = parsedSong();
+    if (loading || failed || !parsed) {
+        m_progress->setVisible(loading);
+        m_message->setVisible(!loading);
+        if (failed)
+            m_message->setText(u"Failed: "_s + provider->value().errorMessage());
+        else if (!loading)
+            m_message->setText(u"Song not found"_s);
+        m_body->setCurrentIndex(0);
+        emit stateChanged();
+        return;
+    }
+
+    const Song song = transposedSong(*parsed);
+    const bool flats = preferFlats();
+    const bool fitting = isFitting();
+    m_content->setFitting(fitting);
+    if (fitting) {
+        AutoFitSongView *fit = m_content->fitView();
+        fit->setSong(song);
+        fit->setPreferFlats(flats);
+        fit->setFitKey(FitKey { m_songId, transpose() - capo(), flats });
+    } else {
+        SongView *view = m_content->songView();
+        view->setSong(song);
+        view->setFontSize(manualFont());
+        view->setColumns(std::clamp(manualColumns(), 1, 3));
+        view->setPreferFlats(flats);
+    }
+    m_body->setCurrentIndex(1);
+    relayout();
+    emit stateChanged();
+}
+
+void SongDetailScreen::relayout()
+{
+    if (m_body->currentIndex() != 1)
+        return;
+    const QSize viewport = m_scroll->viewport()->size();
+    const qreal side = m_fullscreen ? 18 : 16;
+    const qreal top = m_fullscreen ? 20 : 16;
+    m_content->fitView()->setAvailableHeight(viewport.height() - top - bottomInset);
+    m_content->layoutFor(viewport, side, top, bottomInset);
+}
+
+void SongDetailScreen::onFitted(int columns, qreal font)
+{
+    if (columns != m_fittedColumns || font != m_fittedFont) {
+        m_fittedColumns = columns;
+        m_fittedFont = font;
+        emit stateChanged();
+    }
+}
+
+void SongDetailScreen::onContentLaidOut()
+{
+    // Keep the line under the fingers in place after a pinch changed the size.
+    if (m_zoomAnchor && hasScrollPosition()) {
+        const auto [fraction, y] = *m_zoomAnchor;
+        m_zoomAnchor.reset();
+        const qreal height = m_content->height();
+        const qreal offset
+            = std::clamp(fraction * height - y, 0.0, std::max(height - viewportHeight(), 0.0));
+        jumpTo(offset);
+        m_playhead = offset + viewportHeight() / 2;
+    }
+    const bool scrollable = maxScrollExtent() > 0.5;
+    if (scrollable != m_scrollable) {
+        m_scrollable = scrollable;
+        emit stateChanged();
+    }
+}
+
+void SongDetailScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The width class may have changed.
+    emit stateChanged();
+}
+
+// --- Size and fitting ---
+
+void SongDetailScreen::writeReadingSize(std::optional<qreal> font, std::optional<int> columns)
+{
+    const std::int64_t id = m_songId;
+    m_state.songsRepositoryProvider.run(
+        [id, font, columns](SongsRepository &songs) { songs.setReadingSize(id, font, columns); });
+}
+
+void SongDetailScreen::setTranspose(int semitones)
+{
+    m_transpose = semitones;
+    const std::int64_t id = m_songId;
+    m_state.songsRepositoryProvider.run(
+        [id, semitones](SongsRepository &songs) { songs.setTranspose(id, semitones); });
+    sync();
+}
+
+void SongDetailScreen::setCapo(int capo)
+{
+    m_capo = capo;
+    const std::int64_t id = m_songId;
+    m_state.songsRepositoryProvider.run(
+        [id, capo](SongsRepository &songs) { songs.setCapo(id, capo); });
+    sync();
+}
+
+void SongDetailScreen::setSize(std::optional<qreal> font, std::optional<int> columns)
+{
+    const qreal size = std::clamp(font.value_or(manualFont().value_or(m_fittedFont)), minManualFont,
+                                  maxManualFont);
+    const int count
+        = std::clamp(columns.value_or(isFitting() ? m_fittedColumns : manualColumns()), 1, 3);
+    m_font = size;
+    m_columns = count;
+    writeReadingSize(size, count);
+    sync();
+}
+
+void SongDetailScreen::bumpFontSize(qreal delta)
+{
+    setSize(manualFont().value_or(m_fittedFont) + delta, std::nullopt);
+}
+
+void SongDetailScreen::toggleAutoFit()
+{
+    if (!isFitting()) {
+        m_savedManual = std::make_pair(manualFont(), manualColumns());
+        m_font.reset();
+        writeReadingSize(std::nullopt, std::nullopt);
+        sync();
+        return;
+    }
+    const auto remembered = m_savedManual;
+    m_savedManual.reset();
+    if (remembered)
+        setSize(remembered->first, remembered->second);
+    else
+        setSize(std::nullopt, std::nullopt);
+}
+
+void SongDetailScreen::fitToScreen()
+{
+    if (!isFitting())
+        toggleAutoFit();
+}
+
+// --- Scrolling ---
+
+bool SongDetailScreen::hasScrollPosition() const
+{
+    return m_body->currentIndex() == 1 && m_content->isLaidOut();
+}
+
+qreal SongDetailScreen::maxScrollExtent() const
+{
+    if (!hasScrollPosition())
+        return 0;
+    return std::max(0.0, qreal(m_content->height()) - viewportHeight());
+}
+
+qreal SongDetailScreen::viewportHeight() const
+{
+    return m_scroll->viewport()->height();
+}
+
+qreal SongDetailScreen::pageStep() const
+{
+    return hasScrollPosition() ? 0.85 * viewportHeight() : 0;
+}
+
+void SongDetailScreen::applyOffset(qreal offset)
+{
+    m_offset = std::clamp(offset, 0.0, maxScrollExtent());
+    m_settingScroll = true;
+    m_scroll->verticalScrollBar()->setValue(int(std::lround(m_offset)));
+    m_settingScroll = false;
+}
+
+void SongDetailScreen::jumpTo(qreal offset)
+{
+    m_scrollAnimation->stop();
+    applyOffset(offset);
+}
+
+void SongDetailScreen::animateTo(qreal offset)
+{
+    m_scrollAnimation->stop();
+    if (m_scrollAnimationMs <= 0) {
+        applyOffset(offset);
+        return;
+    }
+    m_scrollAnimation->setStartValue(m_offset);
+    m_scrollAnimation->setEndValue(offset);
+    m_scrollAnimation->setDuration(m_scrollAnimationMs);
+    m_scrollAnimation->start();
+}
+
+void SongDetailScreen::scrollBy(qreal delta)
+{
+    if (!hasScrollPosition())
+        return;
+    const qreal target = std::clamp(m_offset + delta, 0.0, maxScrollExtent());
+    if (m_playing) {
+        jumpTo(target);
+        m_playhead = target + viewportHeight() / 2;
+        m_lastTick.reset();
+    } else {
+        animateTo(target);
+    }
+}
+
+void SongDetailScreen::scrollToTop()
+{
+    scrollBy(-m_offset);
+}
+
+void SongDetailScreen::scrollToBottom()
+{
+    scrollBy(maxScrollExtent() - m_offset);
+}
+
+// --- Automatic scrolling ---
+
+void SongDetailScreen::startAutoScroll()
+{
+    if (m_playing)
+        return;
+    if (hasScrollPosition()) {
+        if (m_offset >= maxScrollExtent() - 1) {
+            jumpTo(0);
+            m_playhead = 0;
+        } else if (m_offset > 0) {
+            m_playhead = m_offset + viewportHeight() / 2;
+        } else {
+            m_playhead = 0;
+        }
+    } else {
+        m_playhead = 0;
+    }
+    m_lastTick.reset();
+    m_playing = true;
+    if (m_tickerEnabled)
+        m_ticker->start();
+    emit stateChanged();
+}
+
+void SongDetailScreen::stopAutoScroll()
+{
+    if (!m_playing)
+        return;
+    m_ticker->stop();
+    m_playing = false;
+    emit stateChanged();
+}
+
+void SongDetailScreen::toggleAutoScroll()
+{
+    if (m_playing)
+        stopAutoScroll();
+    else
+        startAutoScroll();
+}
+
+void SongDetailScreen::setTickerEnabled(bool enabled)
+{
+    m_tickerEnabled = enabled;
+    if (!enabled)
+        m_ticker->stop();
+    else if (m_playing)
+        m_ticker->start();
+}
+
+void SongDetailScreen::autoScrollTick(double t)
+{
+    if (!m_playing || m_holding || !hasScrollPosition())
+        return;
+    if (!m_lastTick) {
+        m_lastTick = t;
+        return;
+    }
+    const double dt = t - *m_lastTick;
+    m_lastTick = t;
+    const qreal viewport = viewportHeight();
+    if (viewport <= 0)
+        return;
+    const qreal content = maxScrollExtent() + viewport;
+    m_playhead += content / paceSeconds() * dt;
+    if (m_playhead >= content) {
+        m_playhead = content;
+        applyPlayhead();
+        stopAutoScroll();
+        return;
+    }
+    applyPlayhead();
+}
+
+void SongDetailScreen::applyPlayhead()
+{
+    if (!hasScrollPosition())
+        return;
+    m_scrollAnimation->stop();
+    applyOffset(m_playhead - viewportHeight() / 2);
+}
+
+void SongDetailScreen::previewScrollSpeed(double fraction)
+{
+    m_previewDuration = ScrollDuration::fromFraction(fraction);
+    if (!m_playing)
+        startAutoScroll();
+    emit stateChanged();
+}
+
+void SongDetailScreen::commitScrollSpeed(double fraction)
+{
+    const qreal duration = ScrollDuration::fromFraction(fraction);
+    m_previewDuration.reset();
+    m_savedDuration = duration;
+    const std::int64_t id = m_songId;
+    m_state.songsRepositoryProvider.run(
+        [id, duration](SongsRepository &songs) { songs.setScrollDuration(id, duration); });
+    if (!m_playing)
+        startAutoScroll();
+    emit stateChanged();
+}
+
+void SongDetailScreen::releasePointer()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_lastTick.reset();
+    m_playhead = m_offset + viewportHeight() / 2;
+}
+
+// --- Full screen, star, spelling, other songs ---
+
+void SongDetailScreen::setFullscreen(bool fullscreen)
+{
+    m_fullscreen = fullscreen;
+    QWidget *window = this->window();
+    if (fullscreen) {
+        m_windowStateBeforeFullscreen = window->windowState();
+        window->showFullScreen();
+    } else if (window->isFullScreen()) {
+        window->setWindowState(m_windowStateBeforeFullscreen & ~Qt::WindowFullScreen);
+        window->show();
+    }
+}
+
+void SongDetailScreen::toggleFullscreen()
+{
+    setFullscreen(!m_fullscreen);
+    sync();
+}
+
+void SongDetailScreen::toggleStar()
+{
+    const auto current = row();
+    if (!current)
+        return;
+    const std::int64_t id = m_songId;
+    const bool starred = !current->starred;
+    whenFinished(m_state.songsRepositoryProvider.run(
+                     [id, starred](SongsRepository &songs) { songs.setStarred(id, starred); }),
+                 this, [this](const QFuture<void> &future) {
+                     try {
+                         QFuture<void>(future).waitForFinished();
+                     } catch (const std::exception &error) {
+                         qCWarning(mirlReading) << "starring failed:" << error.what();
+                     }
+                     m_state.songByIdProvider.invalidate(m_songId);
+                 });
+}
+
+void SongDetailScreen::setPreferFlats(bool preferFlats)
+{
+    if (!row())
+        return;
+    const std::int64_t id = m_songId;
+    whenFinished(m_state.songsRepositoryProvider.run([id, preferFlats](SongsRepository &songs) {
+        songs.setPreferFlats(id, preferFlats);
+    }),
+                 this, [this](const QFuture<void> &future) {
+                     try {
+                         QFuture<void>(future).waitForFinished();
+                     } catch (const std::exception &error) {
+                         qCWarning(mirlReading) << "changing the spelling failed:" << error.what();
+                     }
+                     m_state.songByIdProvider.invalidate(m_songId);
+                 });
+}
+
+void SongDetailScreen::goTo(std::optional<std::int64_t> songId)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!songId || !navigator)
+        return;
+    navigator->replace(new SongDetailScreen(m_state, *songId, m_playlistId, m_songIds));
+}
+
+void SongDetailScreen::goToPrevious()
+{
+    goTo(previousSongId());
+}
+
+void SongDetailScreen::goToNext()
+{
+    goTo(nextSongId());
+}
+
+bool SongDetailScreen::handleBack()
+{
+    if (!m_fullscreen)
+        return false;
+    toggleFullscreen();
+    return true;
+}
+
+void SongDetailScreen::goBack()
+{
+    if (handleBack())
+        return;
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pop();
+}
+
+SongView *SongDetailScreen::songView() const
+{
+    return m_content->songView();
+}
+
+AutoFitSongView *SongDetailScreen::fitView() const
+{
+    return m_content->fitView();
+}
+
+} // namespace mirl

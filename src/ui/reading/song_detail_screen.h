@@ -1,0 +1,228 @@
+#pragma once
+
+#include "data/records.h"
+#include "domain/song.h"
+#include "state/provider.h"
+#include "ui/common/navigator.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVariantAnimation;
+
+namespace mirl {
+
+class AppState;
+class AutoFitSongView;
+class FrameTicker;
+class ReadingContent;
+class ReadingControls;
+class ScreenShortcuts;
+class SongView;
+class ZoomOverlay;
+
+// Width classes of the window, which decide where the reading controls sit.
+enum class WidthClass { narrow, medium, wide, extraWide };
+WidthClass widthClassFor(int width);
+
+// The reading screen of one song: the song transposed and with the capo applied, at a manual
+// size or fitted to the window, in one to three columns, scrolling by itself at the song's own
+// pace. Every reading value the user changes is written to the library at once, so the song
+// opens the same way next time. Its controls (ReadingControls) show this state and call the
+// operations below.
+class SongDetailScreen : public QWidget, public BackHandler
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal defaultPaceSeconds = 210;
+    static constexpr qreal minManualFont = 10;
+    static constexpr qreal maxManualFont = 64;
+    static constexpr qreal lineStep = 80;
+    static constexpr qreal bottomInset = 40;
+
+    SongDetailScreen(AppState &state, std::int64_t songId, std::optional<std::int64_t> playlistId,
+                     QList<std::int64_t> songIds, QWidget *parent = nullptr);
+    ~SongDetailScreen() override;
+
+    AppState &appState() const { return m_state; }
+    std::int64_t songId() const { return m_songId; }
+    std::optional<std::int64_t> playlistId() const { return m_playlistId; }
+    const QList<std::int64_t> &songIds() const { return m_songIds; }
+
+    // What is shown (before the row has been read, the values come from the watched row).
+    int transpose() const;
+    int capo() const;
+    std::optional<qreal> manualFont() const;
+    int manualColumns() const;
+    bool isFitting() const { return !manualFont().has_value(); }
+    qreal fittedFont() const { return m_fittedFont; }
+    int fittedColumns() const { return m_fittedColumns; }
+    // The size and columns shown: manual, or fitted while fitting.
+    qreal shownFont() const;
+    int shownColumns() const;
+    bool isLoaded() const { return m_loaded; }
+    std::optional<SongRow> row() const;
+    std::optional<Song> parsedSong() const;
+    bool starred() const;
+    bool preferFlats() const;
+    std::optional<qreal> savedDuration() const { return m_savedDuration; }
+    qreal paceSeconds() const;
+    bool isPlaying() const { return m_playing; }
+    bool isHolding() const { return m_holding; }
+    bool isFullscreen() const { return m_fullscreen; }
+    bool isScrollable() const { return m_scrollable; }
+    qreal playhead() const { return m_playhead; }
+    std::optional<std::int64_t> previousSongId() const;
+    std::optional<std::int64_t> nextSongId() const;
+    WidthClass widthClass() const { return widthClassFor(width()); }
+    // Whether the reading strip is shown under (wide) or inside (extra wide) the app bar.
+    bool stripShown() const;
+
+    // Scrolling: the offset of the content, how far it can go, the visible height.
+    bool hasScrollPosition() const;
+    qreal scrollOffset() const { return m_offset; }
+    qreal maxScrollExtent() const;
+    qreal viewportHeight() const;
+    qreal pageStep() const;
+
+    // Operations of the controls.
+    void setTranspose(int semitones);
+    void setCapo(int capo);
+    void setSize(std::optional<qreal> font, std::optional<int> columns);
+    void bumpFontSize(qreal delta);
+    void toggleAutoFit();
+    // Ctrl+0: fitting on; nothing when it already is.
+    void fitToScreen();
+    void toggleAutoScroll();
+    void startAutoScroll();
+    void stopAutoScroll();
+    void previewScrollSpeed(double fraction);
+    void commitScrollSpeed(double fraction);
+    void toggleFullscreen();
+    void toggleStar();
+    void setPreferFlats(bool preferFlats);
+    void goToPrevious();
+    void goToNext();
+    void scrollBy(qreal delta);
+    void scrollToTop();
+    void scrollToBottom();
+    void goBack();
+
+    bool handleBack() override;
+
+    // One step of automatic scrolling at `seconds` on a monotonic clock. The frame ticker
+    // calls it with the real time; tests turn the ticker off and call it themselves.
+    void autoScrollTick(double seconds);
+    void setTickerEnabled(bool enabled);
+    // The duration of stepping animations; 0 jumps at once.
+    void setScrollAnimationMs(int ms) { m_scrollAnimationMs = ms; }
+
+    ReadingControls *controls() const { return m_controls; }
+    SongView *songView() const;
+    AutoFitSongView *fitView() const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+signals:
+    // Any value the controls show changed.
+    void stateChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void takeOverRow(const std::optional<SongRow> &row);
+    void scheduleSync();
+    void sync();
+    void relayout();
+    Song transposedSong(const Song &parsed);
+    void writeReadingSize(std::optional<qreal> font, std::optional<int> columns);
+    void applyOffset(qreal offset);
+    void jumpTo(qreal offset);
+    void animateTo(qreal offset);
+    void applyPlayhead();
+    void onContentLaidOut();
+    void onFitted(int columns, qreal font);
+    void setFullscreen(bool fullscreen);
+    void releasePointer();
+    bool handleTouch(QEvent *event);
+    bool handleWheel(QEvent *event);
+    void goTo(std::optional<std::int64_t> songId);
+    QList<std::int64_t> order() const;
+    void installShortcuts();
+
+    AppState &m_state;
+    const std::int64_t m_songId;
+    const std::optional<std::int64_t> m_playlistId;
+    const QList<std::int64_t> m_songIds;
+
+    // Screen state.
+    int m_transpose = 0;
+    int m_capo = 0;
+    bool m_loaded = false;
+    std::optional<qreal> m_font;
+    int m_columns = 1;
+    qreal m_fittedFont = 18;
+    int m_fittedColumns = 1;
+    std::optional<std::pair<std::optional<qreal>, int>> m_savedManual;
+    std::optional<qreal> m_savedDuration;
+    std::optional<qreal> m_previewDuration;
+    bool m_playing = false;
+    bool m_holding = false;
+    std::optional<double> m_lastTick;
+    qreal m_playhead = 0;
+    bool m_fullscreen = false;
+    Qt::WindowStates m_windowStateBeforeFullscreen;
+    bool m_scrollable = false;
+    std::map<int, QPointF> m_touches;
+    std::optional<qreal> m_pinchStartSpan;
+    qreal m_pinchStartFont = 18;
+    QPointF m_focal;
+    qreal m_zoom = 1;
+    std::optional<std::pair<qreal, qreal>> m_zoomAnchor;
+    std::optional<QPointF> m_dragFrom;
+    double m_lastTapSeconds = -1;
+    QPointF m_lastTapAt;
+
+    // The transposed song, kept while the parsed song and the shift stay the same, so the
+    // views keep their layouts.
+    std::optional<Song> m_parsedForShown;
+    int m_shiftForShown = 0;
+    std::optional<Song> m_shown;
+
+    qreal m_offset = 0;
+    bool m_settingScroll = false;
+    bool m_syncScheduled = false;
+    int m_scrollAnimationMs = 180;
+
+    Watch m_rowWatch;
+    Watch m_songWatch;
+    Watch m_playlistWatch;
+    Watch m_stripWatch;
+
+    ReadingControls *m_controls = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QLabel *m_message = nullptr;
+    QWidget *m_progress = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    ReadingContent *m_content = nullptr;
+    ZoomOverlay *m_zoomOverlay = nullptr;
+    QVariantAnimation *m_scrollAnimation = nullptr;
+    FrameTicker *m_ticker = nullptr;
+    bool m_tickerEnabled = true;
+    QElapsedTimer m_clock;
+    ScreenShortcuts *m_shortcuts = nullptr;
+};
+
+} // namespace mirl

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "domain/song.h"
+#include "ui/theme/mirl_palette.h"
+
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPainter;
+
+namespace mirl {
+
+// What a song sheet is laid out for. Colours are not part of it: the layout names palette
+// roles and takes the colours when it paints, so a theme change repaints without laying out.
+struct SongLayoutOptions
+{
+    static constexpr qreal defaultFontSize = 19;
+
+    qreal fontSize = defaultFontSize; // lyric size in logical pixels
+    bool preferFlats = false; // chord spelling; the song itself is never changed
+    int columns = 1; // requested; the sheet uses at most as many as its break points allow
+    qreal width = 0; // the whole width of the sheet
+
+    friend bool operator==(const SongLayoutOptions &, const SongLayoutOptions &) = default;
+};
+
+// The chord sheet of one song laid out at one width: every text run, box and tab block at its
+// place, the sheet's height, and the unwrapped width of each line. Computing it measures the
+// text once; painting and measuring read it and never lay out again. An immutable value that
+// shares its data, so copies are cheap.
+class SongLayout
+{
+public:
+    // The kinds of the sheet's elements, in the order the song gives them.
+    enum class ElementKind { sectionLabel, line, comment, instrumental, tabBlock };
+
+    // One column of the sheet: the elements [first, end) of the whole list.
+    struct ColumnSpan
+    {
+        int first = 0;
+        int end = 0;
+        friend bool operator==(const ColumnSpan &, const ColumnSpan &) = default;
+    };
+
+    // One piece of text as drawn: its baseline origin, the font and the palette role of its
+    // colour. Exposed for tests and for tools that inspect the sheet.
+    struct TextRun
+    {
+        QPointF origin;
+        QString text;
+        QFont font;
+        MirlPalette::Role role = MirlPalette::Role::ink;
+        QRectF bounds;
+    };
+
+    // An empty sheet (no song): nothing to draw, height 0.
+    SongLayout();
+
+    static SongLayout compute(const Song &song, const SongLayoutOptions &options);
+
+    const SongLayoutOptions &options() const;
+    qreal height() const;
+    // The kinds of all elements, in order.
+    const QList<ElementKind> &elements() const;
+    // The columns the sheet is drawn in (one when no break was chosen). A cut element between
+    // two columns (a blank line) belongs to neither.
+    const QList<ColumnSpan> &columns() const;
+    // For every line-level element (chord lines, plain lyrics, blank lines, comments,
+    // instrumental rows), in order, its width if it were never wrapped. Section labels and tab
+    // blocks have none. Fitting derives the widest line per unit of font size from these.
+    const QList<qreal> &naturalLineWidths() const;
+
+    QList<TextRun> textRuns() const;
+
+    // Draws the parts of the sheet that meet `exposed` (sheet coordinates; an empty rectangle
+    // draws everything) in the colours of `palette`.
+    void paint(QPainter &painter, const MirlPalette &palette, const QRectF &exposed = {}) const;
+
+    bool isSameObject(const SongLayout &other) const noexcept { return d == other.d; }
+
+    // The chord size of a lyric size: 0.84 of it, rounded half away from zero.
+    static qreal chordSizeFor(qreal fontSize);
+
+private:
+    friend class SongLayoutBuilder;
+    struct Data;
+    explicit SongLayout(std::shared_ptr<const Data> data);
+
+    std::shared_ptr<const Data> d;
+};
+
+// A font of `families` at a size in logical pixels that may have a fraction (fitting gives
+// such sizes), so text grows smoothly with the size.
+QFont readingFont(const QStringList &families, qreal pixelSize, int weight, bool italic = false);
+
+} // namespace mirl

@@ -1,0 +1,173 @@
+// Draws the playlist screens and dialogs in each theme variant into PNG files, for looking at
+// them without a display. Not a test: run it by hand.
+// Usage: mirl-playlists-screenshots <output folder>
+#include "exchange/embedded_fonts.h"
+#include "state/app_state.h"
+#include "ui/common/modal_overlay.h"
+#include "ui/common/navigator.h"
+#include "ui/playlists/gesture_list_view.h"
+#include "ui/playlists/playlist_color_picker.h"
+#include "ui/playlists/playlist_detail_screen.h"
+#include "ui/playlists/playlist_picker.h"
+#include "ui/playlists/playlist_tags_dialog.h"
+#include "ui/playlists/playlists_list_model.h"
+#include "ui/playlists/playlists_list_screen.h"
+#include "ui/shell/home_screen.h"
+#include "ui/shell/mirl_chords_app.h"
+#include "ui/shell/tab_placeholder_screen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget &window, const QString &path)
+{
+    settle();
+    const bool ok = window.grab().save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
+    return ok;
+}
+
+void closeLayers(QWidget &window)
+{
+    for (auto *layer : window.findChildren<mirl::ModalOverlay *>()) {
+        if (layer->isVisible())
+            layer->dismiss();
+    }
+    settle();
+}
+
+void fill(mirl::AppState &state)
+{
+    const QStringList titles { u"Autumn Leaves"_s,  u"Blue Bossa"_s, u"Café Blues"_s,
+                               u"Take Five"_s,      u"So What"_s,    u"Summertime"_s,
+                               u"All the Things"_s, u"Misty"_s,      u"Solar"_s,
+                               u"Nardis"_s,         u"Footprints"_s, u"Black Orpheus"_s };
+    QList<std::int64_t> songs;
+    for (const QString &title : titles) {
+        songs.append(state.songsRepositoryProvider
+                         .run([title](mirl::SongsRepository &repo) {
+                             return repo.upsertFromChordPro(u"{title: "_s + title
+                                                            + u"}\n{artist: The Band}\n[C]la\n"_s);
+                         })
+                         .result());
+    }
+    const QStringList names {
+        u"Friday gig"_s, u"Rehearsal"_s, u"Wedding set"_s,   u"Jazz standards"_s, u"Ballads"_s,
+        u"Église"_s,     u"Open mic"_s,  u"Sunday brunch"_s, u"Warm-up"_s,        QString()
+    };
+    const QStringList colors { u"red"_s,  u"orange"_s, u"amber"_s,  u"green"_s, u"teal"_s,
+                               u"blue"_s, u"indigo"_s, u"purple"_s, u""_s,      u"sepia"_s };
+    for (int i = 0; i < names.size(); ++i) {
+        state.playlistsRepositoryProvider
+            .run([&, i](mirl::PlaylistsRepository &repo) {
+                const auto id = repo.createPlaylist(names[i]);
+                repo.replacePlaylistContents(id, songs.mid(0, (i * 5) % 13));
+                if (!colors[i].isEmpty())
+                    repo.setColor(id, colors[i]);
+                if (i % 3 == 0)
+                    repo.setTags(id, { u"live"_s, u"acoustic"_s });
+                else if (i % 3 == 1)
+                    repo.setTags(id, { u"practice"_s });
+            })
+            .waitForFinished();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 2) {
+        QTextStream(stderr) << "usage: mirl-playlists-screenshots <output folder>\n";
+        return 2;
+    }
+    const QDir out(args.at(1));
+    QDir().mkpath(out.path());
+    mirl::registerEmbeddedFonts();
+
+    QTemporaryDir scratch;
+    mirl::AppState state(mirl::AppStateOptions { .databaseFile = scratch.filePath(u"lib.sqlite"_s),
+                                                 .preferencesFile = scratch.filePath(u"p.ini"_s),
+                                                 .launchArgs = {} });
+    auto *list = new mirl::PlaylistsListScreen(state);
+    mirl::MirlChordsApp window(state.themeVariantProvider, state.incomingFilesProvider,
+                               new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
+                               list);
+    window.resize(760, 860);
+    window.show();
+    window.home()->selectTab(mirl::HomeScreen::playlistsTab);
+
+    bool ok = true;
+    const auto variants = { mirl::MirlThemeVariant::light, mirl::MirlThemeVariant::paper,
+                            mirl::MirlThemeVariant::dark };
+    state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
+    ok &= save(window, out.filePath(u"list-empty-light.png"_s));
+    fill(state);
+    state.playlistsListProvider.invalidate();
+    state.playlistTagsProvider.invalidate();
+
+    for (const auto variant : variants) {
+        state.themeVariantProvider.set(variant);
+        const QString name = mirl::themeVariantName(variant);
+        const auto shot = [&](const QString &what) {
+            ok &= save(window, out.filePath(what + u'-' + name + u".png"_s));
+        };
+        shot(u"list"_s);
+
+        // Mid-swipe on the second tile.
+        auto *view = list->listView();
+        const QRect second = view->visualRect(view->model()->index(1, 0));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, second.center() + QPoint(200, 0));
+        QTest::mouseMove(view->viewport(), second.center() + QPoint(80, 0));
+        QTest::mouseMove(view->viewport(), second.center());
+        shot(u"list-swipe"_s);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, second.center() + QPoint(180, 0));
+
+        auto selection = state.playlistSelectionProvider.value();
+        selection.insert(list->model()->rows().at(0).id);
+        selection.insert(list->model()->rows().at(2).id);
+        state.playlistSelectionProvider.set(selection);
+        shot(u"list-selection"_s);
+        state.playlistSelectionProvider.set({});
+
+        auto colour = mirl::pickPlaylistColor(list, u"teal"_s);
+        shot(u"colour-picker"_s);
+        closeLayers(window);
+        auto tags = mirl::editPlaylistTags(list, { u"live"_s },
+                                           { u"live"_s, u"acoustic"_s, u"practice"_s, u"jazz"_s });
+        shot(u"tags-dialog"_s);
+        closeLayers(window);
+        auto picked = mirl::showPlaylistPicker(list, state, { 1, 2, 3 });
+        shot(u"picker-sheet"_s);
+        closeLayers(window);
+
+        auto *detail = new mirl::PlaylistDetailScreen(state, list->model()->rows().at(3).id);
+        mirl::Navigator::of(list)->push(detail);
+        shot(u"detail"_s);
+        detail->searchField()->setText(u"so"_s);
+        shot(u"detail-search"_s);
+        mirl::Navigator::of(list)->pop();
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,200 @@
+#include "domain/chordpro_parser.h"
+#include "ui/reading/auto_fit.h"
+#include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/song_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+namespace {
+
+// A song whose height is proportional to the font size, divided among the columns, with
+// `lines` lines of the given widths per unit of font size.
+FitMeasure proportional(QList<qreal> heightPerFont, QList<qreal> widthsPerFont = { 10 })
+{
+    return [heightPerFont, widthsPerFont](qreal font, int columns) {
+        QList<qreal> widths;
+        for (const qreal w : widthsPerFont)
+            widths.append(w * font);
+        return FitProbe { heightPerFont.at(columns - 1) * font, widths };
+    };
+}
+
+TEST(AutoFit, ColumnsTheWidthAllows)
+{
+    const QList<std::pair<qreal, int>> cases {
+        { 599, 1 },          { 600, 2 }, { 899, 2 }, { 900, 3 },
+        { 5000, 3 },         { 0, 1 },   { -5, 1 },  { std::numeric_limits<qreal>::infinity(), 1 },
+        { std::nan(""), 1 },
+    };
+    for (const auto &[width, columns] : cases)
+        EXPECT_EQ(AutoFit::maxColumnsFor(width), columns) << width;
+}
+
+TEST(AutoFit, FoldWidthIsTheSecondWidestOfMoreThanTenLines)
+{
+    EXPECT_EQ(measureFoldWidth({}, 10), 0);
+    EXPECT_EQ(measureFoldWidth({ 0, -1 }, 10), 0);
+    EXPECT_EQ(measureFoldWidth({ 100, 300, 200 }, 10), 30);
+    QList<qreal> eleven(10, 100);
+    eleven.append(900);
+    eleven.append(200);
+    EXPECT_EQ(measureFoldWidth(eleven, 10), 20);
+}
+
+TEST(AutoFit, TooLongSongStaysAtTheSmallestSizeWithoutFitting)
+{
+    AutoFit fit;
+    const auto result = fit.run(599, 500, proportional({ 1000 }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, (FitResult { 1, 12 }));
+    EXPECT_FALSE(fit.results().value(1).fits);
+    EXPECT_EQ(fit.results().keys(), QList<int> { 1 }) << "599 wide tries one column only";
+}
+
+TEST(AutoFit, ShortSongGrowsToTheLargestSize)
+{
+    AutoFit fit;
+    EXPECT_EQ(fit.run(500, 1000, proportional({ 2 })), (FitResult { 1, 64 }));
+    EXPECT_TRUE(fit.results().value(1).fits);
+}
+
+TEST(AutoFit, ConvergesInProportionAndRefitsAtOnce)
+{
+    AutoFit fit;
+    const auto first = fit.run(500, 1000, proportional({ 40 }));
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->fontSize, 25, 0.5);
+    EXPECT_LE(fit.measurements(), 7);
+    fit.run(500, 1000, proportional({ 40 }));
+    EXPECT_EQ(fit.measurements(), 1) << "a new run starts from the last result";
+}
+
+TEST(AutoFit, ChoiceBetweenColumnCounts)
+{
+    struct Case
+    {
+        const char *name;
+        QList<qreal> heightPerFont; // one, two, three columns
+        FitResult expected;
+    };
+    const QList<Case> cases {
+        // One column is stuck at 12 and too tall; two give a size within 1 that fits.
+        { "only more columns fit", { 100, 80, 80 }, FitResult { 2, 12.5 } },
+        // Both fit within 1 of each other: one column stays.
+        { "both fit, near", { 50, 49, 49 }, FitResult { 1, 20 } },
+        // Three columns give a clearly larger size.
+        { "larger size wins", { 50, 30, 20 }, FitResult { 3, 50 } },
+        // Nothing fits; near sizes: the shorter layout wins.
+        { "neither fits, shorter wins", { 200, 150, 190 }, FitResult { 2, 12 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AutoFit fit;
+        const auto result = fit.run(1000, 1000, proportional(c.heightPerFont, { 1 }));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->columns, c.expected.columns);
+        EXPECT_NEAR(result->fontSize, c.expected.fontSize, 0.5);
+    }
+}
+
+TEST(AutoFit, LinesThatWouldFoldKeepOneColumn)
+{
+    // Eleven lines: the widest alone (one extreme line) does not decide, the second widest
+    // does. At width 1000 two columns are 496 wide; a second-widest line of 42 per unit of
+    // font would need a size below 12 there.
+    QList<qreal> widths(9, 5);
+    widths.append(200);
+    widths.append(42);
+    AutoFit fit;
+    fit.run(1000, 1000, proportional({ 100, 10, 10 }, widths));
+    EXPECT_EQ(fit.results().keys(), QList<int> { 1 });
+
+    widths.last() = 40; // 496 / 40 = 12.4: two columns can be tried, capped at that size
+    AutoFit wider;
+    const auto result = wider.run(1000, 1000, proportional({ 100, 10, 10 }, widths));
+    EXPECT_EQ(wider.results().keys(), (QList<int> { 1, 2 }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->columns, 2) << "fits where one column at 12 does not";
+    EXPECT_LE(result->fontSize, 12.4);
+}
+
+TEST(AutoFit, UnmeasurableHeightsResolveOrWait)
+{
+    AutoFit infinite;
+    EXPECT_EQ(infinite.run(800, std::numeric_limits<qreal>::infinity(), proportional({ 5 })),
+              (FitResult { 1, 18 }));
+    EXPECT_EQ(infinite.measurements(), 0);
+    EXPECT_TRUE(infinite.shown());
+
+    AutoFit empty;
+    EXPECT_FALSE(empty.run(800, 600, proportional({ 0, 0 })));
+    EXPECT_FALSE(empty.shown()) << "nothing is drawn until a run resolves";
+}
+
+QString shortLinesSong(int verses)
+{
+    QString text = u"{title: Short}\n"_s;
+    for (int v = 0; v < verses; ++v) {
+        text += u"[Verse]\n"_s;
+        for (int l = 0; l < 4; ++l)
+            text += u"[G]la la [C]la\n"_s;
+    }
+    return text;
+}
+
+TEST(AutoFitSongView, WidthDecidesHowManyColumnsATallSongTakes)
+{
+    const QList<std::pair<int, int>> cases { { 599, 1 }, { 600, 2 }, { 900, 3 } };
+    for (const auto &[width, columns] : cases) {
+        AutoFitSongView view;
+        view.setSong(ChordProParser::parse(shortLinesSong(6)));
+        view.setAvailableHeight(1000);
+        QSignalSpy fitted(&view, &AutoFitSongView::fitted);
+        view.fitTo(width);
+        ASSERT_EQ(fitted.size(), 1);
+        EXPECT_EQ(view.chosen().columns, columns) << width;
+        EXPECT_EQ(view.songView()->columns(), columns);
+        EXPECT_EQ(view.heightForWidth(width), view.songView()->heightForWidth(width));
+    }
+}
+
+TEST(AutoFitSongView, RefitsOnlyWhenWidthHeightOrKeyChange)
+{
+    AutoFitSongView view;
+    view.setSong(ChordProParser::parse(shortLinesSong(2)));
+    view.setAvailableHeight(500);
+    QSignalSpy fitted(&view, &AutoFitSongView::fitted);
+    view.fitTo(500);
+    view.fitTo(500);
+    EXPECT_EQ(fitted.size(), 1);
+    view.setSong(ChordProParser::parse(shortLinesSong(3))); // text alone: no refit
+    view.fitTo(500);
+    EXPECT_EQ(fitted.size(), 1);
+    view.setFitKey(FitKey { 1, 2, false });
+    view.fitTo(500);
+    view.setAvailableHeight(300);
+    view.fitTo(500);
+    view.fitTo(501);
+    EXPECT_EQ(fitted.size(), 4);
+}
+
+TEST(AutoFitSongView, DrawsNothingBeforeAFitResolves)
+{
+    AutoFitSongView view;
+    view.setAvailableHeight(500);
+    view.fitTo(400); // a song without sections has no height to measure
+    EXPECT_FALSE(view.isShown());
+    EXPECT_EQ(view.heightForWidth(400), 0);
+    EXPECT_FALSE(view.songView()->isVisibleTo(&view));
+}
+
+} // namespace
+} // namespace mirl

@@ -1,0 +1,429 @@
+#include "reading_fixture.h"
+#include "ui/common/transient_message.h"
+#include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/song_view.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+namespace {
+
+using test::longSong;
+using test::ReadingFixture;
+using test::waitUntil;
+
+using SongScreen = ReadingFixture;
+
+QString firstChord(const SongDetailScreen &screen)
+{
+    const Song song
+        = screen.isFitting() ? screen.fitView()->songView()->song() : screen.songView()->song();
+    return song.sections().at(0).lines().at(0).fragments().at(0).chord()->render();
+}
+
+TEST_F(SongScreen, DrawsTheChordsMovedByTranspositionMinusCapo)
+{
+    struct Case
+    {
+        int transpose;
+        int capo;
+        QString chord;
+    };
+    for (const Case &c : QList<Case> { { 0, 2, u"A#"_s }, { 2, 2, u"C"_s }, { 2, 0, u"D"_s } }) {
+        const std::int64_t id = addSong(u"{title: T}\n[C]la [G]la"_s);
+        onSongs([id, c](SongsRepository &songs) {
+            songs.setTranspose(id, c.transpose);
+            songs.setCapo(id, c.capo);
+        });
+        SongDetailScreen *screen = open(id);
+        EXPECT_EQ(firstChord(*screen), c.chord) << c.transpose << " " << c.capo;
+        navigator().pop();
+    }
+}
+
+TEST_F(SongScreen, StoredValuesAreClampedWhereTheyEnter)
+{
+    const std::int64_t id = addSong(longSong(2));
+    onSongs([id](SongsRepository &songs) {
+        songs.setReadingSize(id, 80, 5);
+        songs.setScrollDuration(id, 30);
+    });
+    SongDetailScreen *screen = open(id);
+    EXPECT_EQ(screen->manualFont(), 64);
+    EXPECT_EQ(screen->manualColumns(), 3);
+    EXPECT_EQ(screen->paceSeconds(), 90);
+    EXPECT_EQ(screen->songView()->fontSize(), 64);
+}
+
+TEST_F(SongScreen, MissingSongSaysSo)
+{
+    auto *screen = new SongDetailScreen(state(), 4242, std::nullopt, {});
+    navigator().push(screen);
+    auto *message = test::child<QLabel>(screen, u"songMessage"_s);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(waitUntil([message] { return message->text() == u"Song not found"_s; }));
+    EXPECT_FALSE(screen->isLoaded());
+    screen->toggleStar(); // needs the row: nothing happens
+}
+
+TEST_F(SongScreen, KeyBindingsFireOnEveryPressAndRepeat)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        std::function<void(SongDetailScreen &)> before;
+        std::function<bool(SongDetailScreen &)> check;
+    };
+    const auto bumped = [](qreal delta) {
+        return [delta](SongDetailScreen &s) { return s.manualFont() == 40 + delta; };
+    };
+    const auto nothing = [](SongDetailScreen &) {};
+    const QList<Case> cases {
+        { "Ctrl+Up",
+          Qt::Key_Up,
+          Qt::ControlModifier,
+          {},
+          nothing,
+          [](SongDetailScreen &s) { return s.transpose() == 1; } },
+        { "Ctrl+Down",
+          Qt::Key_Down,
+          Qt::ControlModifier,
+          {},
+          nothing,
+          [](SongDetailScreen &s) { return s.transpose() == -1; } },
+        { "Ctrl+Up at 11",
+          Qt::Key_Up,
+          Qt::ControlModifier,
+          {},
+          [](SongDetailScreen &s) { s.setTranspose(11); },
+          [](SongDetailScreen &s) { return s.transpose() == 11; } },
+        { "=", Qt::Key_Equal, Qt::NoModifier, u"="_s, nothing, bumped(1) },
+        { "Shift+=", Qt::Key_Plus, Qt::ShiftModifier, u"+"_s, nothing, bumped(1) },
+        { "Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, {}, nothing, bumped(1) },
+        { "Ctrl+Shift+=",
+          Qt::Key_Plus,
+          Qt::ControlModifier | Qt::ShiftModifier,
+          {},
+          nothing,
+          bumped(1) },
+        { "Ctrl+keypad +",
+          Qt::Key_Plus,
+          Qt::ControlModifier | Qt::KeypadModifier,
+          {},
+          nothing,
+          bumped(1) },
+        { "-", Qt::Key_Minus, Qt::NoModifier, u"-"_s, nothing, bumped(-1) },
+        { "Ctrl+keypad -",
+          Qt::Key_Minus,
+          Qt::ControlModifier | Qt::KeypadModifier,
+          {},
+          nothing,
+          bumped(-1) },
+        { "Ctrl+0",
+          Qt::Key_0,
+          Qt::ControlModifier,
+          {},
+          [](SongDetailScreen &s) { s.setSize(20, 1); },
+          [](SongDetailScreen &s) { return s.isFitting(); } },
+        { "Ctrl+keypad 0",
+          Qt::Key_0,
+          Qt::ControlModifier | Qt::KeypadModifier,
+          {},
+          [](SongDetailScreen &s) { s.setSize(20, 1); },
+          [](SongDetailScreen &s) { return s.isFitting(); } },
+        { "F11",
+          Qt::Key_F11,
+          Qt::NoModifier,
+          {},
+          nothing,
+          [](SongDetailScreen &s) { return s.isFullscreen(); } },
+        { "F", Qt::Key_F, Qt::NoModifier, u"f"_s, nothing,
+          [](SongDetailScreen &s) { return s.isFullscreen(); } },
+        { "Escape in full screen",
+          Qt::Key_Escape,
+          Qt::NoModifier,
+          {},
+          [](SongDetailScreen &s) { s.toggleFullscreen(); },
+          [](SongDetailScreen &s) { return !s.isFullscreen() && s.isVisible(); } },
+        { "Space", Qt::Key_Space, Qt::NoModifier, u" "_s, nothing,
+          [](SongDetailScreen &s) { return s.isPlaying(); } },
+        { "Down",
+          Qt::Key_Down,
+          Qt::NoModifier,
+          {},
+          nothing,
+          [](SongDetailScreen &s) { return s.scrollOffset() == 80; } },
+        { "Page Down",
+          Qt::Key_PageDown,
+          Qt::NoModifier,
+          {},
+          nothing,
+          [](SongDetailScreen &s) {
+              return std::abs(s.scrollOffset() - std::round(0.85 * s.viewportHeight())) <= 1;
+          } },
+        { "End",
+          Qt::Key_End,
+          Qt::NoModifier,
+          {},
+          nothing,
+          [](SongDetailScreen &s) { return s.scrollOffset() == s.maxScrollExtent(); } },
+        { "Home",
+          Qt::Key_Home,
+          Qt::NoModifier,
+          {},
+          [](SongDetailScreen &s) { s.scrollToBottom(); },
+          [](SongDetailScreen &s) { return s.scrollOffset() == 0; } },
+        { "Up",
+          Qt::Key_Up,
+          Qt::NoModifier,
+          {},
+          [](SongDetailScreen &s) { s.scrollBy(200); },
+          [](SongDetailScreen &s) { return s.scrollOffset() == 120; } },
+    };
+    // A manual size large enough to scroll: one layout per opening, no fitting.
+    const std::int64_t id = addSong(longSong(3));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        onSongs([id](SongsRepository &songs) {
+            songs.setTranspose(id, 0);
+            songs.setReadingSize(id, 40, 1);
+        });
+        SongDetailScreen *screen = open(id);
+        c.before(*screen);
+        QTest::keyClick(screen, c.key, c.modifiers);
+        EXPECT_TRUE(c.check(*screen));
+        if (screen->isFullscreen())
+            screen->toggleFullscreen();
+        navigator().pop();
+    }
+
+    // A held key repeats: every repeat steps again.
+    SongDetailScreen *screen = open(id);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(screen, &press);
+    }
+    EXPECT_EQ(screen->scrollOffset(), 240);
+}
+
+TEST_F(SongScreen, EscapeGoesBackAndStarTogglesTheStoredStar)
+{
+    const std::int64_t id = addSong(longSong(1));
+    SongDetailScreen *screen = open(id);
+    QTest::keyClick(screen, Qt::Key_S);
+    EXPECT_TRUE(waitUntil([screen] { return screen->starred(); }));
+    EXPECT_TRUE(rowOf(id)->starred);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(navigator().depth(), 1);
+}
+
+TEST_F(SongScreen, AutomaticScrollingSweepsTheSongInItsPace)
+{
+    const std::int64_t id = addSong(longSong());
+    SongDetailScreen *screen = open(id);
+    ASSERT_TRUE(screen->isScrollable());
+    const qreal viewport = screen->viewportHeight();
+    const qreal content = screen->maxScrollExtent() + viewport;
+
+    // Started at the very bottom it jumps to the top first.
+    screen->scrollToBottom();
+    screen->startAutoScroll();
+    EXPECT_EQ(screen->scrollOffset(), 0);
+    EXPECT_EQ(screen->playhead(), 0);
+
+    // Without a stored pace the whole song passes the reading line in 210 seconds.
+    screen->autoScrollTick(1000); // resynchronises, moves nothing
+    EXPECT_EQ(screen->playhead(), 0);
+    screen->autoScrollTick(1000 + 105);
+    EXPECT_NEAR(screen->playhead(), content / 2, 1e-6);
+    EXPECT_NEAR(screen->scrollOffset(), content / 2 - viewport / 2, 1e-6);
+    screen->autoScrollTick(1000 + 210);
+    EXPECT_FALSE(screen->isPlaying()) << "the end of the song stops it";
+    EXPECT_EQ(screen->scrollOffset(), screen->maxScrollExtent());
+}
+
+TEST_F(SongScreen, HoldingFreezesAndReleaseGoesOnFromWhereThePageWasDragged)
+{
+    const std::int64_t id = addSong(longSong());
+    onSongs([id](SongsRepository &songs) { songs.setScrollDuration(id, 30); });
+    SongDetailScreen *screen = open(id);
+    const qreal viewport = screen->viewportHeight();
+    const qreal content = screen->maxScrollExtent() + viewport;
+    screen->startAutoScroll();
+    screen->autoScrollTick(0);
+    screen->autoScrollTick(45); // a stored 30 plays in 90 seconds
+    EXPECT_NEAR(screen->playhead(), content / 2, 1e-6);
+
+    QWidget *page = screen->scrollArea()->viewport();
+    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(screen->isHolding());
+    const qreal held = screen->scrollOffset();
+    screen->autoScrollTick(60);
+    EXPECT_EQ(screen->scrollOffset(), held);
+
+    screen->scrollArea()->verticalScrollBar()->setValue(100); // the reader drags the page
+    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_FALSE(screen->isHolding());
+    EXPECT_EQ(screen->playhead(), 100 + viewport / 2);
+    screen->autoScrollTick(61); // resynchronises
+    EXPECT_EQ(screen->scrollOffset(), 100);
+    screen->autoScrollTick(62);
+    EXPECT_GT(screen->scrollOffset(), 100);
+}
+
+TEST_F(SongScreen, FittingAndManualSizesFollowTheOperations)
+{
+    const std::int64_t id = addSong(longSong(2));
+    SongDetailScreen *screen = open(id);
+    ASSERT_TRUE(screen->isFitting());
+    const qreal fitted = screen->fittedFont();
+    const int fittedColumns = screen->fittedColumns();
+
+    // A step while fitting starts from the fitted size and keeps the fitted columns.
+    screen->bumpFontSize(1);
+    EXPECT_EQ(screen->manualFont(), fitted + 1);
+    EXPECT_EQ(screen->manualColumns(), fittedColumns);
+    EXPECT_EQ(rowOf(id)->readingFontSize, fitted + 1);
+
+    screen->setSize(20, 2);
+    screen->toggleAutoFit();
+    EXPECT_TRUE(screen->isFitting());
+    EXPECT_EQ(rowOf(id)->readingFontSize, std::nullopt);
+    QTest::keyClick(screen, Qt::Key_0, Qt::ControlModifier);
+    QTest::keyClick(screen, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(screen->isFitting()) << "Ctrl+0 twice leaves fitting on";
+
+    screen->toggleAutoFit(); // the fit button: back to the earlier manual size
+    EXPECT_EQ(screen->manualFont(), 20);
+    EXPECT_EQ(screen->manualColumns(), 2);
+    EXPECT_EQ(rowOf(id)->readingColumns, 2);
+
+    screen->setSize(3, 9);
+    EXPECT_EQ(screen->manualFont(), 10);
+    EXPECT_EQ(screen->manualColumns(), 3);
+}
+
+TEST_F(SongScreen, ControlWheelZoomsAndPlainWheelScrolls)
+{
+    const std::int64_t id = addSong(longSong());
+    onSongs([id](SongsRepository &songs) { songs.setReadingSize(id, 20, 1); });
+    SongDetailScreen *screen = open(id);
+    QWidget *page = screen->scrollArea()->viewport();
+    const auto wheel = [page](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), page->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page, &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(screen->manualFont(), 21);
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(screen->manualFont(), 19);
+    EXPECT_EQ(screen->scrollOffset(), 0);
+    wheel(-120, Qt::NoModifier);
+    EXPECT_GT(screen->scrollOffset(), 0);
+}
+
+TEST_F(SongScreen, PinchTurnsFittingOffAndZoomsWithinTheBounds)
+{
+    const std::int64_t id = addSong(longSong());
+    SongDetailScreen *screen = open(id);
+    const qreal fitted = screen->fittedFont();
+    QPointingDevice *device = QTest::createTouchDevice();
+    QWidget *page = screen->scrollArea()->viewport();
+
+    QTest::touchEvent(page, device).press(0, QPoint(100, 200)).press(1, QPoint(200, 200));
+    EXPECT_FALSE(screen->isFitting()) << "the fitted size becomes manual";
+    EXPECT_EQ(screen->manualFont(), fitted);
+    QTest::touchEvent(page, device).move(0, QPoint(50, 200)).move(1, QPoint(250, 200));
+    QTest::touchEvent(page, device).release(0, QPoint(50, 200)).release(1, QPoint(250, 200));
+    EXPECT_EQ(screen->manualFont(), std::clamp(std::round(fitted * 2), 10.0, 64.0));
+
+    // However far the fingers spread, the size stays within the bounds.
+    QTest::touchEvent(page, device).press(0, QPoint(100, 200)).press(1, QPoint(101, 200));
+    QTest::touchEvent(page, device).move(0, QPoint(0, 200)).move(1, QPoint(600, 200));
+    QTest::touchEvent(page, device).release(0, QPoint(0, 200)).release(1, QPoint(600, 200));
+    EXPECT_EQ(screen->manualFont(), 64);
+}
+
+TEST_F(SongScreen, PreviousAndNextFollowTheListOrThePlaylist)
+{
+    const std::int64_t a = addSong(u"{title: A}\nla"_s);
+    const std::int64_t b = addSong(u"{title: B}\nla"_s);
+    const std::int64_t c = addSong(u"{title: C}\nla"_s);
+
+    SongDetailScreen *screen = open(b, std::nullopt, { a, b, c });
+    EXPECT_EQ(screen->previousSongId(), a);
+    QTest::keyClick(screen, Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([this, c] { return top() && top()->songId() == c; }));
+    EXPECT_EQ(navigator().depth(), 2) << "replaced, not pushed";
+    SongDetailScreen *last = top();
+    QTest::keyClick(last, Qt::Key_Right); // the last song: nothing
+    EXPECT_EQ(top(), last);
+    navigator().pop();
+
+    std::int64_t playlist = 0;
+    state()
+        .playlistsRepositoryProvider
+        .run([&playlist, a, c](PlaylistsRepository &playlists) {
+            playlist = playlists.createPlaylist(u"Set"_s);
+            playlists.replacePlaylistContents(playlist, { c, a });
+        })
+        .waitForFinished();
+    SongDetailScreen *inPlaylist = open(a, playlist, { a, b, c });
+    EXPECT_TRUE(waitUntil([inPlaylist, c] { return inPlaylist->previousSongId() == c; }));
+    EXPECT_EQ(inPlaylist->nextSongId(), std::nullopt);
+    navigator().pop();
+
+    SongDetailScreen *alone = open(a);
+    EXPECT_EQ(alone->previousSongId(), std::nullopt);
+    EXPECT_EQ(alone->nextSongId(), std::nullopt);
+}
+
+TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
+{
+    const std::int64_t id = addSong(longSong(2));
+    SongDetailScreen *screen = open(id);
+    screen->setTranspose(3);
+    screen->setCapo(1);
+    screen->setSize(22, 2);
+    screen->commitScrollSpeed(1.0);
+    EXPECT_EQ(screen->paceSeconds(), 90);
+    screen->stopAutoScroll();
+    screen->setPreferFlats(true);
+    EXPECT_TRUE(waitUntil([screen] { return screen->preferFlats(); }));
+    navigator().pop();
+
+    const auto row = rowOf(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->transpose, 3);
+    EXPECT_EQ(row->capo, 1);
+    EXPECT_EQ(row->readingFontSize, 22);
+    EXPECT_EQ(row->readingColumns, 2);
+    EXPECT_EQ(row->scrollDuration, 90);
+    EXPECT_TRUE(row->openedAt.has_value());
+
+    SongDetailScreen *again = open(id);
+    EXPECT_EQ(again->transpose(), 3);
+    EXPECT_EQ(again->capo(), 1);
+    EXPECT_EQ(again->manualFont(), 22);
+    EXPECT_EQ(again->manualColumns(), 2);
+    EXPECT_EQ(again->savedDuration(), 90);
+    EXPECT_TRUE(again->preferFlats());
+    EXPECT_EQ(firstChord(*again), u"D"_s) << "C moved up 3 and down 1, spelt as written";
+}
+
+} // namespace
+} // namespace mirl
