@@ -209,23 +209,23 @@ QFuture<void> ImportFlow::importFolder(const QString &path)
     return done->future();
 }
 
-QFuture<void> ImportFlow::importScan(const FolderScan &scan)
+QFuture<void> ImportFlow::importScan(const FolderScan &scan, const ImportSources &unwritten)
 {
-    if (scan.sources().isEmpty()) {
+    if (scan.sources().isEmpty() && unwritten.isEmpty()) {
         if (isShown())
             TransientMessage::showMessage(m_context, u"No chord sheets found in folder"_s);
         return sequence({});
     }
     const PromisePtr done = newPromise();
     whenFinished(askImportAsPlaylists(m_context, scan), this,
-                 [this, done, scan](const QFuture<std::optional<bool>> &asked) {
+                 [this, done, scan, unwritten](const QFuture<std::optional<bool>> &asked) {
                      const std::optional<bool> answer = asked.result();
                      if (!answer || !isShown()) {
                          settle(done);
                          return;
                      }
                      const auto playlistsFrom = *answer ? std::optional(scan) : std::nullopt;
-                     whenFinished(run(scan.sources(), playlistsFrom), this,
+                     whenFinished(run(scan.sources() + unwritten, playlistsFrom), this,
                                   [this, done](const QFuture<void> &) { settle(done); });
                  });
     return done->future();
@@ -335,40 +335,43 @@ QFuture<void> ImportFlow::importArchives(const QStringList &archives)
     const PromisePtr done = newPromise();
     const QString parent = QDir::tempPath();
     whenFinished(runInBackground([archives, parent] { return unpackArchives(archives, parent); }),
-                 this, [this, done](const QFuture<QString> &unpacked) {
+                 this, [this, done](const QFuture<UnpackedArchives> &unpacking) {
                      QString error;
-                     const std::optional<QString> folder = resultOf(unpacked, &error);
-                     if (!folder) {
+                     const std::optional<UnpackedArchives> unpacked = resultOf(unpacking, &error);
+                     if (!unpacked) {
                          report(error);
                          settle(done);
                          return;
                      }
-                     m_temporaryFolders.append(*folder);
-                     const auto finish = [this, done, folder = *folder] {
+                     const QString folder = unpacked->folder;
+                     const ImportSources unwritten = unpacked->unwritten;
+                     m_temporaryFolders.append(folder);
+                     const auto finish = [this, done, folder] {
                          removeTemporaryFolder(folder);
                          settle(done);
                      };
-                     whenFinished(
-                         runInBackground([folder = *folder] { return walkFolder(folder); }), this,
-                         [this, finish](const QFuture<FolderScan> &walked) {
-                             QString walkError;
-                             const std::optional<FolderScan> scan = resultOf(walked, &walkError);
-                             if (!scan) {
-                                 report(walkError);
-                                 finish();
-                                 return;
-                             }
-                             if (!isShown()) {
-                                 finish();
-                                 return;
-                             }
-                             // An archive with a manifest is a playlist by definition: no question.
-                             const QFuture<void> imported = scan->manifests().empty()
-                                 ? importScan(*scan)
-                                 : run(scan->sources(), *scan);
-                             whenFinished(imported, this,
-                                          [finish](const QFuture<void> &) { finish(); });
-                         });
+                     whenFinished(runInBackground([folder] { return walkFolder(folder); }), this,
+                                  [this, finish, unwritten](const QFuture<FolderScan> &walked) {
+                                      QString walkError;
+                                      const std::optional<FolderScan> scan
+                                          = resultOf(walked, &walkError);
+                                      if (!scan) {
+                                          report(walkError);
+                                          finish();
+                                          return;
+                                      }
+                                      if (!isShown()) {
+                                          finish();
+                                          return;
+                                      }
+                                      // An archive with a manifest is a playlist by definition: no
+                                      // question.
+                                      const QFuture<void> imported = scan->manifests().empty()
+                                          ? importScan(*scan, unwritten)
+                                          : run(scan->sources() + unwritten, *scan);
+                                      whenFinished(imported, this,
+                                                   [finish](const QFuture<void> &) { finish(); });
+                                  });
                  });
     return done->future();
 }

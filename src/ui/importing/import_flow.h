@@ -46,7 +46,9 @@ public:
     // first, then the archives, then each folder.
     QFuture<void> importPaths(const QStringList &paths);
     // A scanned folder, asking whether its folders become playlists.
-    QFuture<void> importScan(const FolderScan &scan);
+    // `unwritten` holds the entries of an unpacked archive that never reached the disk; they are
+    // imported with the scan so the summary counts each of them as failed.
+    QFuture<void> importScan(const FolderScan &scan, const ImportSources &unwritten = {});
     // Paths handed over by the operating system or the command line, after a confirmation when
     // there are files among them.
     QFuture<void> importOpened(const QStringList &paths);
