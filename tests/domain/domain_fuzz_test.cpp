@@ -357,7 +357,22 @@ TEST(DomainFuzzTest, MutatedPlainTextSheetsKeepTheirInvariants)
                    [](const QString &text, int, std::mt19937 &) { return checkPlainText(text); });
 }
 
-TEST(DomainFuzzTest, HostileTextsYieldSongs)
+namespace {
+
+QString mebibyteSoup()
+{
+    std::mt19937 random(1);
+    const QString soup = QStringLiteral("[]{}: aG#b/\u266F(x*)\t");
+    QString text(1 << 20, Qt::Uninitialized);
+    std::uniform_int_distribution<qsizetype> pick(0, soup.size() - 1);
+    for (QChar &c : text)
+        c = soup[pick(random)];
+    return text;
+}
+
+// Texts at the edges of what the readers may meet: stray surrogates, control characters,
+// every code unit, and lines a megabyte long.
+QList<QString> hostileTexts()
 {
     QString everyCodeUnit;
     for (int u = 0; u <= 0xFFFF; ++u)
@@ -366,14 +381,7 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
     for (int u = 0; u <= 0xFFFF; u += 7)
         everyCodeUnitBracketed += u"[C" + QString(QChar(static_cast<char16_t>(u))) + u"]x";
 
-    std::mt19937 random(1);
-    const QString soup = QStringLiteral("[]{}: aG#b/\u266F(x*)\t");
-    QString mebibyteSoup(1 << 20, Qt::Uninitialized);
-    std::uniform_int_distribution<qsizetype> pick(0, soup.size() - 1);
-    for (QChar &c : mebibyteSoup)
-        c = soup[pick(random)];
-
-    const QList<QString> texts = {
+    return {
         QString(QChar(0xD800)),
         QString(QChar(0xDC00)) + QChar(0xD800) + u"[" + QChar(0xD800) + u"]",
         u"{title: " + QString(QChar(0xDFFF)) + u"}\n[C" + QChar(0xD83D) + u"]a\n[" + QChar(0xDE00)
@@ -383,7 +391,7 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
         everyCodeUnit,
         everyCodeUnitBracketed,
         QString(1 << 20, u'a'),
-        mebibyteSoup,
+        mebibyteSoup(),
         repeated(QStringLiteral("["), 1 << 20),
         repeated(QStringLiteral("]"), 1 << 20),
         repeated(QStringLiteral("{"), 1 << 20),
@@ -405,7 +413,21 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
         u"[G]" + repeated(QStringLiteral("x2 (a"), 50000),
         repeated(QStringLiteral("a "), 100000),
     };
-    for (const QString &text : texts) {
+}
+
+} // namespace
+
+// One case per text, so that each stays well inside the time a test may take.
+class HostileTextTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(HostileTextTest, YieldsSongs)
+{
+    const QList<QString> texts = hostileTexts();
+    ASSERT_LT(GetParam(), texts.size());
+    {
+        const QString &text = texts[GetParam()];
         Song song;
         ASSERT_NO_THROW(song = ChordProParser::parse(text));
         QString written;
@@ -424,11 +446,18 @@ TEST(DomainFuzzTest, HostileTextsYieldSongs)
         checkLayout(sheet.song);
         ASSERT_NO_THROW(ChordProParser::parse(ChordProWriter::write(sheet.song)));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(DomainFuzzTest, HostileTextTest,
+                         ::testing::Range(0, static_cast<int>(hostileTexts().size())));
+
+TEST(DomainFuzzTest, HostileTextsYieldSongs)
+{
     // Brackets at the size of a line: one chord per "[G]", nothing lost or invented.
     const Song many = ChordProParser::parse(repeated(QStringLiteral("[G]"), 100000));
     ASSERT_EQ(many.sections().size(), 1);
     EXPECT_EQ(many.sections()[0].lines()[0].fragments().size(), 100000);
-    const Song soupSong = ChordProParser::parse(mebibyteSoup);
+    const Song soupSong = ChordProParser::parse(mebibyteSoup());
     EXPECT_LE(soupSong.sections().size(), 1);
 }
 
