@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -169,14 +170,67 @@ BENCHMARK(BM_PlainInsertOfTheSameRows)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// (b) The whole list without a query.
+// (b), (c) Each list and search query side by side with the raw SQL that gives the same ids
+// in the same order, run alternately in each iteration so both meet the same machine. The
+// benchmark's time is the query's; `raw_ms` is the raw SQL's and `ratio` the query's time over
+// it, so the cost of building the records shows whatever the load. The ids are compared once
+// before timing: a raw query that does not give the query's ids stops the benchmark.
+using Clock = std::chrono::steady_clock;
+
+QList<std::int64_t> rawIds(mirl::sql::Connection &db, const QString &sql,
+                           const std::optional<QString> &parameter = std::nullopt)
+{
+    mirl::sql::Statement statement = db.prepare(sql);
+    if (parameter)
+        statement.bind(1, *parameter);
+    QList<std::int64_t> ids;
+    while (statement.step())
+        ids.append(statement.int64(0));
+    return ids;
+}
+
+template<typename Query>
+void sideBySide(benchmark::State &state, mirl::sql::Connection &db, Query query,
+                const QString &rawSql, const std::optional<QString> &parameter = std::nullopt)
+{
+    QList<std::int64_t> listed;
+    for (const mirl::SongListItem &item : query())
+        listed.append(item.id);
+    if (listed != rawIds(db, rawSql, parameter)) {
+        state.SkipWithError("the raw SQL gives other ids or another order");
+        return;
+    }
+    Clock::duration queryTime {};
+    Clock::duration rawTime {};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(query());
+        queryTime += Clock::now() - start;
+        state.PauseTiming();
+        const auto rawStart = Clock::now();
+        benchmark::DoNotOptimize(rawIds(db, rawSql, parameter));
+        rawTime += Clock::now() - rawStart;
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["hits"] = static_cast<double>(listed.size());
+    state.counters["raw_ms"]
+        = std::chrono::duration<double, std::milli>(rawTime).count() / iterations;
+    state.counters["ratio"] = std::chrono::duration<double>(queryTime).count()
+        / std::chrono::duration<double>(rawTime).count();
+}
+
+// (b) The whole list without a query, against a bare ordered SELECT id.
 void BM_ListSongs(benchmark::State &state)
 {
     Library &library = libraryOf(static_cast<int>(state.range(0)));
     const auto sort = static_cast<mirl::SongSort>(state.range(1));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            library.songs.listSongs(sort, { .ascending = sort == mirl::SongSort::title }));
+    const bool ascending = sort == mirl::SongSort::title;
+    const QString column = sort == mirl::SongSort::title ? u"title_sort"_s : u"opened_at"_s;
+    sideBySide(
+        state, library.database.connection(),
+        [&] { return library.songs.listSongs(sort, { .ascending = ascending }); },
+        u"SELECT id FROM songs ORDER BY "_s + column + (ascending ? u" ASC"_s : u" DESC"_s));
 }
 BENCHMARK(BM_ListSongs)
     ->ArgsProduct({ { 10000, 100000 },
@@ -184,63 +238,17 @@ BENCHMARK(BM_ListSongs)
                       static_cast<int>(mirl::SongSort::openedAt) } })
     ->Unit(benchmark::kMillisecond);
 
-// What the list would cost without the three source texts (chordpro, lyrics_text,
-// chords_text) in its rows: the same id order, then one pass reading only the columns a list
-// line shows. Not an API of the library; a figure for deciding on a lighter list record.
-void BM_ListWithoutSourceTexts(benchmark::State &state)
-{
-    struct Line
-    {
-        QString title;
-        std::optional<QString> subtitle;
-        std::optional<QString> songKey;
-        bool starred = false;
-        std::optional<std::int64_t> openedAt;
-    };
-    mirl::sql::Connection &db = libraryOf(static_cast<int>(state.range(0))).database.connection();
-    for (auto _ : state) {
-        mirl::sql::Statement ordered = db.prepare(u"SELECT id FROM songs ORDER BY title_sort");
-        QHash<std::int64_t, qsizetype> placeOf;
-        while (ordered.step())
-            placeOf.insert(ordered.int64(0), placeOf.size());
-        std::vector<Line> lines(static_cast<std::size_t>(placeOf.size()));
-        mirl::sql::Statement all
-            = db.prepare(u"SELECT id, title, subtitle, song_key, starred, opened_at FROM songs");
-        while (all.step()) {
-            lines[static_cast<std::size_t>(placeOf.value(all.int64(0)))]
-                = Line { all.text(1), all.optionalText(2), all.optionalText(3), all.boolean(4),
-                         all.optionalInt64(5) };
-        }
-        benchmark::DoNotOptimize(lines);
-    }
-}
-BENCHMARK(BM_ListWithoutSourceTexts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// (c) Searches. The corpus draws its lyrics from a vocabulary of 84 words, so a lyric word
-// matches nearly every song; a title number matches one. `hits` says how many came back.
+// (c) Searches, against a bare FTS5 MATCH with its ranking. The corpus draws its lyrics from a
+// vocabulary of 84 words, so a lyric word matches nearly every song; a title number matches
+// one.
 void search(benchmark::State &state, const QString &query)
 {
     Library &library = libraryOf(static_cast<int>(state.range(0)));
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        const QList<mirl::SongListItem> rows
-            = library.songs.listSongs(mirl::SongSort::title, { .query = query });
-        hits = static_cast<std::size_t>(rows.size());
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["hits"] = static_cast<double>(hits);
-}
-
-void searchIdsOnly(benchmark::State &state, const QString &query)
-{
-    Library &library = libraryOf(static_cast<int>(state.range(0)));
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        const QList<std::int64_t> ids = mirl::searchSongIds(library.database.connection(), query);
-        hits = static_cast<std::size_t>(ids.size());
-        benchmark::DoNotOptimize(ids);
-    }
-    state.counters["hits"] = static_cast<double>(hits);
+    sideBySide(
+        state, library.database.connection(),
+        [&] { return library.songs.listSongs(mirl::SongSort::title, { .query = query }); },
+        u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ? ORDER BY rank"_s,
+        mirl::buildFtsQuery(query));
 }
 
 BENCHMARK_CAPTURE(search, OneCommonWord, u"love"_s)
@@ -259,30 +267,24 @@ BENCHMARK_CAPTURE(search, ThreeWordsOneRare, u"love road 4321"_s)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(searchIdsOnly, OneCommonWord, u"love"_s)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(searchIdsOnly, ThreeCommonWords, u"golden river morning"_s)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
 
-// A filter that passes about half the library, bound as one id array.
+// A filter that passes about half the library, against the same ids in SQL alone.
 void BM_ListSongsTaggedLive(benchmark::State &state)
 {
     Library &library = libraryOf(static_cast<int>(state.range(0)));
     const std::int64_t live = library.database.connection()
                                   .queryInt64(u"SELECT id FROM tags WHERE name = 'Live'")
                                   .value_or(0);
-    std::size_t hits = 0;
-    for (auto _ : state) {
-        const auto rows
-            = library.songs.listSongs(mirl::SongSort::title, { .requiredTagIds = { live } });
-        hits = static_cast<std::size_t>(rows.size());
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["hits"] = static_cast<double>(hits);
+    sideBySide(
+        state, library.database.connection(),
+        [&] {
+            return library.songs.listSongs(mirl::SongSort::title, { .requiredTagIds = { live } });
+        },
+        u"SELECT id FROM songs WHERE id IN (SELECT song_id FROM song_tags WHERE tag_id = "_s
+            + QString::number(live)
+            + u" UNION SELECT pe.song_id FROM playlist_tags pt JOIN playlist_entries pe "
+              u"ON pe.playlist_id = pt.playlist_id WHERE pt.tag_id = "_s
+            + QString::number(live) + u") ORDER BY title_sort"_s);
 }
 BENCHMARK(BM_ListSongsTaggedLive)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

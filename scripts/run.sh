@@ -45,4 +45,6 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 
-DISPLAY=":$display_number" QT_QPA_PLATFORM=xcb "$app" "$@"
+# The VNC desktop has no window manager: the window fills the desktop and follows its size
+# when the viewer resizes it.
+DISPLAY=":$display_number" QT_QPA_PLATFORM=xcb MIRL_FILL_SCREEN=1 "$app" "$@"

@@ -1,4 +1,5 @@
 #include "exchange/embedded_fonts.h"
+#include "fill_screen.h"
 #include "state/app_state.h"
 #include "state/single_instance.h"
 #include "ui/common/app_icon.h"
@@ -48,7 +49,12 @@ int main(int argc, char **argv)
                          window.raise();
                          window.activateWindow();
                      });
-    window.show();
+    // Without a window manager (the VNC desktop of scripts/run.sh) nothing could move or
+    // resize the window, so it takes the whole screen and follows its size.
+    if (qEnvironmentVariableIsSet("MIRL_FILL_SCREEN"))
+        mirl::showFillingScreen(window);
+    else
+        window.show();
     // Without a window manager (a bare X or VNC desktop) nobody else gives the window the
     // keyboard, and the import question waits for a key.
     window.activateWindow();

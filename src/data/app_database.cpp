@@ -35,10 +35,17 @@ sql::Connection &AppDatabase::connection()
     }
     auto connection = std::make_unique<sql::Connection>(m_path);
     schema::prepare(*connection);
-    // Deleting songs looks up their playlist entries by song. An index changes nothing that
-    // another reader of the file relies on, so files of any version get it when they open.
-    connection->execute(
-        "CREATE INDEX IF NOT EXISTS playlist_entries_song_id ON playlist_entries(song_id)");
+    // Indexes change nothing that another reader of the file relies on, so files of any
+    // version get these when they open. Deleting songs looks up their playlist entries by
+    // song. The song list reads songs_list alone: it holds every column a list shows or sorts
+    // by, a few dozen bytes a song, where the rows themselves carry kilobytes of text.
+    // They only speed reading up: a file they cannot be made in still opens.
+    try {
+        connection->execute(
+            "CREATE INDEX IF NOT EXISTS playlist_entries_song_id ON playlist_entries (song_id);"
+            "CREATE INDEX IF NOT EXISTS songs_list ON songs (title_sort, title, subtitle, "
+            "song_key, minor, starred, created_at, updated_at, opened_at);");
+    } catch (const sql::DatabaseError &) { }
     m_connection = std::move(connection);
     return *m_connection;
 }

@@ -14,6 +14,7 @@ namespace {
 // Column definitions shared by the tables and by the upgrade steps that add them, so an
 // upgraded file gets exactly the column a new file has.
 #define MIRL_NOW "(CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))"
+// The same expression as schema::changeClockNow.
 #define MIRL_CLOCK "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)"
 
 constexpr const char *songsTitleSort = "title_sort TEXT NOT NULL DEFAULT ''";

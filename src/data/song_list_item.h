@@ -9,7 +9,6 @@
 
 #include "data/records.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -17,7 +16,9 @@
 
 namespace mirl {
 
-// One row of the library list: what the row shows and what its filters and sorts read.
+// One row of the library list: what the row shows and the values its filters look at. The
+// list comes sorted by the database, so the sort dates stay there: turning 100,000 stored
+// times into local date-times would cost more than the rest of the list together.
 struct SongListItem
 {
     std::int64_t id = 0;
@@ -27,9 +28,6 @@ struct SongListItem
     std::optional<QString> songKey;
     bool minor = false;
     bool starred = false;
-    std::optional<QDateTime> openedAt;
-    QDateTime createdAt;
-    QDateTime updatedAt;
 
     friend bool operator==(const SongListItem &, const SongListItem &) = default;
 };
@@ -45,9 +43,6 @@ inline SongListItem listItemOf(const SongRow &row)
         .songKey = row.songKey,
         .minor = row.minor,
         .starred = row.starred,
-        .openedAt = row.openedAt,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
     };
 }
 

@@ -85,14 +85,6 @@ std::optional<QSet<std::int64_t>> filterIds(sql::Connection &connection,
     return restriction;
 }
 
-QList<std::int64_t> idListOf(sql::Statement &statement)
-{
-    QList<std::int64_t> ids;
-    while (statement.step())
-        ids.append(statement.int64(0));
-    return ids;
-}
-
 // The ORDER BY of each sort and direction: chosen from fixed texts, never built from input.
 QStringView orderBy(SongSort sort, bool ascending)
 {
@@ -108,6 +100,10 @@ QStringView orderBy(SongSort sort, bool ascending)
     }
     return u" ORDER BY title_sort ASC";
 }
+
+// Up to this many songs are read by id; more are picked out of one pass over the list index,
+// which reads far fewer pages than looking up thousands of rows one by one.
+constexpr qsizetype maxLookups = 256;
 
 // The list records `statement` selects (songListItemColumns first), in the order of `ids`: a
 // row whose id is not in `ids` is left out, an id without a row is skipped, and a repeated id
@@ -139,10 +135,24 @@ QList<SongListItem> itemsInOrder(sql::Connection &connection, const QList<std::i
 {
     if (ids.isEmpty())
         return {};
+    if (ids.size() > maxLookups) {
+        sql::Statement all
+            = connection.prepare(QString(u"SELECT "_s + songListItemColumns + u" FROM songs"_s));
+        return itemsInOrder(all, ids);
+    }
     sql::Statement statement = connection.prepare(QString(
         u"SELECT "_s + songListItemColumns + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
     statement.bind(1, toJsonArray(ids));
     return itemsInOrder(statement, ids);
+}
+
+QList<SongListItem> readItems(sql::Statement &statement)
+{
+    QList<SongListItem> items;
+    SongRowReader reader;
+    while (statement.step())
+        items.append(reader.readListItem(statement));
+    return items;
 }
 
 } // namespace
@@ -165,21 +175,27 @@ QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
     const auto restriction = filterIds(connection, options);
     if (restriction && restriction->isEmpty())
         return {};
-    if (restriction) {
-        sql::Statement ordered
-            = connection.prepare(QString(u"SELECT id FROM songs WHERE id IN "_s + valuesOfBoundArray
-                                         + orderBy(sort, options.ascending)));
-        ordered.bind(1, toJsonArray(*restriction));
-        return itemsInOrder(connection, idListOf(ordered));
+    if (restriction && restriction->size() <= maxLookups) {
+        sql::Statement few = connection.prepare(
+            QString(u"SELECT "_s + songListItemColumns + u" FROM songs WHERE id IN "_s
+                    + valuesOfBoundArray + orderBy(sort, options.ascending)));
+        few.bind(1, toJsonArray(*restriction));
+        return readItems(few);
     }
-    sql::Statement ordered
-        = connection.prepare(QString(u"SELECT id FROM songs"_s + orderBy(sort, options.ascending)));
-    const QList<std::int64_t> ids = idListOf(ordered);
-    // Every row is wanted: one pass over the table in storage order reads them faster than
-    // looking each one up by id.
-    sql::Statement all
-        = connection.prepare(QString(u"SELECT "_s + songListItemColumns + u" FROM songs"_s));
-    return itemsInOrder(all, ids);
+    // The list index holds every sort column: SQLite walks it in title order, or sorts its
+    // small entries by a date, and never reads a row ("SCAN songs USING COVERING INDEX").
+    sql::Statement ordered = connection.prepare(QString(
+        u"SELECT "_s + songListItemColumns + u" FROM songs"_s + orderBy(sort, options.ascending)));
+    if (!restriction)
+        return readItems(ordered);
+    QList<SongListItem> items;
+    items.reserve(restriction->size());
+    SongRowReader reader;
+    while (ordered.step()) {
+        if (restriction->contains(ordered.int64(0)))
+            items.append(reader.readListItem(ordered));
+    }
+    return items;
 }
 
 QList<SongListItem> searchSongs(sql::Connection &connection, const QString &query)

@@ -49,7 +49,6 @@ SongRow SongRowReader::read(const sql::Statement &row)
 
 SongListItem SongRowReader::readListItem(const sql::Statement &row)
 {
-    const auto openedAt = row.optionalInt64(7);
     return SongListItem {
         .id = row.int64(0),
         .title = row.text(1),
@@ -58,9 +57,6 @@ SongListItem SongRowReader::readListItem(const sql::Statement &row)
         .songKey = row.optionalText(4),
         .minor = row.boolean(5),
         .starred = row.boolean(6),
-        .openedAt = openedAt ? std::optional(m_openedAt.at(*openedAt)) : std::nullopt,
-        .createdAt = m_createdAt.at(row.int64(8)),
-        .updatedAt = m_updatedAt.at(row.int64(9)),
     };
 }
 

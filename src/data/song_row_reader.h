@@ -27,12 +27,14 @@ inline constexpr char16_t songRowColumns[]
       u"reading_columns, tempo, time_sig, copyright, ccli, notes, language, starred, "
       u"opened_at, created_at, updated_at, changed_at";
 
-// The columns of a SongListItem, in the order SongRowReader::readListItem expects.
+// The columns of a SongListItem, in the order SongRowReader::readListItem expects. They are
+// all in the index songs_list (made when the library opens), so a list reads that index and
+// never the rows with their long texts.
 inline constexpr char16_t songListItemColumns[]
     = u"songs.id, songs.title, songs.title_sort, songs.subtitle, songs.song_key, songs.minor, "
-      u"songs.starred, songs.opened_at, songs.created_at, songs.updated_at";
+      u"songs.starred";
 // Columns selected after songListItemColumns start at this position.
-inline constexpr int songListItemColumnCount = 10;
+inline constexpr int songListItemColumnCount = 7;
 
 // Reads the rows of one select of songRowColumns (or songListItemColumns). Turning stored seconds
 // into a local date-time costs more than the rest of a row's small columns, and songs stored by one

@@ -3,6 +3,7 @@
 #include "data/app_database.h"
 #include "data/guid.h"
 #include "data/id_sets.h"
+#include "data/schema.h"
 #include "data/song_derivation.h"
 #include "data/song_row_reader.h"
 #include "data/sqlite.h"
@@ -184,22 +185,29 @@ std::int64_t SongsRepository::upsertFromChordPro(const QString &chordpro,
         std::int64_t id = 0;
         if (existing) {
             id = existing->id;
-            connection().run(u"UPDATE songs SET guid = ?, title = ?, title_sort = ?, "
-                             u"subtitle = ?, chordpro = ?, lyrics_text = ?, chords_text = ?, "
-                             u"song_key = ?, capo = ?, tempo = ?, time_sig = ?, copyright = ?, "
-                             u"prefer_flats = ?, updated_at = ? WHERE id = ?",
-                             guid, columns.title, columns.titleSort, columns.subtitle, source,
-                             columns.lyricsText, columns.chordsText, columns.songKey, columns.capo,
-                             columns.tempo, columns.timeSig, columns.copyright, columns.preferFlats,
-                             nowInSeconds(), id);
+            // The change clock is stamped here rather than by the update trigger, which
+            // would otherwise write the whole row a second time.
+            static const QString update
+                = u"UPDATE songs SET guid = ?, title = ?, title_sort = ?, subtitle = ?, "
+                  u"chordpro = ?, lyrics_text = ?, chords_text = ?, song_key = ?, capo = ?, "
+                  u"tempo = ?, time_sig = ?, copyright = ?, prefer_flats = ?, updated_at = ?, "
+                  u"changed_at = "_s
+                + schema::changeClockNow + u" WHERE id = ?"_s;
+            connection().run(update, guid, columns.title, columns.titleSort, columns.subtitle,
+                             source, columns.lyricsText, columns.chordsText, columns.songKey,
+                             columns.capo, columns.tempo, columns.timeSig, columns.copyright,
+                             columns.preferFlats, nowInSeconds(), id);
         } else {
-            connection().run(u"INSERT INTO songs (guid, title, title_sort, subtitle, chordpro, "
-                             u"lyrics_text, chords_text, song_key, capo, tempo, time_sig, "
-                             u"copyright, prefer_flats) "
-                             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                             guid, columns.title, columns.titleSort, columns.subtitle, source,
-                             columns.lyricsText, columns.chordsText, columns.songKey, columns.capo,
-                             columns.tempo, columns.timeSig, columns.copyright,
+            // Stamped with its change clock at once, so the insert trigger has nothing to
+            // write again.
+            static const QString insert
+                = u"INSERT INTO songs (guid, title, title_sort, subtitle, chordpro, lyrics_text, "
+                  u"chords_text, song_key, capo, tempo, time_sig, copyright, prefer_flats, "
+                  u"changed_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "_s
+                + schema::changeClockNow + u")"_s;
+            connection().run(insert, guid, columns.title, columns.titleSort, columns.subtitle,
+                             source, columns.lyricsText, columns.chordsText, columns.songKey,
+                             columns.capo, columns.tempo, columns.timeSig, columns.copyright,
                              columns.preferFlats);
             id = connection().lastInsertRowId();
         }

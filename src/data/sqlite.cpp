@@ -19,27 +19,36 @@ QString errorMessage(sqlite3 *db, int rc)
 
 // --- Statement -------------------------------------------------------------------------
 
-Statement::Statement(Connection &connection, sqlite3_stmt *statement)
-    : m_connection(&connection), m_statement(statement)
+Statement::Statement(Connection &connection, sqlite3_stmt *statement, QString cacheKey)
+    : m_connection(&connection), m_statement(statement), m_cacheKey(std::move(cacheKey))
 { }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_connection(other.m_connection), m_statement(std::exchange(other.m_statement, nullptr))
+    : m_connection(other.m_connection),
+      m_statement(std::exchange(other.m_statement, nullptr)),
+      m_cacheKey(std::move(other.m_cacheKey))
 { }
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(m_statement);
+        release();
         m_connection = other.m_connection;
         m_statement = std::exchange(other.m_statement, nullptr);
+        m_cacheKey = std::move(other.m_cacheKey);
     }
     return *this;
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_statement);
+    release();
+}
+
+void Statement::release() noexcept
+{
+    if (m_statement)
+        m_connection->giveBack(std::exchange(m_statement, nullptr), m_cacheKey);
 }
 
 void Statement::check(int rc) const
@@ -217,9 +226,21 @@ Connection::Connection(const QString &path, OpenMode mode) : m_path(path)
 
 Connection::~Connection()
 {
-    // Statements are owned by their callers and finalized before this; close_v2 defers the
-    // close until the last one is gone should any outlive the connection.
+    for (sqlite3_stmt *statement : std::as_const(m_idleStatements))
+        sqlite3_finalize(statement);
+    // Statements in use are owned by their callers and go back before this.
     sqlite3_close_v2(m_db);
+}
+
+void Connection::giveBack(sqlite3_stmt *statement, const QString &cacheKey) noexcept
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_db == nullptr || m_idleStatements.contains(cacheKey)) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    m_idleStatements.insert(cacheKey, statement);
 }
 
 void Connection::check(int rc) const
@@ -238,10 +259,13 @@ void Connection::raise(DatabaseError error) const
 Statement Connection::prepare(QStringView sql)
 {
     requireLiveTransaction();
+    QString cacheKey = sql.toString();
+    if (sqlite3_stmt *idle = m_idleStatements.take(cacheKey))
+        return Statement(*this, idle, std::move(cacheKey));
     sqlite3_stmt *statement = nullptr;
     const void *tail = nullptr;
-    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), static_cast<int>(sql.size() * 2),
-                                        &statement, &tail);
+    const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), static_cast<int>(sql.size() * 2),
+                                        SQLITE_PREPARE_PERSISTENT, &statement, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         check(rc);
@@ -255,7 +279,7 @@ Statement Connection::prepare(QStringView sql)
     if (statement == nullptr) {
         throw DatabaseError(u"no statement in: " % sql.toString(), 0);
     }
-    return Statement(*this, statement);
+    return Statement(*this, statement, std::move(cacheKey));
 }
 
 void Connection::execute(const char *sql)

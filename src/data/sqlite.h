@@ -13,6 +13,7 @@
 // - Every failure throws `DatabaseError` with SQLite's message and extended result code.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -104,11 +105,14 @@ public:
 
 private:
     friend class Connection;
-    Statement(Connection &connection, sqlite3_stmt *statement);
+    Statement(Connection &connection, sqlite3_stmt *statement, QString cacheKey);
     void check(int rc) const;
+    // Hands the statement back to the connection's cache, or finalizes it.
+    void release() noexcept;
 
     Connection *m_connection;
     sqlite3_stmt *m_statement;
+    QString m_cacheKey; // the SQL text it is cached under
 };
 
 class Connection
@@ -123,6 +127,11 @@ public:
     Connection &operator=(const Connection &) = delete;
     ~Connection();
 
+    // Statements are prepared once per connection and SQL text, and reused: a repository
+    // runs the same few texts for every song, and preparing them again each time cost more
+    // than running them. A statement is reset and its bindings cleared when it goes back;
+    // while one is in use, preparing the same text gives a second one. Statements must not
+    // outlive their connection.
     Statement prepare(QStringView sql);
 
     // Runs SQL text that takes no values (schema scripts); may hold several statements.
@@ -213,8 +222,13 @@ private:
         bool m_done = false;
     };
 
+    friend class Statement;
+    // A statement coming back from use; kept when no other of its text waits in the cache.
+    void giveBack(sqlite3_stmt *statement, const QString &cacheKey) noexcept;
+
     sqlite3 *m_db = nullptr;
     QString m_path;
+    QHash<QString, sqlite3_stmt *> m_idleStatements;
     int m_transactionDepth = 0;
     int m_savepointCounter = 0;
     // The error after which SQLite rolled the open transaction back; cleared when it ends.
