@@ -1,3 +1,9 @@
-mirl_add_tests(mirl_ui_reading_tests MAIN gui SOURCES reading / auto_fit_test.cpp reading
-               / reading_controls_test.cpp reading / reading_fixture.h reading
-               / song_detail_screen_test.cpp reading / song_view_test.cpp LIBS mirl_ui)
+mirl_add_tests(mirl_ui_reading_tests MAIN gui
+    SOURCES
+        reading/auto_fit_test.cpp
+        reading/reading_controls_test.cpp
+        reading/reading_fixture.h
+        reading/song_detail_screen_test.cpp
+        reading/song_view_test.cpp
+    LIBS mirl_ui
+)
