@@ -35,6 +35,7 @@ IconButton *barButton(const QString &icon, const QString &name, const QString &t
     button->setObjectName(name);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
+    pressOnReturn(button);
     return button;
 }
 

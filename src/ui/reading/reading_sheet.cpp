@@ -6,6 +6,7 @@
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/text_roles.h"
 
+#include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,7 @@ constexpr int inset = 12;
 constexpr int rowGap = 8;
 constexpr qreal radius = 16;
 constexpr int shadowRoom = 10;
+constexpr int revealMs = 180;
 
 ControlButton *sheetButton(ControlButton::Face face, const QString &content, const QString &name,
                            const QString &tooltip, QWidget *parent)
@@ -228,9 +231,30 @@ void ReadingSheet::place()
 void ReadingSheet::open()
 {
     place();
+    m_fullHeight = height();
+    reveal(0);
     show();
     raise();
     activateWindow();
+    // Unfolds from its top-right corner.
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(revealMs);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &t) { reveal(t.toDouble()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ReadingSheet::reveal(qreal t)
+{
+    const qreal heightFactor = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+    setWindowOpacity(std::min(3 * t, 1.0));
+    if (t >= 1) {
+        clearMask();
+        return;
+    }
+    setMask(QRegion(0, 0, width(), std::max(1, int(std::lround(m_fullHeight * heightFactor)))));
 }
 
 void ReadingSheet::paintEvent(QPaintEvent *)

@@ -31,6 +31,7 @@ protected:
 
 private:
     void place();
+    void reveal(qreal t);
 
     SongDetailScreen &m_screen;
     QWidget *m_anchor;
@@ -39,6 +40,7 @@ private:
     bool m_flats;
     std::optional<qreal> m_size;
     int m_columns;
+    int m_fullHeight = 0;
 
     PaintedText *m_transposeValue;
     ControlButton *m_transposeDown;

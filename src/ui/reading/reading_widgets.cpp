@@ -4,6 +4,7 @@
 #include "ui/theme/text_roles.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -148,6 +149,45 @@ void ControlButton::paintEvent(QPaintEvent *)
         break;
     }
     }
+}
+
+void ControlButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (isEnabled())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+namespace {
+
+class ReturnPresses : public QObject
+{
+public:
+    explicit ReturnPresses(QAbstractButton *button) : QObject(button) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void pressOnReturn(QAbstractButton *button)
+{
+    button->installEventFilter(new ReturnPresses(button));
 }
 
 ControlDivider::ControlDivider(int spacing, QWidget *parent) : QWidget(parent), m_spacing(spacing)

@@ -58,6 +58,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return and Enter press the focused button too (Space belongs to the song screen).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Face m_face;
@@ -67,6 +69,10 @@ private:
     bool m_outlined = false;
     int m_side = 36;
 };
+
+// Lets Return and Enter press `button` when it has the focus; the song screen keeps Space for
+// automatic scrolling.
+void pressOnReturn(QAbstractButton *button);
 
 // A vertical hairline between groups of controls: 1 wide, 20 high, in `rule`.
 class ControlDivider : public QWidget

@@ -157,8 +157,15 @@ TEST_F(ReadingControlsTest, StripButtonsCallTheScreen)
 
     auto *down = test::child<QAbstractButton>(strip, u"capoDownButton"_s);
     EXPECT_FALSE(down->isEnabled());
-    test::child<QAbstractButton>(strip, u"capoUpButton"_s)->click();
+    // From the keyboard: Return presses the focused control; Space stays the screen's.
+    auto *up = test::child<QAbstractButton>(strip, u"capoUpButton"_s);
+    up->setFocus();
+    QTest::keyClick(up, Qt::Key_Return);
     EXPECT_EQ(screen->capo(), 1);
+    QTest::keyClick(up, Qt::Key_Space);
+    EXPECT_EQ(screen->capo(), 1);
+    EXPECT_TRUE(screen->isPlaying());
+    screen->stopAutoScroll();
     EXPECT_TRUE(down->isEnabled());
     test::child<QAbstractButton>(strip, u"flatsButton"_s)->click();
     EXPECT_TRUE(waitUntil([screen] { return screen->preferFlats(); }));
