@@ -152,6 +152,8 @@ void BM_ScrollWholeList(benchmark::State &state)
     Fixture &fixture = fixtureOf(static_cast<int>(state.range(0)));
     mirl::SongListView *view = fixture.screen->listView();
     QScrollBar *bar = view->verticalScrollBar();
+    // The view lays its rows out on the next turn of the event loop after a new list.
+    waitUntil([&] { return bar->maximum() > 0; });
     int frames = 0;
     double slowestMs = 0;
     for (auto _ : state) {

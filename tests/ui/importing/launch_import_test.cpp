@@ -203,7 +203,7 @@ TEST(LaunchImportTest, FilesOnTheCommandLineImportAfterEnter)
     AppDatabase database(QDir(data).filePath(u"mirl_chords.sqlite"_s));
     SongsRepository songs(database);
     QStringList titles;
-    for (const SongRow &row : songs.listSongs(SongSort::title))
+    for (const auto &row : songs.listSongs(SongSort::title))
         titles.append(row.title);
     EXPECT_THAT(titles, ElementsAre(u"Evening"_s, u"Morning Song"_s, u"Night Walk"_s));
 }
