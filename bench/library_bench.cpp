@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -173,9 +174,23 @@ BENCHMARK(BM_PlainInsertOfTheSameRows)
 // (b), (c) Each list and search query side by side with the raw SQL that gives the same ids
 // in the same order, run alternately in each iteration so both meet the same machine. The
 // benchmark's time is the query's; `raw_ms` is the raw SQL's and `ratio` the query's time over
-// it, so the cost of building the records shows whatever the load. The ids are compared once
-// before timing: a raw query that does not give the query's ids stops the benchmark.
-using Clock = std::chrono::steady_clock;
+// it, so the cost of building the records shows whatever the load. Both are measured in CPU
+// time of this thread, which a busy machine disturbs far less than wall time. The ids are
+// compared once before timing: a raw query that does not give the query's ids stops the
+// benchmark.
+struct ThreadCpuClock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadCpuClock, duration>;
+    static time_point now() noexcept
+    {
+        timespec spec {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+        return time_point(std::chrono::seconds(spec.tv_sec)
+                          + std::chrono::nanoseconds(spec.tv_nsec));
+    }
+};
+using Clock = ThreadCpuClock;
 
 QList<std::int64_t> rawIds(mirl::sql::Connection &db, const QString &sql,
                            const std::optional<QString> &parameter = std::nullopt)
