@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -341,7 +342,9 @@ TEST_F(SongScreen, PinchTurnsFittingOffAndZoomsWithinTheBounds)
     const std::int64_t id = addSong(longSong());
     SongDetailScreen *screen = open(id);
     const qreal fitted = screen->fittedFont();
-    QPointingDevice *device = QTest::createTouchDevice();
+    // The test owns the device it registers.
+    const std::unique_ptr<QPointingDevice> touchDevice(QTest::createTouchDevice());
+    QPointingDevice *device = touchDevice.get();
     QWidget *page = screen->scrollArea()->viewport();
 
     QTest::touchEvent(page, device).press(0, QPoint(100, 200)).press(1, QPoint(200, 200));
