@@ -23,7 +23,7 @@ namespace mirl {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcLibrary, "mirl.library")
+Q_LOGGING_CATEGORY(lcLibrary, "mirl.songlist")
 
 QString failure(const std::exception_ptr &error)
 {
