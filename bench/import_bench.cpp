@@ -47,16 +47,34 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-const QString &songFolder()
+// The corpus songs carry an id line (x_guid); sheets written by hand do not, and each of those
+// is matched to a stored song by its title and artist instead.
+QString songText(int index, bool withId)
 {
-    static const QTemporaryDir dir;
-    static const bool written = [] {
-        for (int i = 0; i < folderSongs; ++i)
-            writeFile(dir.filePath(relativeSongPath(i)), mirl::bench::chordProSong(i).toUtf8());
-        return true;
-    }();
-    (void)written;
-    static const QString path = dir.path();
+    QString text = mirl::bench::chordProSong(index);
+    if (!withId) {
+        const qsizetype start = text.indexOf(u"{x_guid:"_s);
+        text.remove(start, text.indexOf(u'\n', start) - start + 1);
+    }
+    return text;
+}
+
+QString writeSongFolder(const QTemporaryDir &dir, bool withIds)
+{
+    for (int i = 0; i < folderSongs; ++i)
+        writeFile(dir.filePath(relativeSongPath(i)), songText(i, withIds).toUtf8());
+    return dir.path();
+}
+
+const QString &songFolder(bool withIds)
+{
+    static const QTemporaryDir withIdsDir;
+    static const QTemporaryDir withoutIdsDir;
+    if (withIds) {
+        static const QString path = writeSongFolder(withIdsDir, true);
+        return path;
+    }
+    static const QString path = writeSongFolder(withoutIdsDir, false);
     return path;
 }
 
@@ -103,9 +121,10 @@ void report(benchmark::State &state, std::int64_t imported)
     state.counters["songs"] = static_cast<double>(imported) / state.iterations();
 }
 
+// The wall time waits for the disk at each batch's commit; the CPU time is the work.
 void BM_ImportFolder(benchmark::State &state)
 {
-    const QString folder = songFolder();
+    const QString folder = songFolder(state.range(0) != 0);
     std::int64_t imported = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,7 +142,13 @@ void BM_ImportFolder(benchmark::State &state)
     }
     report(state, imported);
 }
-BENCHMARK(BM_ImportFolder)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ImportFolder)
+    ->ArgName("withIds")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 void BM_ImportArchive(benchmark::State &state)
 {

@@ -16,8 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QHash>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -60,13 +62,27 @@ void addPlaylists(Library &library, int songCount)
 }
 
 // Stores `count` corpus songs one upsert after another, all inside one transaction when
-// `oneTransaction` is set.
-std::unique_ptr<Library> storeLibrary(int count, bool oneTransaction)
+// `oneTransaction` is set. With a `state`, the songs are written in chunks whose making is
+// left out of the time, so the figure is the storing alone.
+std::unique_ptr<Library> storeLibrary(int count, bool oneTransaction,
+                                      benchmark::State *state = nullptr)
 {
+    constexpr int chunk = 256;
     auto library = std::make_unique<Library>(u"mirl_chords.sqlite"_s);
     const auto store = [&] {
-        for (int i = 0; i < count; ++i)
-            library->songs.upsertFromChordPro(mirl::bench::chordProSong(i));
+        QStringList songs;
+        for (int i = 0; i < count; ++i) {
+            if (i % chunk == 0) {
+                if (state)
+                    state->PauseTiming();
+                songs.clear();
+                for (int j = i; j < std::min(count, i + chunk); ++j)
+                    songs.append(mirl::bench::chordProSong(j));
+                if (state)
+                    state->ResumeTiming();
+            }
+            library->songs.upsertFromChordPro(songs.at(i % chunk));
+        }
     };
     if (oneTransaction)
         library->database.transaction(store);
@@ -104,7 +120,7 @@ void BM_StoreEachInItsOwnTransaction(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(storeLibrary(count, false));
+        benchmark::DoNotOptimize(storeLibrary(count, false, &state));
     reportPerSong(state, count);
 }
 BENCHMARK(BM_StoreEachInItsOwnTransaction)
@@ -116,7 +132,7 @@ void BM_StoreAllInOneTransaction(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        auto library = storeLibrary(count, true);
+        auto library = storeLibrary(count, true, &state);
         state.PauseTiming();
         addPlaylists(*library, count);
         libraries()[count] = std::move(library);

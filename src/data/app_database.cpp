@@ -2,6 +2,7 @@
 
 #include "data/library_backup.h"
 #include "data/schema.h"
+#include "data/search_index_batch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,13 +39,20 @@ sql::Connection &AppDatabase::connection()
     // Indexes change nothing that another reader of the file relies on, so files of any
     // version get these when they open. Deleting songs looks up their playlist entries by
     // song. The song list reads songs_list alone: it holds every column a list shows or sorts
-    // by, a few dozen bytes a song, where the rows themselves carry kilobytes of text.
+    // by, a few dozen bytes a song, where the rows themselves carry kilobytes of text. A sheet
+    // imported without an id is matched to a stored song by its exact title, which without
+    // songs_title reads the whole table for every file.
     // They only speed reading up: a file they cannot be made in still opens.
     try {
         connection->execute(
             "CREATE INDEX IF NOT EXISTS playlist_entries_song_id ON playlist_entries (song_id);"
             "CREATE INDEX IF NOT EXISTS songs_list ON songs (title_sort, title, subtitle, "
-            "song_key, minor, starred, created_at, updated_at, opened_at);");
+            "song_key, minor, starred, created_at, updated_at, opened_at);"
+            "CREATE INDEX IF NOT EXISTS songs_title ON songs (title);");
+    } catch (const sql::DatabaseError &) { }
+    try {
+        installSearchIndexBatching(*connection);
+        m_indexBatching = true;
     } catch (const sql::DatabaseError &) { }
     m_connection = std::move(connection);
     return *m_connection;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/schema.h"
+#include "data/search_index_batch.h"
 #include "data/sqlite.h"
 
 #include <QString>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace mirl {
@@ -47,16 +49,34 @@ public:
     void close();
 
     // Runs `body` as one transaction: commits when it returns, rolls back when it throws. A
-    // transaction started inside another joins it.
+    // transaction started inside another joins it. The songs it stores are indexed for search
+    // together just before it commits (SearchIndexBatch), so storing many songs this way is
+    // several times faster than storing each in its own.
     template<typename Body> auto transaction(Body &&body)
     {
-        return connection().transaction(std::forward<Body>(body));
+        sql::Connection &db = connection();
+        if (db.inTransaction() || !m_indexBatching)
+            return db.transaction(std::forward<Body>(body));
+        return db.transaction([&] {
+            SearchIndexBatch batch(db);
+            if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+                std::forward<Body>(body)();
+                batch.finish();
+            } else {
+                auto result = std::forward<Body>(body)();
+                batch.finish();
+                return result;
+            }
+        });
     }
 
 private:
     QString m_path;
     std::unique_ptr<sql::Connection> m_connection;
     bool m_closed = false;
+    // False for a file the batching could not be installed in (read-only): it indexes each
+    // song at once.
+    bool m_indexBatching = false;
 };
 
 } // namespace mirl

@@ -16,17 +16,14 @@
 
 namespace mirl {
 
-// One row of the library list: what the row shows and the values its filters look at. The
-// list comes sorted by the database, so the sort dates stay there: turning 100,000 stored
-// times into local date-times would cost more than the rest of the list together.
+// One row of the library list: what the row shows. The database sorts and filters the list,
+// so the sort keys, dates and keys stay there: every text read costs a decoding and an
+// allocation per song, which at 100,000 songs is most of what a list takes.
 struct SongListItem
 {
     std::int64_t id = 0;
     QString title;
-    QString titleSort;
     std::optional<QString> subtitle;
-    std::optional<QString> songKey;
-    bool minor = false;
     bool starred = false;
 
     friend bool operator==(const SongListItem &, const SongListItem &) = default;
@@ -38,10 +35,7 @@ inline SongListItem listItemOf(const SongRow &row)
     return SongListItem {
         .id = row.id,
         .title = row.title,
-        .titleSort = row.titleSort,
         .subtitle = row.subtitle,
-        .songKey = row.songKey,
-        .minor = row.minor,
         .starred = row.starred,
     };
 }
@@ -56,3 +50,7 @@ struct PlaylistSongItem : SongListItem
 };
 
 } // namespace mirl
+
+// Lists of records grow by moving their bytes instead of moving each text one by one.
+Q_DECLARE_TYPEINFO(mirl::SongListItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(mirl::PlaylistSongItem, Q_RELOCATABLE_TYPE);

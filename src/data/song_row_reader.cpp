@@ -52,11 +52,8 @@ SongListItem SongRowReader::readListItem(const sql::Statement &row)
     return SongListItem {
         .id = row.int64(0),
         .title = row.text(1),
-        .titleSort = row.text(2),
-        .subtitle = row.optionalText(3),
-        .songKey = row.optionalText(4),
-        .minor = row.boolean(5),
-        .starred = row.boolean(6),
+        .subtitle = row.optionalText(2),
+        .starred = row.boolean(3),
     };
 }
 

@@ -31,10 +31,9 @@ inline constexpr char16_t songRowColumns[]
 // all in the index songs_list (made when the library opens), so a list reads that index and
 // never the rows with their long texts.
 inline constexpr char16_t songListItemColumns[]
-    = u"songs.id, songs.title, songs.title_sort, songs.subtitle, songs.song_key, songs.minor, "
-      u"songs.starred";
+    = u"songs.id, songs.title, songs.subtitle, songs.starred";
 // Columns selected after songListItemColumns start at this position.
-inline constexpr int songListItemColumnCount = 7;
+inline constexpr int songListItemColumnCount = 4;
 
 // Reads the rows of one select of songRowColumns (or songListItemColumns). Turning stored seconds
 // into a local date-time costs more than the rest of a row's small columns, and songs stored by one

@@ -80,14 +80,23 @@ void linkNames(sql::Connection &connection, const NameLinks &links, std::int64_t
     sql::Statement addName = connection.prepare(links.addName);
     sql::Statement findName = connection.prepare(links.findName);
     sql::Statement link = connection.prepare(links.link);
-    for (const QString &name : names) {
-        addName.reset();
-        addName.bind(1, name).run();
+    // Most names are already stored (an artist's songs, the usual tags): looked up first, a
+    // name is added only when it is new.
+    const auto stored = [&](const QString &name) -> std::optional<std::int64_t> {
         findName.reset();
         findName.bind(1, name);
-        if (!findName.step())
+        return findName.step() ? std::optional(findName.int64(0)) : std::nullopt;
+    };
+    for (const QString &name : names) {
+        std::optional<std::int64_t> found = stored(name);
+        if (!found) {
+            addName.reset();
+            addName.bind(1, name).run();
+            found = stored(name);
+        }
+        if (!found)
             throw sql::DatabaseError(u"name not stored: "_s + name, 0);
-        const std::int64_t nameId = findName.int64(0);
+        const std::int64_t nameId = *found;
         link.reset();
         link.bindAll(songId, nameId).run();
     }

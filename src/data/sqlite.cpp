@@ -155,13 +155,7 @@ double Statement::real(int column) const
 
 QString Statement::text(int column) const
 {
-    // The file stores UTF-8: reading it as such converts once, where asking SQLite for UTF-16
-    // would convert into a buffer of its own and copy that again.
-    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const int bytes = sqlite3_column_bytes(m_statement, column);
-    if (data == nullptr)
-        return QString();
-    return QString::fromUtf8(data, bytes);
+    return optionalText(column).value_or(QString());
 }
 
 QByteArray Statement::blob(int column) const
@@ -194,9 +188,16 @@ std::optional<double> Statement::optionalReal(int column) const
 
 std::optional<QString> Statement::optionalText(int column) const
 {
-    if (isNull(column))
-        return std::nullopt;
-    return text(column);
+    // The file stores UTF-8: reading it as such converts once, where asking SQLite for UTF-16
+    // would convert into a buffer of its own and copy that again. Only a NULL (or a failed
+    // conversion) gives no pointer, so the type is asked only then.
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (data == nullptr) {
+        if (isNull(column))
+            return std::nullopt;
+        return QString();
+    }
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
 }
 
 // --- Connection ------------------------------------------------------------------------
@@ -319,11 +320,14 @@ Connection::Scope::Scope(Connection &connection, ScopeKind kind)
     m_connection.requireLiveTransaction();
     if (m_connection.m_transactionDepth == 0)
         m_connection.m_rollbackCause.reset();
+    // Prepared once and kept, like every statement: an import opens a savepoint per file.
+    // Savepoints are named by depth, so a few names serve every nesting; SQLite allows a name
+    // again once the savepoint that had it has ended.
     if (kind == ScopeKind::transaction) {
-        m_connection.execute("BEGIN IMMEDIATE");
+        m_connection.run(u"BEGIN IMMEDIATE");
     } else {
-        m_name = u"mirl_sp_" % QString::number(++m_connection.m_savepointCounter);
-        m_connection.execute(QByteArray("SAVEPOINT " + m_name.toLatin1()).constData());
+        m_name = u"mirl_sp_" % QString::number(m_connection.m_transactionDepth);
+        m_connection.run(QString(u"SAVEPOINT " % m_name));
     }
     ++m_connection.m_transactionDepth;
 }
@@ -333,9 +337,9 @@ void Connection::Scope::commit()
     // Committing what SQLite already rolled back would only say "no transaction is active".
     m_connection.requireLiveTransaction();
     if (m_kind == ScopeKind::transaction)
-        m_connection.execute("COMMIT");
+        m_connection.run(u"COMMIT");
     else
-        m_connection.execute(QByteArray("RELEASE " + m_name.toLatin1()).constData());
+        m_connection.run(QString(u"RELEASE " % m_name));
     m_done = true;
     --m_connection.m_transactionDepth;
 }

@@ -230,7 +230,6 @@ private:
     QString m_path;
     QHash<QString, sqlite3_stmt *> m_idleStatements;
     int m_transactionDepth = 0;
-    int m_savepointCounter = 0;
     // The error after which SQLite rolled the open transaction back; cleared when it ends.
     mutable std::optional<DatabaseError> m_rollbackCause;
 };

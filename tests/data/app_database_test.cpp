@@ -61,14 +61,15 @@ TEST(AppDatabase, CreatesVersionElevenSchemaInNewFile)
               (QStringList { u"songs"_s, u"authors"_s, u"song_authors"_s, u"tags"_s, u"song_tags"_s,
                              u"playlists"_s, u"playlist_entries"_s, u"playlist_tags"_s,
                              u"tombstones"_s, u"songs_fts"_s }));
-    EXPECT_EQ(
-        names(connection, u"trigger"_s),
-        (QStringList { u"songs_ai"_s, u"songs_ad"_s, u"songs_au"_s, u"songs_clock_ai"_s,
-                       u"songs_clock_au"_s, u"songs_guid_au"_s, u"songs_tombstone_ad"_s,
-                       u"playlists_clock_ai"_s, u"playlists_clock_au"_s, u"playlists_guid_au"_s,
-                       u"playlists_tombstone_ad"_s, u"playlist_entries_clock_insert"_s,
-                       u"playlist_entries_clock_update"_s, u"playlist_entries_clock_delete"_s,
-                       u"playlist_tags_clock_insert"_s, u"playlist_tags_clock_delete"_s }));
+    // The index triggers come last: opening replaces them by the ones that batch indexing.
+    EXPECT_EQ(names(connection, u"trigger"_s),
+              (QStringList { u"songs_clock_ai"_s, u"songs_clock_au"_s, u"songs_guid_au"_s,
+                             u"songs_tombstone_ad"_s, u"playlists_clock_ai"_s,
+                             u"playlists_clock_au"_s, u"playlists_guid_au"_s,
+                             u"playlists_tombstone_ad"_s, u"playlist_entries_clock_insert"_s,
+                             u"playlist_entries_clock_update"_s, u"playlist_entries_clock_delete"_s,
+                             u"playlist_tags_clock_insert"_s, u"playlist_tags_clock_delete"_s,
+                             u"songs_ai"_s, u"songs_ai_batched"_s, u"songs_au"_s, u"songs_ad"_s }));
 }
 
 TEST(AppDatabase, ReopensCurrentFileWithoutChangingIt)
