@@ -455,6 +455,9 @@ void SongDetailScreen::relayout()
 
 void SongDetailScreen::onFitted(int columns, qreal font)
 {
+    // The fit arrives after the page was laid out with the sheet it replaces.
+    if (isFitting())
+        relayout();
     if (columns != m_fittedColumns || font != m_fittedFont) {
         m_fittedColumns = columns;
         m_fittedFont = font;

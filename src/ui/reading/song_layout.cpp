@@ -116,22 +116,22 @@ struct Item
     qreal baseline = 0;
 };
 
-qreal screenDpi()
+} // namespace
+
+qreal readingScreenDpi()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->logicalDotsPerInchY();
     return 96;
 }
 
-} // namespace
-
-QFont readingFont(const QStringList &families, qreal pixelSize, int weight, bool italic)
+QFont readingFont(const QStringList &families, qreal pixelSize, qreal dpi, int weight, bool italic)
 {
     QFont font;
     font.setFamilies(families);
     // Point sizes may have fractions where pixel sizes may not; this is the same size in
     // pixels on the screen the sheet is shown on.
-    font.setPointSizeF(std::max(pixelSize, 1.0) * 72.0 / screenDpi());
+    font.setPointSizeF(std::max(pixelSize, 1.0) * 72.0 / dpi);
     font.setWeight(fontWeight(weight));
     font.setItalic(italic);
     return font;
@@ -162,24 +162,27 @@ public:
         : m_options(options),
           m_fontSize(options.fontSize),
           m_chordSize(SongLayout::chordSizeFor(options.fontSize)),
-          m_spelling(options.preferFlats ? Accidental::flat : Accidental::sharp)
+          m_spelling(options.preferFlats ? Accidental::flat : Accidental::sharp),
+          m_dpi(options.dpi > 0 ? options.dpi : readingScreenDpi())
     {
         const QStringList text = textFontFamilies();
         const QStringList mono = monoFontFamilies();
-        m_lyric = addStyle(readingFont(text, m_fontSize, 400), Role::ink, m_fontSize * 1.2);
-        m_chord = addStyle(readingFont(mono, m_chordSize, 700), Role::accent, m_chordSize * 1.1);
+        m_lyric = addStyle(readingFont(text, m_fontSize, m_dpi, 400), Role::ink, m_fontSize * 1.2);
+        m_chord
+            = addStyle(readingFont(mono, m_chordSize, m_dpi, 700), Role::accent, m_chordSize * 1.1);
         m_annotation
-            = addStyle(readingFont(mono, m_chordSize, 500), Role::muted, m_chordSize * 1.1);
-        m_spaces = addStyle(readingFont(mono, m_fontSize, 400), Role::ink, m_fontSize * 1.2);
-        m_tab = addStyle(readingFont(mono, m_chordSize, 400), Role::ink, m_chordSize * 1.2);
+            = addStyle(readingFont(mono, m_chordSize, m_dpi, 500), Role::muted, m_chordSize * 1.1);
+        m_spaces = addStyle(readingFont(mono, m_fontSize, m_dpi, 400), Role::ink, m_fontSize * 1.2);
+        m_tab = addStyle(readingFont(mono, m_chordSize, m_dpi, 400), Role::ink, m_chordSize * 1.2);
         m_instrumentalText = m_tab;
         m_instrumentalText.role = Role::inkSoft;
         m_instrumentalMarks = m_tab;
         m_instrumentalMarks.role = Role::muted;
-        m_comment = addStyle(readingFont(text, m_chordSize, 500), Role::inkSoft, m_chordSize * 1.3);
-        m_italicComment
-            = addStyle(readingFont(text, m_chordSize, 500, true), Role::inkSoft, m_chordSize * 1.3);
-        QFont label = readingFont(text, labelFontSize, 700);
+        m_comment = addStyle(readingFont(text, m_chordSize, m_dpi, 500), Role::inkSoft,
+                             m_chordSize * 1.3);
+        m_italicComment = addStyle(readingFont(text, m_chordSize, m_dpi, 500, true), Role::inkSoft,
+                                   m_chordSize * 1.3);
+        QFont label = readingFont(text, labelFontSize, m_dpi, 700);
         label.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
         m_label = addStyle(label, Role::ink, 0);
     }
@@ -234,6 +237,7 @@ private:
     qreal m_fontSize;
     qreal m_chordSize;
     Accidental m_spelling;
+    qreal m_dpi;
 
     QList<QFont> m_fonts;
     QList<QFontMetricsF> m_metrics;

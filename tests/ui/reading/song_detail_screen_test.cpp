@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -314,6 +315,25 @@ TEST_F(SongScreen, FittingAndManualSizesFollowTheOperations)
     screen->setSize(3, 9);
     EXPECT_EQ(screen->manualFont(), 10);
     EXPECT_EQ(screen->manualColumns(), 3);
+}
+
+TEST_F(SongScreen, AHugeSongIsFittedWhileTheWindowKeepsAnswering)
+{
+    // Thousands of lines: every trial layout of the fit is slow.
+    const std::int64_t id = addSong(longSong(400));
+    auto *screen = new SongDetailScreen(state(), id, std::nullopt, {});
+    screen->setTickerEnabled(false);
+    navigator().push(screen);
+    ASSERT_TRUE(waitUntil([screen] { return screen->fitView()->isMeasuring(); }));
+
+    // The event loop turns and keys are handled while the fit is measured.
+    bool turned = false;
+    QTimer::singleShot(0, screen, [&turned] { turned = true; });
+    ASSERT_TRUE(waitUntil([&turned] { return turned; }));
+    QTest::keyClick(screen, Qt::Key_Space);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_TRUE(screen->fitView()->isMeasuring()) << "the fit is still under way";
+    EXPECT_FALSE(screen->fitView()->isShown()) << "nothing is drawn before the first fit";
 }
 
 TEST_F(SongScreen, ControlWheelZoomsAndPlainWheelScrolls)
