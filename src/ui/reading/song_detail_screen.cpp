@@ -2,6 +2,7 @@
 
 #include "data/songs_repository.h"
 #include "state/app_state.h"
+#include "ui/common/full_view_request.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/reading_content.h"
@@ -751,6 +752,8 @@ void SongDetailScreen::releasePointer()
 void SongDetailScreen::setFullscreen(bool fullscreen)
 {
     m_fullscreen = fullscreen;
+    // Only the song shows: the shell around the screen hides its tab bar too.
+    requestFullView(this, fullscreen);
     QWidget *window = this->window();
     if (fullscreen) {
         m_windowStateBeforeFullscreen = window->windowState();

@@ -1,7 +1,10 @@
 #include "reading_fixture.h"
 #include "ui/common/transient_message.h"
 #include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/reading_controls.h"
 #include "ui/reading/song_view.h"
+#include "ui/shell/bottom_tabs_bar.h"
+#include "ui/shell/home_screen.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -334,6 +337,38 @@ TEST_F(SongScreen, AHugeSongIsFittedWhileTheWindowKeepsAnswering)
     EXPECT_TRUE(screen->isPlaying());
     EXPECT_TRUE(screen->fitView()->isMeasuring()) << "the fit is still under way";
     EXPECT_FALSE(screen->fitView()->isShown()) << "nothing is drawn before the first fit";
+}
+
+TEST_F(SongScreen, FullScreenShowsOnlyTheSongWithoutTheHomeTabBar)
+{
+    const std::int64_t id = addSong(longSong(1));
+    HomeScreen home(state().incomingFilesProvider, new QWidget(), new QWidget());
+    MirlPalette::attachTo(&home, MirlPalette::light());
+    home.resize(700, 600);
+    home.show();
+    const BottomTabsBar *bar = home.tabsBar();
+    ASSERT_TRUE(bar->isVisible());
+    auto *screen = new SongDetailScreen(state(), id, std::nullopt, {});
+    screen->setTickerEnabled(false);
+    home.navigator(HomeScreen::libraryTab)->push(screen);
+    ASSERT_TRUE(waitUntil([screen] { return screen->isLoaded(); }));
+
+    QTest::keyClick(screen, Qt::Key_F11);
+    ASSERT_TRUE(screen->isFullscreen());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(screen->controls()->appBar()->isVisible());
+    EXPECT_TRUE(test::child<QWidget>(screen, u"exitFullscreenPill"_s)->isVisible());
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(screen->isFullscreen());
+    EXPECT_TRUE(bar->isVisible());
+
+    // A screen closed in full screen gives the bar back too.
+    screen->toggleFullscreen();
+    EXPECT_FALSE(bar->isVisible());
+    home.navigator(HomeScreen::libraryTab)->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(home.isFullScreen());
 }
 
 TEST_F(SongScreen, ControlWheelZoomsAndPlainWheelScrolls)
