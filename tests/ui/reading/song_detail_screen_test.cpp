@@ -1,4 +1,5 @@
 #include "reading_fixture.h"
+#include "state/library_list_state.h"
 #include "ui/common/transient_message.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/reading_controls.h"
@@ -448,6 +449,65 @@ TEST_F(SongScreen, PreviousAndNextFollowTheListOrThePlaylist)
     SongDetailScreen *alone = open(a);
     EXPECT_EQ(alone->previousSongId(), std::nullopt);
     EXPECT_EQ(alone->nextSongId(), std::nullopt);
+}
+
+TEST_F(SongScreen, PreviousAndNextWalkThePlaylistTheSongWasOpenedFrom)
+{
+    const std::int64_t a = addSong(u"{title: A}\nla"_s);
+    const std::int64_t b = addSong(u"{title: B}\nla"_s);
+    const std::int64_t c = addSong(u"{title: C}\nla"_s);
+    const std::int64_t d = addSong(u"{title: D}\nla"_s);
+    std::int64_t playlist = 0;
+    state()
+        .playlistsRepositoryProvider
+        .run([&playlist, a, c, d](PlaylistsRepository &playlists) {
+            playlist = playlists.createPlaylist(u"Set"_s);
+            playlists.replacePlaylistContents(playlist, { c, a, d }); // b is not in the set
+        })
+        .waitForFinished();
+    const auto showing = [this](std::int64_t id) {
+        return waitUntil([this, id] { return top() && top()->songId() == id; });
+    };
+    // Waits until the shown screen has read the playlist.
+    const auto neighbours = [this](std::optional<std::int64_t> previous,
+                                   std::optional<std::int64_t> next) {
+        return waitUntil([&] {
+            return top() && top()->previousSongId() == previous && top()->nextSongId() == next;
+        });
+    };
+
+    // The playlist screen opens its songs with the playlist and no list of its own.
+    open(a, playlist, {});
+    ASSERT_TRUE(neighbours(c, d));
+    EXPECT_TRUE(test::child<QWidget>(top(), u"nextSongButton"_s)->isEnabled());
+
+    QTest::keyClick(top(), Qt::Key_Right);
+    ASSERT_TRUE(showing(d));
+    EXPECT_EQ(top()->playlistId(), playlist) << "the next screen keeps the playlist";
+    ASSERT_TRUE(neighbours(a, std::nullopt));
+    EXPECT_FALSE(test::child<QWidget>(top(), u"nextSongButton"_s)->isEnabled());
+    SongDetailScreen *last = top();
+    QTest::keyClick(last, Qt::Key_Right); // the end of the set: nothing
+    EXPECT_EQ(top(), last);
+
+    QTest::keyClick(top(), Qt::Key_Left);
+    ASSERT_TRUE(showing(a));
+    ASSERT_TRUE(neighbours(c, d));
+    QTest::keyClick(top(), Qt::Key_Left);
+    ASSERT_TRUE(showing(c));
+    ASSERT_TRUE(neighbours(std::nullopt, a));
+    EXPECT_EQ(navigator().depth(), 2) << "each step replaces the screen";
+
+    // The set is reordered while its song is open: the steps follow the new order.
+    state()
+        .playlistsRepositoryProvider
+        .run([playlist, a, c, d](PlaylistsRepository &playlists) {
+            playlists.replacePlaylistContents(playlist, { d, c, a });
+        })
+        .waitForFinished();
+    invalidatePlaylistProviders(state(), playlist);
+    EXPECT_TRUE(neighbours(d, a));
+    EXPECT_NE(top()->nextSongId(), b);
 }
 
 TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
