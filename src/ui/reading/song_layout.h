@@ -15,6 +15,10 @@ class QPainter;
 
 namespace mirl {
 
+namespace layout_parts {
+class SongLayoutBuilder;
+}
+
 // What a song sheet is laid out for. Colours are not part of it: the layout names palette
 // roles and takes the colours when it paints, so a theme change repaints without laying out.
 struct SongLayoutOptions
@@ -90,7 +94,7 @@ public:
     static qreal chordSizeFor(qreal fontSize);
 
 private:
-    friend class SongLayoutBuilder;
+    friend class layout_parts::SongLayoutBuilder;
     struct Data;
     explicit SongLayout(std::shared_ptr<const Data> data);
 

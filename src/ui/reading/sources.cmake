@@ -27,6 +27,9 @@ target_sources(mirl_ui PRIVATE
     reading/song_detail_scrolling.cpp
     reading/song_layout.cpp
     reading/song_layout.h
+    reading/song_layout_elements.cpp
+    reading/song_layout_parts.h
+    reading/song_layout_placement.cpp
     reading/song_route.cpp
     reading/song_route.h
     reading/song_view.cpp
