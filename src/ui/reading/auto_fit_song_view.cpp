@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 Q_LOGGING_CATEGORY(mirlFit, "mirl.ui.reading.fit")
 
@@ -100,7 +101,7 @@ void AutoFitSongView::fitTo(int width)
         m_cancel->store(true);
     m_cancel = std::make_shared<std::atomic_bool>(false);
     const std::uint64_t generation = ++m_generation;
-    m_measuring = true;
+    const bool wasMeasuring = std::exchange(m_measuring, true);
     // Until the result arrives the last sheet stays, whatever the new width: laying a long
     // song out again here would freeze the window. A changed song (new chords after a
     // transposition) is laid out here once at the last size, so what shows is never stale.
@@ -126,7 +127,10 @@ void AutoFitSongView::fitTo(int width)
                          qCWarning(mirlFit) << "fitting the song failed:" << error.what();
                          m_view->releaseLayout();
                      }
+                     emit measuringChanged(false);
                  });
+    if (!wasMeasuring)
+        emit measuringChanged(true);
 }
 
 void AutoFitSongView::takeOutcome(const FitOutcome &outcome, const Song &song)

@@ -79,6 +79,8 @@ public:
 signals:
     // The result of every fit, once it has arrived: the columns and font size now shown.
     void fitted(int columns, qreal fontSize);
+    // A fit started (true) or ended, with or without a result (false).
+    void measuringChanged(bool measuring);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,7 @@
 #include "state/library_list_state.h"
 #include "ui/common/transient_message.h"
 #include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/song_view.h"
 #include "ui/shell/bottom_tabs_bar.h"
@@ -294,6 +295,7 @@ TEST_F(SongScreen, FittingAndManualSizesFollowTheOperations)
     const std::int64_t id = addSong(longSong(2));
     SongDetailScreen *screen = open(id);
     ASSERT_TRUE(screen->isFitting());
+    EXPECT_FALSE(test::child<QWidget>(screen, u"songFitting"_s)->isVisible());
     const qreal fitted = screen->fittedFont();
     const int fittedColumns = screen->fittedColumns();
 
@@ -327,8 +329,12 @@ TEST_F(SongScreen, AHugeSongIsFittedWhileTheWindowKeepsAnswering)
     const std::int64_t id = addSong(longSong(400));
     auto *screen = new SongDetailScreen(state(), id, std::nullopt, {});
     screen->setTickerEnabled(false);
+    test::child<ReadingContent>(screen, u"readingContent"_s)->setFitProgressDelayMs(0);
     navigator().push(screen);
     ASSERT_TRUE(waitUntil([screen] { return screen->fitView()->isMeasuring(); }));
+    auto *progress = test::child<QWidget>(screen, u"songFitting"_s);
+    EXPECT_TRUE(waitUntil([progress] { return progress->isVisible(); }))
+        << "a progress bar tells the fit is under way";
 
     // The event loop turns and keys are handled while the fit is measured.
     bool turned = false;
