@@ -61,6 +61,8 @@ AutoFitSongView::~AutoFitSongView()
     // A fit still running stops at its next layout; its result goes nowhere.
     if (m_cancel)
         m_cancel->store(true);
+    for (QFuture<FitOutcome> &running : m_running)
+        running.waitForFinished();
 }
 
 void AutoFitSongView::setSong(const Song &song)
@@ -116,19 +118,21 @@ void AutoFitSongView::fitTo(int width)
     auto work = [fit = m_fit, song, sheet, height = m_availableHeight, cancel = m_cancel] {
         return fitSong(fit, song, sheet, height, *cancel);
     };
-    whenFinished(runInBackground(std::move(work)), this,
-                 [this, generation, song](const QFuture<FitOutcome> &future) {
-                     if (generation != m_generation)
-                         return; // overtaken by a newer fit
-                     m_measuring = false;
-                     try {
-                         takeOutcome(future.result(), song);
-                     } catch (const std::exception &error) {
-                         qCWarning(mirlFit) << "fitting the song failed:" << error.what();
-                         m_view->releaseLayout();
-                     }
-                     emit measuringChanged(false);
-                 });
+    m_running.removeIf([](const QFuture<FitOutcome> &running) { return running.isFinished(); });
+    const QFuture<FitOutcome> running = runInBackground(std::move(work));
+    m_running.append(running);
+    whenFinished(running, this, [this, generation, song](const QFuture<FitOutcome> &future) {
+        if (generation != m_generation)
+            return; // overtaken by a newer fit
+        m_measuring = false;
+        try {
+            takeOutcome(future.result(), song);
+        } catch (const std::exception &error) {
+            qCWarning(mirlFit) << "fitting the song failed:" << error.what();
+            m_view->releaseLayout();
+        }
+        emit measuringChanged(false);
+    });
     if (!wasMeasuring)
         emit measuringChanged(true);
 }

@@ -4,6 +4,8 @@
 #include "ui/reading/auto_fit.h"
 #include "ui/reading/song_layout.h"
 
+#include <QFuture>
+#include <QList>
 #include <QWidget>
 
 #include <atomic>
@@ -102,6 +104,9 @@ private:
     // The fit under way: its number (older results are dropped) and its stop flag.
     std::uint64_t m_generation = 0;
     std::shared_ptr<std::atomic_bool> m_cancel;
+    // Fits not finished yet, the given-up ones included: the view waits for them when it
+    // goes, so none lays text out while the application tears its fonts down.
+    QList<QFuture<FitOutcome>> m_running;
     bool m_measuring = false;
     // The sheet of the last result, shown while the next fit is measured.
     std::optional<SongLayout> m_shownLayout;
