@@ -128,6 +128,25 @@ TEST(AutoFit, LinesThatWouldFoldKeepOneColumn)
     EXPECT_LE(result->fontSize, 12.4);
 }
 
+TEST(AutoFit, ColumnCeilingFollowsTheWidestLineSeenAtAnySize)
+{
+    // As with chord sizes rounded to whole pixels, the line is a little wider per unit of size
+    // from 20 on: 20 below, 21 from there. Two columns at width 968 are 480 wide, so the line
+    // stays whole up to 24 by the first trial and only up to 22.86 in fact; a folded sheet is
+    // twice as tall. One column or three give no room.
+    const FitMeasure measure = [](qreal font, int columns) {
+        const qreal lineWidth = font * (font < 20 ? 20 : 21);
+        const bool folds = lineWidth > (968 - (columns - 1) * 8) / qreal(columns) + 1e-9;
+        const qreal perFont = columns == 2 ? 20 : 40;
+        return FitProbe { perFont * font * (folds ? 2 : 1), { lineWidth } };
+    };
+    AutoFit fit;
+    const auto result = fit.run(968, 602, measure);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->columns, 2);
+    EXPECT_NEAR(result->fontSize, 480.0 / 21, 0.5) << "the largest size that keeps the line whole";
+}
+
 TEST(AutoFit, UnmeasurableHeightsResolveOrWait)
 {
     AutoFit infinite;
