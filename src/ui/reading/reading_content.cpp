@@ -79,8 +79,14 @@ void ReadingContent::layoutFor(QSize viewport, qreal side, qreal top, qreal bott
     }
     const int topInset = int(std::lround(top));
     view->setGeometry(left, topInset, width, height);
+    // A fit counts as fitting up to a pixel over the height; that pixel goes into the bottom
+    // inset rather than making the page scroll.
+    const int available = viewport.height() - topInset - int(std::lround(bottom));
+    const int pageHeight = m_fitting && height <= available + AutoFit::fitTolerance
+        ? std::min(height, available)
+        : height;
     const QSize size(viewport.width(),
-                     std::max(viewport.height(), topInset + height + int(std::lround(bottom))));
+                     std::max(viewport.height(), topInset + pageHeight + int(std::lround(bottom))));
     resize(size);
     m_laidOut = viewport.width() > 0 && viewport.height() > 0;
     if (m_fitProgress->isVisible())

@@ -5,6 +5,7 @@
 #include "ui/common/full_view_request.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/frame_ticker.h"
+#include "ui/reading/overlay_scroll_bar.h"
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/song_view.h"
@@ -103,6 +104,7 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     m_content->fitView()->installEventFilter(this);
     m_content->fitView()->songView()->installEventFilter(this);
     m_body->addWidget(m_scroll);
+    (new OverlayScrollBar(m_scroll))->setObjectName(u"songScrollBar"_s);
     m_zoomOverlay = new ZoomOverlay(m_scroll);
 
     connect(m_content, &ReadingContent::laidOut, this, &SongDetailScreen::onContentLaidOut);

@@ -6,6 +6,8 @@ target_sources(mirl_ui PRIVATE
     reading/auto_scroll_button.cpp
     reading/auto_scroll_button.h
     reading/frame_ticker.h
+    reading/overlay_scroll_bar.cpp
+    reading/overlay_scroll_bar.h
     reading/reading_content.cpp
     reading/reading_content.h
     reading/reading_controls.cpp

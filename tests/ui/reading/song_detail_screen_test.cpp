@@ -346,6 +346,70 @@ TEST_F(SongScreen, AHugeSongIsFittedWhileTheWindowKeepsAnswering)
     EXPECT_FALSE(screen->fitView()->isShown()) << "nothing is drawn before the first fit";
 }
 
+TEST_F(SongScreen, AFittedSongThatFitsNeverScrollsAfterResizing)
+{
+    // A song with a tab block and comments, which at some widths fits only without a scroll
+    // bar beside it: a bar that took room would narrow the page, refit it and go again.
+    const QString text = uR"({title: Harbour Lights}
+{artist: The Quiet Tide}
+{key: G}
+{capo: 2}
+
+[Intro]
+[G] | [C] | [G] | [D] (x2)
+
+[Verse 1]
+The [G]lamps along the [C]harbour wall
+Are [Em]burning [D]low to[G]night,
+And [G]every boat that [C]comes ashore
+Brings [Am]home a [D]weary [G]light.
+
+{c: Gently, let it breathe}
+
+[Chorus]
+Oh [C]carry me [G]over the [D]water,
+[Em]Carry me [C]home a[D]gain,
+The [C]tide will [G]turn and the [D]morning [Em]burn
+Like a [C]lantern [D]in the [G]rain.
+
+{ci: Fingerpicked riff}
+e|-------3-----3---|
+B|-----0-----0-----|
+G|---0-----0-------|
+D|-----------------|
+A|-----------------|
+E|-3---------------|
+
+[Verse 2]
+The [G]nets are hung, the [C]ropes are coiled,
+The [Em]gulls have [D]gone to [G]sleep,
+And [G]all the songs the [C]sailors sang
+Are [Am]settled [D]in the [G]deep.
+
+{cb: Repeat chorus twice}
+[Outro]
+[G] [C] [G] [D] [G] x2
+)"_s;
+    window().resize(1280, 800);
+    SongDetailScreen *screen = open(addSong(text));
+    for (const QSize size : { QSize(420, 760), QSize(720, 800), QSize(1000, 760), QSize(1280, 800),
+                              QSize(1000, 760) }) {
+        window().resize(size);
+        // Settled: no fit under way and none about to start.
+        ASSERT_TRUE(waitUntil([screen] {
+            QCoreApplication::sendPostedEvents();
+            return !screen->fitView()->isMeasuring();
+        }));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(screen->fitView()->isMeasuring());
+        const AutoFit::Trial shown
+            = screen->fitView()->fit().results().value(screen->fittedColumns());
+        if (shown.fits) {
+            EXPECT_FALSE(screen->isScrollable()) << size.width() << "x" << size.height();
+        }
+    }
+}
+
 TEST_F(SongScreen, FullScreenShowsOnlyTheSongWithoutTheHomeTabBar)
 {
     const std::int64_t id = addSong(longSong(1));
