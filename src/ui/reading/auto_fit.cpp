@@ -104,7 +104,11 @@ std::optional<FitResult> AutoFit::run(qreal width, qreal availableHeight, const 
 
         const qreal target
             = std::clamp(probeFont * available / height, minFont, ceiling(probeColumns));
-        if (std::abs(target - probeFont) >= correctionThreshold && iterations < maxCorrections) {
+        // A trial within the threshold of its target but still too tall is corrected too:
+        // a sheet a few pixels taller than the window would scroll for no reason.
+        const bool tooTall = height > available + fitTolerance && target < probeFont;
+        if ((std::abs(target - probeFont) >= correctionThreshold || tooTall)
+            && iterations < maxCorrections) {
             ++iterations;
             probeFont = target;
             continue;

@@ -128,6 +128,21 @@ TEST(AutoFit, LinesThatWouldFoldKeepOneColumn)
     EXPECT_LE(result->fontSize, 12.4);
 }
 
+TEST(AutoFit, ATrialJustTooTallIsCorrectedDownToFit)
+{
+    // Height is not quite proportional to size (labels and gaps stay the same): from 18 the
+    // first correction lands at 16.9, 606 high, within half a size of its target but 5 pixels
+    // too tall for 600.
+    const FitMeasure measure = [](qreal font, int) { return FitProbe { 30 * font + 100, { 10 } }; };
+    AutoFit fit;
+    const auto result = fit.run(500, 600, measure);
+    ASSERT_TRUE(result);
+    const AutoFit::Trial trial = fit.results().value(1);
+    EXPECT_TRUE(trial.fits);
+    EXPECT_LE(trial.height, 601);
+    EXPECT_NEAR(result->fontSize, 50.0 / 3, 0.1);
+}
+
 TEST(AutoFit, ColumnCeilingFollowsTheWidestLineSeenAtAnySize)
 {
     // As with chord sizes rounded to whole pixels, the line is a little wider per unit of size
