@@ -5,6 +5,7 @@
 #include "exchange/embedded_fonts.h"
 #include "song_corpus.h"
 #include "ui/reading/auto_fit.h"
+#include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/song_layout.h"
 #include "ui/theme/mirl_palette.h"
 
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -114,6 +116,24 @@ BENCHMARK(BM_Fit)
     ->Args({ 60, 1920, 1080 })
     ->Args({ 150, 1920, 1080 })
     ->Args({ 2000, 1280, 800 })
+    ->Unit(benchmark::kMillisecond);
+
+// The same fit as the screen runs it off the window's thread: the search, then the sheet of
+// the result handed over (usually the last trial, not laid out again).
+void BM_FitSong(benchmark::State &state)
+{
+    const Song &song = songOf(int(state.range(0)));
+    SongLayoutOptions sheet;
+    sheet.width = qreal(state.range(1) - sideInsets);
+    sheet.dpi = readingScreenDpi();
+    const qreal height = qreal(state.range(2) - verticalChrome);
+    const std::atomic_bool cancelled = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fitSong(AutoFit(), song, sheet, height, cancelled).layout);
+}
+BENCHMARK(BM_FitSong)
+    ->Args({ 60, 1280, 800 })
+    ->Args({ 150, 1920, 1080 })
     ->Unit(benchmark::kMillisecond);
 
 // A refit after the window was dragged a little narrower: it starts from the last result.

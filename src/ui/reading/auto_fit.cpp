@@ -94,12 +94,21 @@ std::optional<FitResult> AutoFit::run(qreal width, qreal availableHeight, const 
         const qreal height = probe.height;
         if (!(height > 0))
             return std::nullopt;
-        if (!m_foldWidth)
-            m_foldWidth = measureFoldWidth(probe.naturalLineWidths, probeFont);
+        // Chord sizes are rounded to whole pixels, so a line's width per unit of size varies a
+        // little with the size. Keeping the widest seen makes the ceiling of a column count
+        // come down to a size that really keeps the lines whole; a ceiling from one size alone
+        // can sit just past the fold, and the trials then swing between a folded sheet and a
+        // small one until the corrections run out.
+        m_foldWidth = std::max(m_foldWidth.value_or(0),
+                               measureFoldWidth(probe.naturalLineWidths, probeFont));
 
         const qreal target
             = std::clamp(probeFont * available / height, minFont, ceiling(probeColumns));
-        if (std::abs(target - probeFont) >= correctionThreshold && iterations < maxCorrections) {
+        // A trial within the threshold of its target but still too tall is corrected too:
+        // a sheet a few pixels taller than the window would scroll for no reason.
+        const bool tooTall = height > available + fitTolerance && target < probeFont;
+        if ((std::abs(target - probeFont) >= correctionThreshold || tooTall)
+            && iterations < maxCorrections) {
             ++iterations;
             probeFont = target;
             continue;

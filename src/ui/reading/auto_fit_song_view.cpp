@@ -1,13 +1,51 @@
 #include "ui/reading/auto_fit_song_view.h"
 
-#include "ui/reading/song_layout.h"
+#include "data/library_worker.h"
+#include "ui/common/background_task.h"
 #include "ui/reading/song_view.h"
 
+#include <QLoggingCategory>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+
+Q_LOGGING_CATEGORY(mirlFit, "mirl.ui.reading.fit")
 
 namespace mirl {
+
+FitOutcome fitSong(AutoFit fit, const Song &song, const SongLayoutOptions &sheet,
+                   qreal availableHeight, const std::atomic_bool &cancelled)
+{
+    const auto layoutAt = [&](qreal fontSize, int columns) {
+        SongLayoutOptions options = sheet;
+        options.fontSize = fontSize;
+        options.columns = columns;
+        return SongLayout::compute(song, options);
+    };
+    // The last trial of each column count is the one its result was recorded from: the sheet
+    // chosen in the end is usually one of them and need not be laid out again.
+    std::map<int, SongLayout> lastTrials;
+    FitOutcome outcome;
+    outcome.result = fit.run(sheet.width, availableHeight, [&](qreal fontSize, int columns) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return FitProbe {}; // no height: the run stops without a result
+        const SongLayout probe = layoutAt(fontSize, columns);
+        lastTrials.insert_or_assign(columns, probe);
+        return FitProbe { probe.height(), probe.naturalLineWidths() };
+    });
+    if (outcome.result && !cancelled.load(std::memory_order_relaxed)) {
+        const FitResult result = *outcome.result;
+        const auto trial = lastTrials.find(result.columns);
+        if (trial != lastTrials.end() && trial->second.options().fontSize == result.fontSize)
+            outcome.layout = trial->second;
+        else
+            outcome.layout = layoutAt(result.fontSize, result.columns);
+    }
+    outcome.fit = std::move(fit);
+    return outcome;
+}
 
 AutoFitSongView::AutoFitSongView(QWidget *parent) : QWidget(parent), m_view(new SongView(this))
 {
@@ -18,8 +56,19 @@ AutoFitSongView::AutoFitSongView(QWidget *parent) : QWidget(parent), m_view(new 
     setSizePolicy(policy);
 }
 
+AutoFitSongView::~AutoFitSongView()
+{
+    // A fit still running stops at its next layout; its result goes nowhere.
+    if (m_cancel)
+        m_cancel->store(true);
+    for (QFuture<FitOutcome> &running : m_running)
+        running.waitForFinished();
+}
+
 void AutoFitSongView::setSong(const Song &song)
 {
+    if (!song.isSameObject(m_song))
+        m_shownLayout.reset();
     m_song = song;
     m_view->setSong(song);
     updateGeometry();
@@ -50,29 +99,63 @@ void AutoFitSongView::fitTo(int width)
     m_lastHeight = m_availableHeight;
     m_lastKey = m_key;
 
+    if (m_cancel)
+        m_cancel->store(true);
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    const std::uint64_t generation = ++m_generation;
+    const bool wasMeasuring = std::exchange(m_measuring, true);
+    // Until the result arrives the last sheet stays, whatever the new width: laying a long
+    // song out again here would freeze the window. A changed song (new chords after a
+    // transposition) is laid out here once at the last size, so what shows is never stale.
+    if (m_fit.shown() && m_shownLayout)
+        m_view->holdLayout(*m_shownLayout);
+
+    SongLayoutOptions sheet;
+    sheet.preferFlats = m_preferFlats;
+    sheet.width = std::max(width, 0);
+    sheet.dpi = readingScreenDpi();
     const Song song = m_song;
-    const bool flats = m_preferFlats;
-    const std::optional<FitResult> result
-        = m_fit.run(width, m_availableHeight, [&](qreal fontSize, int columns) {
-              const SongLayout probe = SongLayout::compute(
-                  song, SongLayoutOptions { fontSize, flats, columns, qreal(width) });
-              return FitProbe { probe.height(), probe.naturalLineWidths() };
-          });
-    if (!result)
-        return;
-    showChosen();
-    emit fitted(m_fit.chosen().columns, m_fit.chosen().fontSize);
+    auto work = [fit = m_fit, song, sheet, height = m_availableHeight, cancel = m_cancel] {
+        return fitSong(fit, song, sheet, height, *cancel);
+    };
+    m_running.removeIf([](const QFuture<FitOutcome> &running) { return running.isFinished(); });
+    const QFuture<FitOutcome> running = runInBackground(std::move(work));
+    m_running.append(running);
+    whenFinished(running, this, [this, generation, song](const QFuture<FitOutcome> &future) {
+        if (generation != m_generation)
+            return; // overtaken by a newer fit
+        m_measuring = false;
+        try {
+            takeOutcome(future.result(), song);
+        } catch (const std::exception &error) {
+            qCWarning(mirlFit) << "fitting the song failed:" << error.what();
+            m_view->releaseLayout();
+        }
+        emit measuringChanged(false);
+    });
+    if (!wasMeasuring)
+        emit measuringChanged(true);
 }
 
-void AutoFitSongView::showChosen()
+void AutoFitSongView::takeOutcome(const FitOutcome &outcome, const Song &song)
 {
+    m_view->releaseLayout();
+    if (!outcome.result)
+        return; // nothing to measure: the view waits for the next change
+    m_fit = outcome.fit;
     const FitResult chosen = m_fit.chosen();
     m_view->setFontSize(chosen.fontSize);
     m_view->setColumns(std::clamp(chosen.columns, 1, m_fit.maxColumns()));
+    m_shownLayout.reset();
+    if (outcome.layout && song.isSameObject(m_song)) {
+        m_view->adoptLayout(song, *outcome.layout);
+        m_shownLayout = outcome.layout;
+    }
     m_view->setVisible(m_fit.shown());
     m_view->setGeometry(rect());
     updateGeometry();
     update();
+    emit fitted(chosen.columns, chosen.fontSize);
 }
 
 int AutoFitSongView::heightForWidth(int width) const

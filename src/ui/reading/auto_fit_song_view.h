@@ -2,11 +2,17 @@
 
 #include "domain/song.h"
 #include "ui/reading/auto_fit.h"
+#include "ui/reading/song_layout.h"
 
+#include <QFuture>
+#include <QList>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace mirl {
 
@@ -22,24 +28,46 @@ struct FitKey
     friend bool operator==(const FitKey &, const FitKey &) = default;
 };
 
+// What one fit found: the search's state after the run, its result (none when the song had no
+// height to measure or the fit was given up) and the sheet laid out at that result.
+struct FitOutcome
+{
+    AutoFit fit;
+    std::optional<FitResult> result;
+    std::optional<SongLayout> layout;
+};
+
+// Runs the search of `fit` for `song` laid out at the width, spelling and dpi of `sheet` (its
+// size and columns are the trials'), and lays the sheet out at the result. Touches nothing
+// but its arguments, so it may run on any thread; it gives up between two layouts once
+// `cancelled` is set.
+FitOutcome fitSong(AutoFit fit, const Song &song, const SongLayoutOptions &sheet,
+                   qreal availableHeight, const std::atomic_bool &cancelled);
+
 // Shows a song at the font size and column count that best fill the available height, found
 // by laying it out (AutoFit). A fit runs whenever the width, the available height or the fit
-// key changes, before the view is drawn at that width: the song never shows at a passing size.
-// Until a fit has resolved nothing is drawn and the view takes no height.
+// key changes. It runs on a background thread, since a long song takes many slow layouts: the
+// window stays responsive, the view keeps showing its last result until the new one arrives,
+// and a result overtaken by a newer fit is dropped. Until the first fit has resolved nothing is
+// drawn and the view takes no height.
 class AutoFitSongView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit AutoFitSongView(QWidget *parent = nullptr);
+    ~AutoFitSongView() override;
 
     void setSong(const Song &song);
     void setPreferFlats(bool preferFlats);
     void setAvailableHeight(qreal height);
     void setFitKey(const FitKey &key);
 
-    // Fits for `width` when it, the available height or the key changed since the last fit.
+    // Starts a fit for `width` when it, the available height or the key changed since the last
+    // fit was started.
     void fitTo(int width);
+    // Whether a fit is under way.
+    bool isMeasuring() const { return m_measuring; }
 
     FitResult chosen() const { return m_fit.chosen(); }
     bool isShown() const { return m_fit.shown(); }
@@ -51,14 +79,17 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // The result of every fit: the columns and font size now shown.
+    // The result of every fit, once it has arrived: the columns and font size now shown.
     void fitted(int columns, qreal fontSize);
+    // A fit started (true) or ended, with or without a result (false).
+    void measuringChanged(bool measuring);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showChosen();
+    void takeOutcome(const FitOutcome &outcome, const Song &song);
+    void showChosen(const Song &song, const std::optional<SongLayout> &layout);
 
     SongView *m_view;
     Song m_song;
@@ -70,6 +101,15 @@ private:
     int m_lastWidth = -1;
     qreal m_lastHeight = -1;
     std::optional<FitKey> m_lastKey;
+    // The fit under way: its number (older results are dropped) and its stop flag.
+    std::uint64_t m_generation = 0;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    // Fits not finished yet, the given-up ones included: the view waits for them when it
+    // goes, so none lays text out while the application tears its fonts down.
+    QList<QFuture<FitOutcome>> m_running;
+    bool m_measuring = false;
+    // The sheet of the last result, shown while the next fit is measured.
+    std::optional<SongLayout> m_shownLayout;
 };
 
 } // namespace mirl

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QProgressBar;
+class QTimer;
+
 namespace mirl {
 
 class AutoFitSongView;
@@ -27,15 +30,24 @@ public:
     void layoutFor(QSize viewport, qreal side, qreal top, qreal bottom);
     bool isLaidOut() const { return m_laidOut; }
 
+    // How long the first fit of a song may take before a progress bar says it is under way
+    // (none shows for the quick fit of a song of usual length).
+    static constexpr int fitProgressDelayMs = 250;
+    void setFitProgressDelayMs(int ms);
+
 signals:
     // After every layout, with the page's new size.
     void laidOut(QSize size);
 
 private:
+    void updateFitProgress();
+
     SongView *m_songView;
     AutoFitSongView *m_fitView;
     bool m_fitting = true;
     bool m_laidOut = false;
+    QProgressBar *m_fitProgress;
+    QTimer *m_fitProgressDelay;
 };
 
 } // namespace mirl

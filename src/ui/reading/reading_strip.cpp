@@ -52,8 +52,10 @@ ReadingStrip::ReadingStrip(SongDetailScreen &screen, Form form, QWidget *parent)
         scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget { background: transparent; }"_s);
         scroll->viewport()->setAutoFillBackground(false);
         row = new QWidget();
-        row->setAttribute(Qt::WA_TranslucentBackground);
         scroll->setWidget(row);
+        // The scroll area turns filling on for its widget. A translucent row instead would
+        // erase the bar's surface under it and show whatever was drawn there before.
+        row->setAutoFillBackground(false);
         auto *outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 1);
         outer->addWidget(scroll);

@@ -2,35 +2,29 @@
 
 #include "data/songs_repository.h"
 #include "state/app_state.h"
-#include "ui/common/screen_shortcuts.h"
+#include "ui/common/full_view_request.h"
 #include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/frame_ticker.h"
+#include "ui/reading/overlay_scroll_bar.h"
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/song_view.h"
 #include "ui/reading/zoom_overlay.h"
-#include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
 
-#include <QAbstractAnimation>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyleHints>
 #include <QTimer>
-#include <QTouchEvent>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -49,27 +43,8 @@ WidthClass widthClassFor(int width)
     return WidthClass::narrow;
 }
 
-// Calls back on every frame of the animation timer while running.
-class FrameTicker : public QAbstractAnimation
-{
-public:
-    FrameTicker(std::function<void()> onFrame, QObject *parent)
-        : QAbstractAnimation(parent), m_onFrame(std::move(onFrame))
-    { }
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int) override { m_onFrame(); }
-
-private:
-    std::function<void()> m_onFrame;
-};
-
 namespace {
 
-constexpr int minTranspose = -11;
-constexpr int maxTranspose = 11;
-constexpr int maxCapo = 11;
 constexpr qreal minPace = ScrollDuration::fastest;
 constexpr qreal maxPace = ScrollDuration::slowest;
 
@@ -129,6 +104,7 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     m_content->fitView()->installEventFilter(this);
     m_content->fitView()->songView()->installEventFilter(this);
     m_body->addWidget(m_scroll);
+    (new OverlayScrollBar(m_scroll))->setObjectName(u"songScrollBar"_s);
     m_zoomOverlay = new ZoomOverlay(m_scroll);
 
     connect(m_content, &ReadingContent::laidOut, this, &SongDetailScreen::onContentLaidOut);
@@ -195,49 +171,6 @@ SongDetailScreen::~SongDetailScreen()
     // Closing the screen in full screen gives the window its earlier state back.
     if (m_fullscreen && window() != this && window()->isFullScreen())
         window()->setWindowState(m_windowStateBeforeFullscreen & ~Qt::WindowFullScreen);
-}
-
-void SongDetailScreen::installShortcuts()
-{
-    using K = KeyActivator;
-    const auto bump = [this](qreal delta) { return [this, delta] { bumpFontSize(delta); }; };
-    QList<ShortcutBinding> bindings {
-        { K::single(Qt::Key_Space), [this] { toggleAutoScroll(); } },
-        { K::single(Qt::Key_Up, Qt::ControlModifier),
-          [this] {
-              if (transpose() < maxTranspose)
-                  setTranspose(transpose() + 1);
-          } },
-        { K::single(Qt::Key_Down, Qt::ControlModifier),
-          [this] {
-              if (transpose() > minTranspose)
-                  setTranspose(transpose() - 1);
-          } },
-        { K::single(Qt::Key_Up), [this] { scrollBy(-lineStep); } },
-        { K::single(Qt::Key_Down), [this] { scrollBy(lineStep); } },
-        { K::single(Qt::Key_PageUp), [this] { scrollBy(-pageStep()); } },
-        { K::single(Qt::Key_PageDown), [this] { scrollBy(pageStep()); } },
-        { K::single(Qt::Key_Home), [this] { scrollToTop(); } },
-        { K::single(Qt::Key_End), [this] { scrollToBottom(); } },
-        { K::single(Qt::Key_Left), [this] { goToPrevious(); } },
-        { K::single(Qt::Key_Right), [this] { goToNext(); } },
-        { K::single(Qt::Key_Equal), bump(1) },
-        { K::single(Qt::Key_Equal, Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Plus, Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Equal, Qt::ControlModifier), bump(1) },
-        { K::single(Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Plus, Qt::ControlModifier), bump(1) },
-        { K::single(Qt::Key_Minus), bump(-1) },
-        { K::single(Qt::Key_Minus, Qt::ControlModifier), bump(-1) },
-        { K::single(Qt::Key_0, Qt::ControlModifier), [this] { fitToScreen(); } },
-        { K::single(Qt::Key_F11), [this] { toggleFullscreen(); } },
-        { K::single(Qt::Key_F), [this] { toggleFullscreen(); } },
-        { K::single(Qt::Key_S), [this] { toggleStar(); } },
-        { K::single(Qt::Key_Escape), [this] { goBack(); } },
-        { K::character(u"?"_s), [this] { showShortcutsHelp(this); } },
-    };
-    m_shortcuts = new ScreenShortcuts(this, std::move(bindings));
 }
 
 // --- Values ---
@@ -455,6 +388,9 @@ void SongDetailScreen::relayout()
 
 void SongDetailScreen::onFitted(int columns, qreal font)
 {
+    // The fit arrives after the page was laid out with the sheet it replaces.
+    if (isFitting())
+        relayout();
     if (columns != m_fittedColumns || font != m_fittedFont) {
         m_fittedColumns = columns;
         m_fittedFont = font;
@@ -555,199 +491,13 @@ void SongDetailScreen::fitToScreen()
         toggleAutoFit();
 }
 
-// --- Scrolling ---
-
-bool SongDetailScreen::hasScrollPosition() const
-{
-    return m_body->currentIndex() == 1 && m_content->isLaidOut();
-}
-
-qreal SongDetailScreen::maxScrollExtent() const
-{
-    if (!hasScrollPosition())
-        return 0;
-    return std::max(0.0, qreal(m_content->height()) - viewportHeight());
-}
-
-qreal SongDetailScreen::viewportHeight() const
-{
-    return m_scroll->viewport()->height();
-}
-
-qreal SongDetailScreen::pageStep() const
-{
-    return hasScrollPosition() ? 0.85 * viewportHeight() : 0;
-}
-
-void SongDetailScreen::applyOffset(qreal offset)
-{
-    m_offset = std::clamp(offset, 0.0, maxScrollExtent());
-    m_settingScroll = true;
-    m_scroll->verticalScrollBar()->setValue(int(std::lround(m_offset)));
-    m_settingScroll = false;
-}
-
-void SongDetailScreen::jumpTo(qreal offset)
-{
-    m_scrollAnimation->stop();
-    applyOffset(offset);
-}
-
-void SongDetailScreen::animateTo(qreal offset)
-{
-    m_scrollAnimation->stop();
-    if (m_scrollAnimationMs <= 0) {
-        applyOffset(offset);
-        return;
-    }
-    m_scrollAnimation->setStartValue(m_offset);
-    m_scrollAnimation->setEndValue(offset);
-    m_scrollAnimation->setDuration(m_scrollAnimationMs);
-    m_scrollAnimation->start();
-}
-
-void SongDetailScreen::scrollBy(qreal delta)
-{
-    if (!hasScrollPosition())
-        return;
-    const qreal target = std::clamp(m_offset + delta, 0.0, maxScrollExtent());
-    if (m_playing) {
-        jumpTo(target);
-        m_playhead = target + viewportHeight() / 2;
-        m_lastTick.reset();
-    } else {
-        animateTo(target);
-    }
-}
-
-void SongDetailScreen::scrollToTop()
-{
-    scrollBy(-m_offset);
-}
-
-void SongDetailScreen::scrollToBottom()
-{
-    scrollBy(maxScrollExtent() - m_offset);
-}
-
-// --- Automatic scrolling ---
-
-void SongDetailScreen::startAutoScroll()
-{
-    if (m_playing)
-        return;
-    if (hasScrollPosition()) {
-        if (m_offset >= maxScrollExtent() - 1) {
-            jumpTo(0);
-            m_playhead = 0;
-        } else if (m_offset > 0) {
-            m_playhead = m_offset + viewportHeight() / 2;
-        } else {
-            m_playhead = 0;
-        }
-    } else {
-        m_playhead = 0;
-    }
-    m_lastTick.reset();
-    m_playing = true;
-    if (m_tickerEnabled)
-        m_ticker->start();
-    emit stateChanged();
-}
-
-void SongDetailScreen::stopAutoScroll()
-{
-    if (!m_playing)
-        return;
-    m_ticker->stop();
-    m_playing = false;
-    emit stateChanged();
-}
-
-void SongDetailScreen::toggleAutoScroll()
-{
-    if (m_playing)
-        stopAutoScroll();
-    else
-        startAutoScroll();
-}
-
-void SongDetailScreen::setTickerEnabled(bool enabled)
-{
-    m_tickerEnabled = enabled;
-    if (!enabled)
-        m_ticker->stop();
-    else if (m_playing)
-        m_ticker->start();
-}
-
-void SongDetailScreen::autoScrollTick(double t)
-{
-    if (!m_playing || m_holding || !hasScrollPosition())
-        return;
-    if (!m_lastTick) {
-        m_lastTick = t;
-        return;
-    }
-    const double dt = t - *m_lastTick;
-    m_lastTick = t;
-    const qreal viewport = viewportHeight();
-    if (viewport <= 0)
-        return;
-    const qreal content = maxScrollExtent() + viewport;
-    m_playhead += content / paceSeconds() * dt;
-    if (m_playhead >= content) {
-        m_playhead = content;
-        applyPlayhead();
-        stopAutoScroll();
-        return;
-    }
-    applyPlayhead();
-}
-
-void SongDetailScreen::applyPlayhead()
-{
-    if (!hasScrollPosition())
-        return;
-    m_scrollAnimation->stop();
-    applyOffset(m_playhead - viewportHeight() / 2);
-}
-
-void SongDetailScreen::previewScrollSpeed(double fraction)
-{
-    m_previewDuration = ScrollDuration::fromFraction(fraction);
-    if (!m_playing)
-        startAutoScroll();
-    emit stateChanged();
-}
-
-void SongDetailScreen::commitScrollSpeed(double fraction)
-{
-    const qreal duration = ScrollDuration::fromFraction(fraction);
-    m_previewDuration.reset();
-    m_savedDuration = duration;
-    const std::int64_t id = m_songId;
-    m_state.songsRepositoryProvider.run(
-        [id, duration](SongsRepository &songs) { songs.setScrollDuration(id, duration); });
-    if (!m_playing)
-        startAutoScroll();
-    emit stateChanged();
-}
-
-void SongDetailScreen::releasePointer()
-{
-    if (!m_holding)
-        return;
-    m_holding = false;
-    m_lastTick.reset();
-    m_playhead = m_offset + viewportHeight() / 2;
-}
-
 // --- Full screen, star, spelling, other songs ---
 
 void SongDetailScreen::setFullscreen(bool fullscreen)
 {
     m_fullscreen = fullscreen;
+    // Only the song shows: the shell around the screen hides its tab bar too.
+    requestFullView(this, fullscreen);
     QWidget *window = this->window();
     if (fullscreen) {
         m_windowStateBeforeFullscreen = window->windowState();

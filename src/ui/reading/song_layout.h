@@ -15,6 +15,10 @@ class QPainter;
 
 namespace mirl {
 
+namespace layout_parts {
+class SongLayoutBuilder;
+}
+
 // What a song sheet is laid out for. Colours are not part of it: the layout names palette
 // roles and takes the colours when it paints, so a theme change repaints without laying out.
 struct SongLayoutOptions
@@ -25,6 +29,9 @@ struct SongLayoutOptions
     bool preferFlats = false; // chord spelling; the song itself is never changed
     int columns = 1; // requested; the sheet uses at most as many as its break points allow
     qreal width = 0; // the whole width of the sheet
+    // Logical dots per inch of the screen the sheet is shown on, which turns the pixel sizes
+    // into font sizes; 0 asks the primary screen, which only the window's thread may do.
+    qreal dpi = 0;
 
     friend bool operator==(const SongLayoutOptions &, const SongLayoutOptions &) = default;
 };
@@ -87,7 +94,7 @@ public:
     static qreal chordSizeFor(qreal fontSize);
 
 private:
-    friend class SongLayoutBuilder;
+    friend class layout_parts::SongLayoutBuilder;
     struct Data;
     explicit SongLayout(std::shared_ptr<const Data> data);
 
@@ -95,7 +102,11 @@ private:
 };
 
 // A font of `families` at a size in logical pixels that may have a fraction (fitting gives
-// such sizes), so text grows smoothly with the size.
-QFont readingFont(const QStringList &families, qreal pixelSize, int weight, bool italic = false);
+// such sizes), so text grows smoothly with the size, on a screen of `dpi` dots per inch.
+QFont readingFont(const QStringList &families, qreal pixelSize, qreal dpi, int weight,
+                  bool italic = false);
+
+// The logical dots per inch of the primary screen (96 without one). Window thread only.
+qreal readingScreenDpi();
 
 } // namespace mirl

@@ -56,11 +56,14 @@ SongLayoutOptions SongView::optionsFor(qreal width) const
     options.preferFlats = m_preferFlats;
     options.columns = m_columns;
     options.width = std::max(width, 0.0);
+    options.dpi = readingScreenDpi();
     return options;
 }
 
 SongLayout SongView::layoutForWidth(qreal width) const
 {
+    if (m_held)
+        return *m_held;
     const SongLayoutOptions options = optionsFor(width);
     for (const auto &cached : m_cached) {
         if (cached && cached->options() == options)
@@ -70,6 +73,33 @@ SongLayout SongView::layoutForWidth(qreal width) const
     m_cached[1] = m_cached[0];
     m_cached[0] = layout;
     return layout;
+}
+
+void SongView::adoptLayout(const Song &song, const SongLayout &layout)
+{
+    if (!song.isSameObject(m_song))
+        return;
+    m_held.reset();
+    m_cached[1] = m_cached[0];
+    m_cached[0] = layout;
+    updateGeometry();
+    update();
+}
+
+void SongView::holdLayout(const SongLayout &layout)
+{
+    m_held = layout;
+    updateGeometry();
+    update();
+}
+
+void SongView::releaseLayout()
+{
+    if (!m_held)
+        return;
+    m_held.reset();
+    updateGeometry();
+    update();
 }
 
 QList<qreal> SongView::naturalLineWidths(const SongView &view)
@@ -90,6 +120,7 @@ QSize SongView::sizeHint() const
 
 void SongView::invalidateLayout()
 {
+    m_held.reset();
     m_cached[0].reset();
     m_cached[1].reset();
     updateGeometry();

@@ -40,6 +40,15 @@ public:
     // The sheet as drawn now, at the view's width.
     SongLayout currentLayout() const { return layoutForWidth(width()); }
 
+    // Takes a layout of `song` made elsewhere (fitting measures on another thread) into the
+    // cache, so drawing it here lays nothing out again. Ignored unless `song` is the view's
+    // song; used only at the width and settings it was made for.
+    void adoptLayout(const Song &song, const SongLayout &layout);
+    // Draws `layout` at any width, until the next change of song or settings: a fitting view
+    // keeps showing its last result this way while the next one is measured.
+    void holdLayout(const SongLayout &layout);
+    void releaseLayout();
+
     // The unwrapped width of every line-level element, in order (see SongLayout).
     static QList<qreal> naturalLineWidths(const SongView &view);
 
@@ -63,6 +72,7 @@ private:
 
     // The last two widths asked for: the one drawn and the one a parent measures with.
     mutable std::optional<SongLayout> m_cached[2];
+    std::optional<SongLayout> m_held;
 };
 
 } // namespace mirl

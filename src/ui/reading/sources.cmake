@@ -5,6 +5,9 @@ target_sources(mirl_ui PRIVATE
     reading/auto_fit_song_view.h
     reading/auto_scroll_button.cpp
     reading/auto_scroll_button.h
+    reading/frame_ticker.h
+    reading/overlay_scroll_bar.cpp
+    reading/overlay_scroll_bar.h
     reading/reading_content.cpp
     reading/reading_content.h
     reading/reading_controls.cpp
@@ -19,11 +22,16 @@ target_sources(mirl_ui PRIVATE
     reading/reading_widgets.h
     reading/song_actions.cpp
     reading/song_actions.h
+    reading/song_detail_keys.cpp
     reading/song_detail_pointers.cpp
     reading/song_detail_screen.cpp
     reading/song_detail_screen.h
+    reading/song_detail_scrolling.cpp
     reading/song_layout.cpp
     reading/song_layout.h
+    reading/song_layout_elements.cpp
+    reading/song_layout_parts.h
+    reading/song_layout_placement.cpp
     reading/song_route.cpp
     reading/song_route.h
     reading/song_view.cpp

@@ -2,6 +2,7 @@
 
 #include "state/incoming_files.h"
 #include "ui/common/active_tab.h"
+#include "ui/common/full_view_request.h"
 #include "ui/common/navigator.h"
 #include "ui/shell/bottom_tabs_bar.h"
 #include "ui/shell/drop_overlay.h"
@@ -74,6 +75,13 @@ HomeScreen::HomeScreen(IncomingFiles &incoming, QWidget *libraryScreen, QWidget 
             [this](const QStringList &paths) { importIncoming(paths, true); });
 }
 
+HomeScreen::~HomeScreen()
+{
+    // The tab screens go after this part of the shell: none may call back into it.
+    if (m_fullViewScreen)
+        disconnect(m_fullViewScreen, &QObject::destroyed, this, &HomeScreen::showBars);
+}
+
 void HomeScreen::selectTab(int index)
 {
     if (index < 0 || index >= m_tabs.size() || index == m_selected)
@@ -126,6 +134,38 @@ void HomeScreen::mousePressEvent(QMouseEvent *event)
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+bool HomeScreen::event(QEvent *event)
+{
+    if (event->type() == FullViewRequest::eventType()) {
+        const auto *request = static_cast<FullViewRequest *>(event);
+        setFullView(request->screen(), request->isOn());
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void HomeScreen::setFullView(QWidget *screen, bool on)
+{
+    if (on) {
+        if (m_fullViewScreen && m_fullViewScreen != screen)
+            disconnect(m_fullViewScreen, &QObject::destroyed, this, &HomeScreen::showBars);
+        m_fullViewScreen = screen;
+        // A screen closed while it shows alone gives the bar back too.
+        connect(screen, &QObject::destroyed, this, &HomeScreen::showBars, Qt::UniqueConnection);
+        m_tabsBar->hide();
+    } else if (screen == m_fullViewScreen) {
+        disconnect(screen, &QObject::destroyed, this, &HomeScreen::showBars);
+        showBars();
+    }
+}
+
+void HomeScreen::showBars()
+{
+    m_fullViewScreen = nullptr;
+    m_tabsBar->show();
 }
 
 void HomeScreen::setDragging(bool dragging)

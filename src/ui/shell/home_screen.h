@@ -29,6 +29,7 @@ public:
     // Takes ownership of the two tab screens.
     HomeScreen(IncomingFiles &incoming, QWidget *libraryScreen, QWidget *playlistsScreen,
                QWidget *parent = nullptr);
+    ~HomeScreen() override;
 
     int selectedTab() const { return m_selected; }
     void selectTab(int index);
@@ -46,10 +47,14 @@ public:
     // screen may use it (BackHandler), else it is closed; a tab's first screen stays.
     void requestBack();
 
+    // The screen that shows alone (FullViewRequest), with the tab bar hidden; null when none.
+    QWidget *fullViewScreen() const { return m_fullViewScreen; }
+
 signals:
     void selectedTabChanged(int index);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -62,6 +67,8 @@ protected:
 
 private:
     void setDragging(bool dragging);
+    void setFullView(QWidget *screen, bool on);
+    void showBars();
     bool takeOverFileDrag(QWidget *target, QEvent *event);
 
     IncomingFiles &m_incoming;
@@ -75,6 +82,7 @@ private:
     // A control inside the window that files are being dragged over (see takeOverFileDrag).
     QPointer<QWidget> m_fileDragTarget;
     bool m_pendingTaken = false;
+    QPointer<QWidget> m_fullViewScreen;
 };
 
 } // namespace mirl

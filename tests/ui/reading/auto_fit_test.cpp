@@ -1,3 +1,4 @@
+#include "../ui_test_helpers.h"
 #include "domain/chordpro_parser.h"
 #include "ui/reading/auto_fit.h"
 #include "ui/reading/auto_fit_song_view.h"
@@ -7,6 +8,7 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -126,6 +128,40 @@ TEST(AutoFit, LinesThatWouldFoldKeepOneColumn)
     EXPECT_LE(result->fontSize, 12.4);
 }
 
+TEST(AutoFit, ATrialJustTooTallIsCorrectedDownToFit)
+{
+    // Height is not quite proportional to size (labels and gaps stay the same): from 18 the
+    // first correction lands at 16.9, 606 high, within half a size of its target but 5 pixels
+    // too tall for 600.
+    const FitMeasure measure = [](qreal font, int) { return FitProbe { 30 * font + 100, { 10 } }; };
+    AutoFit fit;
+    const auto result = fit.run(500, 600, measure);
+    ASSERT_TRUE(result);
+    const AutoFit::Trial trial = fit.results().value(1);
+    EXPECT_TRUE(trial.fits);
+    EXPECT_LE(trial.height, 601);
+    EXPECT_NEAR(result->fontSize, 50.0 / 3, 0.1);
+}
+
+TEST(AutoFit, ColumnCeilingFollowsTheWidestLineSeenAtAnySize)
+{
+    // As with chord sizes rounded to whole pixels, the line is a little wider per unit of size
+    // from 20 on: 20 below, 21 from there. Two columns at width 968 are 480 wide, so the line
+    // stays whole up to 24 by the first trial and only up to 22.86 in fact; a folded sheet is
+    // twice as tall. One column or three give no room.
+    const FitMeasure measure = [](qreal font, int columns) {
+        const qreal lineWidth = font * (font < 20 ? 20 : 21);
+        const bool folds = lineWidth > (968 - (columns - 1) * 8) / qreal(columns) + 1e-9;
+        const qreal perFont = columns == 2 ? 20 : 40;
+        return FitProbe { perFont * font * (folds ? 2 : 1), { lineWidth } };
+    };
+    AutoFit fit;
+    const auto result = fit.run(968, 602, measure);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->columns, 2);
+    EXPECT_NEAR(result->fontSize, 480.0 / 21, 0.5) << "the largest size that keeps the line whole";
+}
+
 TEST(AutoFit, UnmeasurableHeightsResolveOrWait)
 {
     AutoFit infinite;
@@ -159,14 +195,15 @@ TEST(AutoFitSongView, WidthDecidesHowManyColumnsATallSongTakes)
         view.setAvailableHeight(1000);
         QSignalSpy fitted(&view, &AutoFitSongView::fitted);
         view.fitTo(width);
-        ASSERT_EQ(fitted.size(), 1);
+        ASSERT_TRUE(fitted.wait(5000)) << width;
+        EXPECT_FALSE(view.isMeasuring());
         EXPECT_EQ(view.chosen().columns, columns) << width;
         EXPECT_EQ(view.songView()->columns(), columns);
         EXPECT_EQ(view.heightForWidth(width), view.songView()->heightForWidth(width));
     }
 }
 
-TEST(AutoFitSongView, RefitsOnlyWhenWidthHeightOrKeyChange)
+TEST(AutoFitSongView, RefitsOnlyWhenWidthHeightOrKeyChangeAndDropsOvertakenFits)
 {
     AutoFitSongView view;
     view.setSong(ChordProParser::parse(shortLinesSong(2)));
@@ -174,16 +211,64 @@ TEST(AutoFitSongView, RefitsOnlyWhenWidthHeightOrKeyChange)
     QSignalSpy fitted(&view, &AutoFitSongView::fitted);
     view.fitTo(500);
     view.fitTo(500);
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
     EXPECT_EQ(fitted.size(), 1);
-    view.setSong(ChordProParser::parse(shortLinesSong(3))); // text alone: no refit
+    view.setSong(ChordProParser::parse(shortLinesSong(2))); // the song alone: no refit
     view.fitTo(500);
-    EXPECT_EQ(fitted.size(), 1);
+    EXPECT_FALSE(view.isMeasuring());
     view.setFitKey(FitKey { 1, 2, false });
     view.fitTo(500);
-    view.setAvailableHeight(300);
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
+    EXPECT_EQ(fitted.size(), 2);
+    const qreal fontAt500 = view.chosen().fontSize;
+
+    // Two changes before the first fit arrives: only the newer one is shown.
+    view.setAvailableHeight(900);
     view.fitTo(500);
-    view.fitTo(501);
-    EXPECT_EQ(fitted.size(), 4);
+    view.setAvailableHeight(400);
+    view.fitTo(500);
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
+    EXPECT_EQ(fitted.size(), 3);
+    EXPECT_LT(view.chosen().fontSize, fontAt500) << "fitted for the newer, smaller height";
+}
+
+TEST(AutoFitSongView, KeepsShowingTheLastSheetUntilTheNextFitArrives)
+{
+    AutoFitSongView view;
+    view.setSong(ChordProParser::parse(shortLinesSong(2)));
+    view.setAvailableHeight(500);
+    view.fitTo(600);
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
+    const int shownHeight = view.heightForWidth(600);
+
+    view.fitTo(700);
+    ASSERT_TRUE(view.isMeasuring());
+    EXPECT_EQ(view.heightForWidth(700), shownHeight);
+    EXPECT_EQ(view.songView()->currentLayout().options().width, 600) << "laid out for 600";
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
+    EXPECT_EQ(view.songView()->layoutForWidth(700).options().width, 700);
+}
+
+TEST(AutoFitSongView, TheSearchGivesTheSheetItChoseOrStopsWhenCancelled)
+{
+    const Song song = ChordProParser::parse(shortLinesSong(6));
+    SongLayoutOptions sheet;
+    sheet.width = 900;
+    sheet.dpi = 96;
+    std::atomic_bool cancelled = false;
+    const FitOutcome outcome = fitSong(AutoFit(), song, sheet, 700, cancelled);
+    ASSERT_TRUE(outcome.result && outcome.layout);
+    EXPECT_EQ(outcome.layout->options().fontSize, outcome.result->fontSize);
+    EXPECT_EQ(outcome.layout->options().columns, outcome.result->columns);
+    EXPECT_EQ(outcome.layout->options().width, 900);
+    EXPECT_EQ(outcome.layout->height(), outcome.fit.results().value(outcome.result->columns).height)
+        << "the sheet measured for the result";
+    EXPECT_EQ(outcome.fit.chosen(), *outcome.result);
+
+    cancelled = true;
+    const FitOutcome stopped = fitSong(AutoFit(), song, sheet, 700, cancelled);
+    EXPECT_FALSE(stopped.result || stopped.layout);
+    EXPECT_FALSE(stopped.fit.shown());
 }
 
 TEST(AutoFitSongView, DrawsNothingBeforeAFitResolves)
@@ -191,6 +276,7 @@ TEST(AutoFitSongView, DrawsNothingBeforeAFitResolves)
     AutoFitSongView view;
     view.setAvailableHeight(500);
     view.fitTo(400); // a song without sections has no height to measure
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
     EXPECT_FALSE(view.isShown());
     EXPECT_EQ(view.heightForWidth(400), 0);
     EXPECT_FALSE(view.songView()->isVisibleTo(&view));

@@ -6,9 +6,12 @@
 #include "ui/reading/reading_strip.h"
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/reading_widgets.h"
+#include "ui/theme/app_theme.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -261,6 +264,19 @@ TEST_F(ReadingControlsTest, ExportWritesTheSongAndSaysWhere)
     EXPECT_TRUE(waitUntil([message] { return message->text().startsWith(u"Exported to "_s); }))
         << message->text().toStdString();
     EXPECT_FALSE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ReadingControlsTest, StandaloneStripIsDrawnOnTheSurface)
+{
+    qApp->setStyleSheet(AppTheme::themeFor(MirlThemeVariant::light).styleSheet);
+    const auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    window().resize(1000, 760);
+    SongDetailScreen *screen = open(addSong(test::longSong(1)));
+    auto *strip = test::child<QWidget>(screen, u"readingStrip"_s);
+    ASSERT_TRUE(strip->isVisible());
+    // Past the last control: only the bar's own surface is there.
+    const QImage drawn = strip->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(strip->width() - 20, 10), MirlPalette::light().surface);
 }
 
 TEST_F(ReadingControlsTest, StarButtonAndExitPill)

@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 #include "ui/common/modal_answers.h"
 #include "ui/common/navigator.h"
+#include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/mirl_palette.h"
 
@@ -80,8 +81,10 @@ protected:
         screen->setTickerEnabled(false);
         screen->setScrollAnimationMs(0);
         m_navigator->push(screen);
-        EXPECT_TRUE(
-            waitUntil([screen] { return screen->isLoaded() && screen->hasScrollPosition(); }));
+        EXPECT_TRUE(waitUntil([screen] {
+            return screen->isLoaded() && screen->hasScrollPosition()
+                && !screen->fitView()->isMeasuring();
+        }));
         return screen;
     }
 

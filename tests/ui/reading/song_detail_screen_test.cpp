@@ -1,7 +1,12 @@
 #include "reading_fixture.h"
+#include "state/library_list_state.h"
 #include "ui/common/transient_message.h"
 #include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/reading_content.h"
+#include "ui/reading/reading_controls.h"
 #include "ui/reading/song_view.h"
+#include "ui/shell/bottom_tabs_bar.h"
+#include "ui/shell/home_screen.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -289,6 +295,7 @@ TEST_F(SongScreen, FittingAndManualSizesFollowTheOperations)
     const std::int64_t id = addSong(longSong(2));
     SongDetailScreen *screen = open(id);
     ASSERT_TRUE(screen->isFitting());
+    EXPECT_FALSE(test::child<QWidget>(screen, u"songFitting"_s)->isVisible());
     const qreal fitted = screen->fittedFont();
     const int fittedColumns = screen->fittedColumns();
 
@@ -314,6 +321,125 @@ TEST_F(SongScreen, FittingAndManualSizesFollowTheOperations)
     screen->setSize(3, 9);
     EXPECT_EQ(screen->manualFont(), 10);
     EXPECT_EQ(screen->manualColumns(), 3);
+}
+
+TEST_F(SongScreen, AHugeSongIsFittedWhileTheWindowKeepsAnswering)
+{
+    // Thousands of lines: every trial layout of the fit is slow.
+    const std::int64_t id = addSong(longSong(400));
+    auto *screen = new SongDetailScreen(state(), id, std::nullopt, {});
+    screen->setTickerEnabled(false);
+    test::child<ReadingContent>(screen, u"readingContent"_s)->setFitProgressDelayMs(0);
+    navigator().push(screen);
+    ASSERT_TRUE(waitUntil([screen] { return screen->fitView()->isMeasuring(); }));
+    auto *progress = test::child<QWidget>(screen, u"songFitting"_s);
+    EXPECT_TRUE(waitUntil([progress] { return progress->isVisible(); }))
+        << "a progress bar tells the fit is under way";
+
+    // The event loop turns and keys are handled while the fit is measured.
+    bool turned = false;
+    QTimer::singleShot(0, screen, [&turned] { turned = true; });
+    ASSERT_TRUE(waitUntil([&turned] { return turned; }));
+    QTest::keyClick(screen, Qt::Key_Space);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_TRUE(screen->fitView()->isMeasuring()) << "the fit is still under way";
+    EXPECT_FALSE(screen->fitView()->isShown()) << "nothing is drawn before the first fit";
+}
+
+TEST_F(SongScreen, AFittedSongThatFitsNeverScrollsAfterResizing)
+{
+    // A song with a tab block and comments, which at some widths fits only without a scroll
+    // bar beside it: a bar that took room would narrow the page, refit it and go again.
+    const QString text = uR"({title: Harbour Lights}
+{artist: The Quiet Tide}
+{key: G}
+{capo: 2}
+
+[Intro]
+[G] | [C] | [G] | [D] (x2)
+
+[Verse 1]
+The [G]lamps along the [C]harbour wall
+Are [Em]burning [D]low to[G]night,
+And [G]every boat that [C]comes ashore
+Brings [Am]home a [D]weary [G]light.
+
+{c: Gently, let it breathe}
+
+[Chorus]
+Oh [C]carry me [G]over the [D]water,
+[Em]Carry me [C]home a[D]gain,
+The [C]tide will [G]turn and the [D]morning [Em]burn
+Like a [C]lantern [D]in the [G]rain.
+
+{ci: Fingerpicked riff}
+e|-------3-----3---|
+B|-----0-----0-----|
+G|---0-----0-------|
+D|-----------------|
+A|-----------------|
+E|-3---------------|
+
+[Verse 2]
+The [G]nets are hung, the [C]ropes are coiled,
+The [Em]gulls have [D]gone to [G]sleep,
+And [G]all the songs the [C]sailors sang
+Are [Am]settled [D]in the [G]deep.
+
+{cb: Repeat chorus twice}
+[Outro]
+[G] [C] [G] [D] [G] x2
+)"_s;
+    window().resize(1280, 800);
+    SongDetailScreen *screen = open(addSong(text));
+    for (const QSize size : { QSize(420, 760), QSize(720, 800), QSize(1000, 760), QSize(1280, 800),
+                              QSize(1000, 760) }) {
+        window().resize(size);
+        // Settled: no fit under way and none about to start.
+        ASSERT_TRUE(waitUntil([screen] {
+            QCoreApplication::sendPostedEvents();
+            return !screen->fitView()->isMeasuring();
+        }));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(screen->fitView()->isMeasuring());
+        const AutoFit::Trial shown
+            = screen->fitView()->fit().results().value(screen->fittedColumns());
+        if (shown.fits) {
+            EXPECT_FALSE(screen->isScrollable()) << size.width() << "x" << size.height();
+        }
+    }
+}
+
+TEST_F(SongScreen, FullScreenShowsOnlyTheSongWithoutTheHomeTabBar)
+{
+    const std::int64_t id = addSong(longSong(1));
+    HomeScreen home(state().incomingFilesProvider, new QWidget(), new QWidget());
+    MirlPalette::attachTo(&home, MirlPalette::light());
+    home.resize(700, 600);
+    home.show();
+    const BottomTabsBar *bar = home.tabsBar();
+    ASSERT_TRUE(bar->isVisible());
+    auto *screen = new SongDetailScreen(state(), id, std::nullopt, {});
+    screen->setTickerEnabled(false);
+    home.navigator(HomeScreen::libraryTab)->push(screen);
+    ASSERT_TRUE(waitUntil([screen] { return screen->isLoaded(); }));
+
+    QTest::keyClick(screen, Qt::Key_F11);
+    ASSERT_TRUE(screen->isFullscreen());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(screen->controls()->appBar()->isVisible());
+    EXPECT_TRUE(test::child<QWidget>(screen, u"exitFullscreenPill"_s)->isVisible());
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(screen->isFullscreen());
+    EXPECT_TRUE(bar->isVisible());
+
+    // A screen closed in full screen gives the bar back too.
+    screen->toggleFullscreen();
+    EXPECT_FALSE(bar->isVisible());
+    home.navigator(HomeScreen::libraryTab)->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(home.isFullScreen());
 }
 
 TEST_F(SongScreen, ControlWheelZoomsAndPlainWheelScrolls)
@@ -393,6 +519,65 @@ TEST_F(SongScreen, PreviousAndNextFollowTheListOrThePlaylist)
     SongDetailScreen *alone = open(a);
     EXPECT_EQ(alone->previousSongId(), std::nullopt);
     EXPECT_EQ(alone->nextSongId(), std::nullopt);
+}
+
+TEST_F(SongScreen, PreviousAndNextWalkThePlaylistTheSongWasOpenedFrom)
+{
+    const std::int64_t a = addSong(u"{title: A}\nla"_s);
+    const std::int64_t b = addSong(u"{title: B}\nla"_s);
+    const std::int64_t c = addSong(u"{title: C}\nla"_s);
+    const std::int64_t d = addSong(u"{title: D}\nla"_s);
+    std::int64_t playlist = 0;
+    state()
+        .playlistsRepositoryProvider
+        .run([&playlist, a, c, d](PlaylistsRepository &playlists) {
+            playlist = playlists.createPlaylist(u"Set"_s);
+            playlists.replacePlaylistContents(playlist, { c, a, d }); // b is not in the set
+        })
+        .waitForFinished();
+    const auto showing = [this](std::int64_t id) {
+        return waitUntil([this, id] { return top() && top()->songId() == id; });
+    };
+    // Waits until the shown screen has read the playlist.
+    const auto neighbours = [this](std::optional<std::int64_t> previous,
+                                   std::optional<std::int64_t> next) {
+        return waitUntil([&] {
+            return top() && top()->previousSongId() == previous && top()->nextSongId() == next;
+        });
+    };
+
+    // The playlist screen opens its songs with the playlist and no list of its own.
+    open(a, playlist, {});
+    ASSERT_TRUE(neighbours(c, d));
+    EXPECT_TRUE(test::child<QWidget>(top(), u"nextSongButton"_s)->isEnabled());
+
+    QTest::keyClick(top(), Qt::Key_Right);
+    ASSERT_TRUE(showing(d));
+    EXPECT_EQ(top()->playlistId(), playlist) << "the next screen keeps the playlist";
+    ASSERT_TRUE(neighbours(a, std::nullopt));
+    EXPECT_FALSE(test::child<QWidget>(top(), u"nextSongButton"_s)->isEnabled());
+    SongDetailScreen *last = top();
+    QTest::keyClick(last, Qt::Key_Right); // the end of the set: nothing
+    EXPECT_EQ(top(), last);
+
+    QTest::keyClick(top(), Qt::Key_Left);
+    ASSERT_TRUE(showing(a));
+    ASSERT_TRUE(neighbours(c, d));
+    QTest::keyClick(top(), Qt::Key_Left);
+    ASSERT_TRUE(showing(c));
+    ASSERT_TRUE(neighbours(std::nullopt, a));
+    EXPECT_EQ(navigator().depth(), 2) << "each step replaces the screen";
+
+    // The set is reordered while its song is open: the steps follow the new order.
+    state()
+        .playlistsRepositoryProvider
+        .run([playlist, a, c, d](PlaylistsRepository &playlists) {
+            playlists.replacePlaylistContents(playlist, { d, c, a });
+        })
+        .waitForFinished();
+    invalidatePlaylistProviders(state(), playlist);
+    EXPECT_TRUE(neighbours(d, a));
+    EXPECT_NE(top()->nextSongId(), b);
 }
 
 TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
