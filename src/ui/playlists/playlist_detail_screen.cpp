@@ -7,6 +7,7 @@
 #include "state/library_services.h"
 #include "ui/common/app_bar.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/screen_shortcuts.h"
