@@ -309,7 +309,8 @@ QFuture<void> ImportFlow::importArchives(const QStringList &archives)
     whenFinished(runInBackground([archives, parent] { return unpackArchives(archives, parent); }),
                  this, [this, done](const QFuture<UnpackedArchives> &unpacking) {
                      QString error;
-                     const std::optional<UnpackedArchives> unpacked = resultOrError(unpacking, error);
+                     const std::optional<UnpackedArchives> unpacked
+                         = resultOrError(unpacking, error);
                      if (!unpacked) {
                          report(error);
                          settle(done);
