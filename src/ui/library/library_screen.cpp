@@ -391,20 +391,6 @@ void LibraryScreen::resizeEvent(QResizeEvent *event)
     scheduleSync();
 }
 
-void LibraryScreen::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            sync();
-        },
-        Qt::QueuedConnection);
-}
-
 void LibraryScreen::sync()
 {
     // The list first: the bars count the rows it shows.

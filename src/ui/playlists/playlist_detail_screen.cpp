@@ -211,20 +211,6 @@ void PlaylistDetailScreen::watchLibrarySearch()
     take();
 }
 
-void PlaylistDetailScreen::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            sync();
-        },
-        Qt::QueuedConnection);
-}
-
 QList<PlaylistSongItem> PlaylistDetailScreen::playlistRows() const
 {
     const auto &value = m_state.playlistSongsProvider(m_playlistId).value();

@@ -236,20 +236,6 @@ QString PlaylistsListScreen::subtitleOf(const Playlist &playlist) const
     return subtitle;
 }
 
-void PlaylistsListScreen::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            sync();
-        },
-        Qt::QueuedConnection);
-}
-
 void PlaylistsListScreen::syncCountWatches(const QList<Playlist> &playlists)
 {
     std::map<std::int64_t, Watch> kept;
