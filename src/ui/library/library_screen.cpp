@@ -137,7 +137,12 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
 
     auto *content = new QHBoxLayout();
     content->setSpacing(0);
-    auto *body = new QVBoxLayout();
+    // The list column holds the new button, so the button floats over the list and never
+    // over the side panel.
+    auto *listColumn = new QWidget(this);
+    listColumn->setObjectName(u"listColumn"_s);
+    auto *body = new QVBoxLayout(listColumn);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     body->addWidget(m_rail);
     m_countRow->setObjectName(u"countRow"_s);
@@ -146,11 +151,11 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
     m_countRow->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
     body->addWidget(m_countRow);
     body->addWidget(m_listStack, 1);
-    content->addLayout(body, 1);
+    content->addWidget(listColumn, 1);
     content->addWidget(m_sidePanel);
     layout->addLayout(content, 1);
 
-    m_newButton = new FloatingButton(u"add"_s, this);
+    m_newButton = new FloatingButton(u"add"_s, listColumn);
     m_newButton->setObjectName(u"newButton"_s);
     m_newButton->setToolTip(u"New or import"_s);
     m_newButton->setAccessibleName(u"New or import"_s);
@@ -161,6 +166,7 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
     });
 
     m_list->setSongModel(m_model);
+    m_newButton->keepClearOf(m_list);
     connect(m_list, &SongListView::rowTapped, this, &LibraryScreen::tapRow);
     connect(m_list, &SongListView::rowLongPressed, this, &LibraryScreen::longPressRow);
     connect(m_list, &SongListView::starClicked, this, &LibraryScreen::starRow);

@@ -116,6 +116,7 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
     m_createButton = new FloatingButton(u"add"_s, this);
     m_createButton->setObjectName(u"newPlaylistButton"_s);
     m_createButton->setToolTip(withShortcut(u"New playlist"_s, u"Ctrl+N"_s));
+    m_createButton->keepClearOf(m_list);
 
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_searchText = text;
