@@ -41,6 +41,8 @@ bool saveSettingsScreenshots(MirlChordsApp &window, const QDir &out, const QStri
                                      .preferencesFile = scratch.filePath(u"prefs.ini"_s),
                                      .launchArgs = {} });
     registerFontLicenses(state.licenses);
+    // The sheet ticks the variant of this state, which is not the one the window shows.
+    state.themeVariantProvider.set(themeVariantFromName(variant).value_or(MirlThemeVariant::light));
     QList<std::int64_t> ids;
     for (
         const QString &source :

@@ -119,11 +119,13 @@ QFuture<void> openShortcutsHelp(QWidget *context)
     sections->setSpacing(0);
     for (const ShortcutSection &section : shortcutSections())
         sections->addWidget(sectionWidget(section, content));
-    content->setFixedWidth(contentWidth);
     scroll->setWidget(content);
     // setWidget fills the content with the window colour; the panel's own shows through.
     content->setAutoFillBackground(false);
-    scroll->setFixedWidth(contentWidth + 12);
+    // As wide as the content wants where the window allows; narrower, the descriptions wrap.
+    content->setMaximumWidth(contentWidth);
+    scroll->setMaximumWidth(contentWidth + 12);
+    scroll->setMinimumWidth(0);
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
     layout->addWidget(scroll, 1);
 
