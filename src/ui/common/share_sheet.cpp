@@ -2,6 +2,7 @@
 
 #include "data/library_backup.h"
 #include "data/library_worker.h"
+#include "ui/common/dialog_parts.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/common/transient_message.h"
@@ -82,17 +83,6 @@ QString copyInto(const QString &source, const QString &folder)
     return {};
 }
 
-QPushButton *actionButton(const QString &label, const QString &objectName, const char *role,
-                          QWidget *parent)
-{
-    auto *button = new QPushButton(label, parent);
-    button->setObjectName(objectName);
-    button->setProperty(roles::property, QString::fromLatin1(role));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(textFont(14, 600));
-    return button;
-}
-
 // The dialog's panel: the subject, the written files, and the ways to hand them on. Messages
 // go to the window of `context`, which outlives the dialog.
 class ShareSheet : public QWidget
@@ -149,10 +139,10 @@ public:
         layout->addWidget(list);
 
         auto *openFolder
-            = actionButton(u"Open folder"_s, u"openFolderButton"_s, roles::textButton, this);
-        auto *copy = actionButton(u"Copy"_s, u"copyButton"_s, roles::textButton, this);
-        auto *saveTo = actionButton(u"Save to…"_s, u"saveToButton"_s, roles::textButton, this);
-        auto *close = actionButton(u"Close"_s, u"closeButton"_s, roles::filledButton, this);
+            = dialogButton(u"Open folder"_s, u"openFolderButton"_s, roles::textButton, this);
+        auto *copy = dialogButton(u"Copy"_s, u"copyButton"_s, roles::textButton, this);
+        auto *saveTo = dialogButton(u"Save to…"_s, u"saveToButton"_s, roles::textButton, this);
+        auto *close = dialogButton(u"Close"_s, u"closeButton"_s, roles::filledButton, this);
         close->setDefault(true);
         auto *fileActions = new QHBoxLayout();
         fileActions->setSpacing(8);

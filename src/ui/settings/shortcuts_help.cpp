@@ -1,5 +1,6 @@
 #include "ui/settings/shortcuts_help.h"
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
@@ -96,16 +97,8 @@ QList<ShortcutSection> shortcutSections()
 QFuture<void> openShortcutsHelp(QWidget *context)
 {
     auto *panel = new QWidget();
-    panel->setObjectName(u"shortcutsPanel"_s);
-    panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-
-    auto *title = new QLabel(u"Keyboard shortcuts"_s, panel);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setFont(textFont(18, 700));
-    layout->addWidget(title);
+    QVBoxLayout *layout = dialogColumn(panel, u"shortcutsPanel"_s);
+    addDialogTitle(layout, u"Keyboard shortcuts"_s, panel);
 
     auto *scroll = new QScrollArea(panel);
     scroll->setObjectName(u"shortcutsScroll"_s);
@@ -131,11 +124,7 @@ QFuture<void> openShortcutsHelp(QWidget *context)
 
     auto *actions = new QHBoxLayout();
     actions->addStretch(1);
-    auto *close = new QPushButton(u"Close"_s, panel);
-    close->setObjectName(u"closeButton"_s);
-    close->setProperty(roles::property, QString::fromLatin1(roles::textButton));
-    close->setFont(textFont(14, 600));
-    close->setCursor(Qt::PointingHandCursor);
+    auto *close = dialogButton(u"Close"_s, u"closeButton"_s, roles::textButton, panel);
     close->setDefault(true);
     actions->addWidget(close);
     layout->addLayout(actions);
