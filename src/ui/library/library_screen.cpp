@@ -7,6 +7,7 @@
 #include "ui/common/file_pickers.h"
 #include "ui/common/floating_button.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/editor/editor_route.h"
 #include "ui/importing/import_flow.h"
@@ -76,15 +77,11 @@ private:
     int m_count = 0;
 };
 
-QLabel *centredText(const QString &name, QWidget *parent)
+// The list's own texts keep clear of its edges.
+QLabel *listText(const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(textFont(14));
+    QLabel *label = centredText(name, parent);
     label->setMargin(24);
-    label->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
     return label;
 }
 
@@ -296,12 +293,12 @@ void LibraryScreen::buildListPages()
     loadingLayout->addWidget(bar, 0, Qt::AlignCenter);
     m_listStack->addWidget(loading);
 
-    m_errorText = centredText(u"listErrorText"_s, m_listStack);
+    m_errorText = listText(u"listErrorText"_s, m_listStack);
     m_listStack->addWidget(m_errorText);
 
     m_listStack->addWidget(m_list);
 
-    QLabel *noMatch = centredText(u"noMatchText"_s, m_listStack);
+    QLabel *noMatch = listText(u"noMatchText"_s, m_listStack);
     noMatch->setText(u"No songs match the current filter."_s);
     m_listStack->addWidget(noMatch);
 
@@ -309,7 +306,7 @@ void LibraryScreen::buildListPages()
     empty->setObjectName(u"emptyLibraryPage"_s);
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    QLabel *emptyText = centredText(u"emptyLibraryText"_s, empty);
+    QLabel *emptyText = listText(u"emptyLibraryText"_s, empty);
     emptyText->setText(u"No songs yet. Import a chord sheet with the + button."_s);
     emptyLayout->addWidget(emptyText);
     auto *replay = new QPushButton(u"Take the tour"_s, empty);

@@ -10,6 +10,7 @@
 #include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/common/share_sheet.h"
 #include "ui/common/transient_message.h"
@@ -85,17 +86,13 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
       m_playlistId(playlistId),
       m_bar(new AppBar(u"Playlist"_s, this)),
       m_pages(new QStackedWidget(this)),
-      m_status(new QLabel(this)),
+      m_status(centredText(u"emptyStateText"_s, this)),
       m_list(new GestureListView(this)),
       m_model(new PlaylistSongsModel(this)),
       m_delegate(new PlaylistSongDelegate(this))
 {
     setObjectName(u"playlistDetailScreen"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::page));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = pageColumn(this);
 
     auto *back = new IconButton(u"arrow_back"_s);
     back->setObjectName(u"backButton"_s);
@@ -111,19 +108,8 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     m_bar->addActionWidget(shareButton);
     layout->addWidget(m_bar);
 
-    auto *searchRow = new QWidget(this);
-    auto *searchLayout = new QVBoxLayout(searchRow);
-    searchLayout->setContentsMargins(16, 10, 16, 10);
-    SearchField *search = createSearchField(searchRow, u"Search songs"_s);
+    SearchField *search = addSearchRow(layout, this, u"Search songs"_s);
     search->clearAction()->setToolTip(u"Clear search"_s);
-    searchLayout->addWidget(search);
-    layout->addWidget(searchRow);
-
-    m_status->setObjectName(u"emptyStateText"_s);
-    m_status->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
-    m_status->setFont(textFont(14));
-    m_status->setAlignment(Qt::AlignCenter);
-    m_status->setWordWrap(true);
 
     auto *content = new QWidget(this);
     auto *contentLayout = new QVBoxLayout(content);

@@ -5,6 +5,7 @@
 #include "ui/common/app_bar.h"
 #include "ui/common/floating_button.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlist_detail_screen.h"
@@ -63,17 +64,13 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
       m_shareButton(new IconButton(u"share"_s, this)),
       m_deleteButton(new IconButton(u"delete"_s, this)),
       m_pages(new QStackedWidget(this)),
-      m_status(new QLabel(this)),
+      m_status(centredText(u"emptyStateText"_s, this)),
       m_list(new GestureListView(this)),
       m_model(new PlaylistsListModel(this)),
       m_delegate(new PlaylistTileDelegate(this))
 {
     setObjectName(u"playlistsListScreen"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::page));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = pageColumn(this);
 
     m_sortButton->setObjectName(u"sortButton"_s);
     m_selectAllButton->setObjectName(u"selectAllButton"_s);
@@ -88,18 +85,7 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
         m_bar->addActionWidget(button);
     layout->addWidget(m_bar);
 
-    auto *searchRow = new QWidget(this);
-    auto *searchLayout = new QVBoxLayout(searchRow);
-    searchLayout->setContentsMargins(16, 10, 16, 10);
-    SearchField *search = createSearchField(searchRow, u"Search playlists"_s);
-    searchLayout->addWidget(search);
-    layout->addWidget(searchRow);
-
-    m_status->setObjectName(u"emptyStateText"_s);
-    m_status->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
-    m_status->setFont(textFont(14));
-    m_status->setAlignment(Qt::AlignCenter);
-    m_status->setWordWrap(true);
+    SearchField *search = addSearchRow(layout, this, u"Search playlists"_s);
     m_list->setObjectName(u"playlistsList"_s);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
