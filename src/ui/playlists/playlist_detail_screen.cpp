@@ -1,4 +1,5 @@
 #include "ui/playlists/playlist_detail_screen.h"
+#include "ui/playlists/ordered_by_ids.h"
 
 #include "data/fold_for_search.h"
 #include "data/library_worker.h"
@@ -202,18 +203,8 @@ QList<PlaylistSongItem> PlaylistDetailScreen::playlistRows() const
     const auto &value = m_state.playlistSongsProvider(m_playlistId).value();
     if (!value.hasValue())
         return {};
-    QList<PlaylistSongItem> rows;
-    if (m_pendingOrder) {
-        QHash<std::int64_t, const PlaylistSongItem *> byId;
-        for (const PlaylistSongItem &row : value.value())
-            byId.insert(row.id, &row);
-        for (std::int64_t id : *m_pendingOrder) {
-            if (const PlaylistSongItem *row = byId.value(id))
-                rows.append(*row);
-        }
-    } else {
-        rows = value.value();
-    }
+    QList<PlaylistSongItem> rows
+        = m_pendingOrder ? orderedByIds(value.value(), *m_pendingOrder) : value.value();
     rows.removeIf([this](const PlaylistSongItem &row) { return m_hiddenIds.contains(row.id); });
     return rows;
 }

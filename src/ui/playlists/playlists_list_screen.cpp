@@ -1,4 +1,5 @@
 #include "ui/playlists/playlists_list_screen.h"
+#include "ui/playlists/ordered_by_ids.h"
 
 #include "state/app_state.h"
 #include "ui/common/active_tab.h"
@@ -159,15 +160,7 @@ QList<Playlist> PlaylistsListScreen::baseList() const
     if (!m_pendingOrder)
         return loaded;
     // While a new order is being stored it is what shows.
-    QHash<std::int64_t, const Playlist *> byId;
-    for (const Playlist &playlist : loaded)
-        byId.insert(playlist.id, &playlist);
-    QList<Playlist> ordered;
-    for (std::int64_t id : *m_pendingOrder) {
-        if (const Playlist *playlist = byId.value(id))
-            ordered.append(*playlist);
-    }
-    return ordered;
+    return orderedByIds(loaded, *m_pendingOrder);
 }
 
 QList<Playlist> PlaylistsListScreen::shownList() const
