@@ -1,13 +1,12 @@
 #include "ui/editor/song_text_edit.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <QList>
 
 namespace mirl {
 
