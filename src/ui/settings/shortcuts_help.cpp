@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,11 @@ namespace mirl {
 namespace {
 
 constexpr int contentWidth = 480;
+constexpr int minimumContentWidth = 240;
+constexpr int scrollBarWidth = 12;
+// The space a centred dialog keeps from the window's sides, and the panel's own margins.
+constexpr int windowMargin = 24;
+constexpr int panelMargin = 24;
 constexpr int keysColumnWidth = 170;
 
 QWidget *sectionWidget(const ShortcutSection &section, QWidget *parent)
@@ -115,10 +121,12 @@ QFuture<void> openShortcutsHelp(QWidget *context)
     scroll->setWidget(content);
     // setWidget fills the content with the window colour; the panel's own shows through.
     content->setAutoFillBackground(false);
-    // As wide as the content wants where the window allows; narrower, the descriptions wrap.
-    content->setMaximumWidth(contentWidth);
-    scroll->setMaximumWidth(contentWidth + 12);
-    scroll->setMinimumWidth(0);
+    // 480 wide where the window allows; in a narrower one the descriptions wrap rather than
+    // the dialog running past the window's edge.
+    const int room = context->window()->width() - 2 * windowMargin - 2 * panelMargin;
+    const int width = std::clamp(room - scrollBarWidth, minimumContentWidth, contentWidth);
+    content->setFixedWidth(width);
+    scroll->setFixedWidth(width + scrollBarWidth);
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
     layout->addWidget(scroll, 1);
 
