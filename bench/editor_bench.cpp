@@ -8,6 +8,7 @@
 #include "ui/editor/editor_screen.h"
 #include "ui/editor/editor_texts.h"
 #include "ui/editor/song_autosave.h"
+#include "ui/editor/song_text_edit.h"
 #include "ui/reading/song_layout.h"
 
 #include <benchmark/benchmark.h>
@@ -75,7 +76,8 @@ void BM_ColourAfterKeystroke(benchmark::State &state)
 BENCHMARK(BM_ColourAfterKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A key pressed in the shown editor screen and the frame after it (colouring, the screen's
-// change handling and the repaint); the preview waits for its own timer and is measured below.
+// change handling, the field's line-height check and the repaint); the preview waits for its own
+// timer and is measured below.
 void BM_KeystrokeInEditorScreen(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -87,7 +89,7 @@ void BM_KeystrokeInEditorScreen(benchmark::State &state)
     screen.show();
     screen.autosave().timer().setInterval(60 * 60 * 1000);
     screen.previewTimer().setInterval(60 * 60 * 1000);
-    screen.editor()->setPlainText(longSong());
+    screen.editor()->setSongText(longSong());
     QTextCursor cursor(screen.editor()->document());
     cursor.setPosition(middlePosition(*screen.editor()->document()));
     screen.editor()->setTextCursor(cursor);
@@ -95,6 +97,7 @@ void BM_KeystrokeInEditorScreen(benchmark::State &state)
     for (auto _ : state) {
         QTest::keyClick(screen.editor(), Qt::Key_A);
         QTest::keyClick(screen.editor(), Qt::Key_Backspace);
+        QCoreApplication::processEvents(); // the field's own follow-up of an edit
         screen.editor()->viewport()->repaint();
     }
     state.SetItemsProcessed(state.iterations() * 2);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Draws the application window in the light, paper and dark variants into PNG files:
-# the home screen, a confirmation with a message, and the drop overlay.
-# Usage: scripts/screenshots.sh [output folder]   (default: build-release/screenshots)
+# the home screen, a confirmation with a message, the drop overlay, the settings pieces and the
+# editor.
+# Usage: scripts/screenshots.sh [output folder [WIDTHxHEIGHT]]
+#        (default: build-release/screenshots, 900x640)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,4 +15,4 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIRL_TESTS=OFF >/dev/n
 cmake --build "$build" --target mirl-screenshots --parallel "$(nproc)"
 
 # The windows are drawn off screen, so no display is needed.
-QT_QPA_PLATFORM=offscreen "$build/src/app/mirl-screenshots" "$out"
+QT_QPA_PLATFORM=offscreen "$build/src/app/mirl-screenshots" "$out" ${2:+"$2"}

@@ -1,9 +1,9 @@
 // Draws the library screen and the import dialogs in each theme variant into PNG files, for
 // checking their look without a display: the empty library with its tour, thirty songs, the
 // selection, the filter sheet, the wide layout with the side panel, the "New" chooser, and the
-// import progress and summary. Usage: mirl-library-screenshots <output folder>
-#include "exchange/embedded_fonts.h"
+// import progress and summary. Usage: mirl-library-screenshots <output folder> [WIDTHxHEIGHT]
 #include "exchange/import_result.h"
+#include "screenshot_support.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/importing/import_progress_dialog.h"
@@ -18,10 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <memory>
 
@@ -29,29 +26,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void settle(int milliseconds = 500)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using mirl::screenshots::settle;
 
 bool save(QWidget &window, const QString &path)
 {
-    settle();
-    const bool ok = window.grab().save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
-    return ok;
+    settle(100);
+    return mirl::screenshots::save(window, path);
 }
 
 void closeOverlays()
 {
     for (int i = 0; i < 3; ++i) {
-        if (QWidget *focus = QApplication::focusWidget()) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(focus, &escape);
-        }
+        mirl::screenshots::pressEscape();
         settle(100);
     }
 }
@@ -89,21 +75,9 @@ const char *const songs[][4] = {
     { "Yesterday", "The Beatles", "F", "ballad" },
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+bool draw(const mirl::screenshots::Request &request)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: mirl-library-screenshots <output folder>\n";
-        return 2;
-    }
-    const QDir out(args.at(1));
-    QDir().mkpath(out.path());
-    mirl::registerEmbeddedFonts();
+    const QDir &out = request.out;
 
     // A throw-away library and preference file: the user's own stay untouched.
     QTemporaryDir scratch;
@@ -123,12 +97,11 @@ int main(int argc, char **argv)
     mirl::MirlChordsApp window(
         state->themeVariantProvider, state->incomingFilesProvider, library,
         new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
-    window.resize(720, 820);
+    window.resize(request.windowSize(QSize(720, 820)));
     window.show();
 
     bool ok = true;
-    const auto variants = { mirl::MirlThemeVariant::light, mirl::MirlThemeVariant::paper,
-                            mirl::MirlThemeVariant::dark };
+    const auto variants = mirl::screenshots::themeVariants();
     for (const auto variant : variants) {
         state->themeVariantProvider.set(variant);
         ok &= save(window,
@@ -159,7 +132,7 @@ int main(int argc, char **argv)
     for (const auto variant : variants) {
         state->themeVariantProvider.set(variant);
         const QString name = mirl::themeVariantName(variant);
-        window.resize(720, 820);
+        window.resize(request.windowSize(QSize(720, 820)));
         ok &= save(window, out.filePath(u"library-songs-%1.png"_s.arg(name)));
 
         QList<std::int64_t> shown = library->listModel()->ids();
@@ -184,7 +157,7 @@ int main(int argc, char **argv)
         library->openFilters();
         mirl::clearAllFilters(*state);
 
-        window.resize(720, 820);
+        window.resize(request.windowSize(QSize(720, 820)));
         mirl::showCreateChooser(library);
         ok &= save(window, out.filePath(u"library-new-%1.png"_s.arg(name)));
         closeOverlays();
@@ -202,7 +175,8 @@ int main(int argc, char **argv)
         auto *dialog = window.findChild<mirl::ImportProgressDialog *>();
         while (dialog && !progress.isFinished() && dialog->results().size() < 120)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        ok &= window.grab().save(out.filePath(u"import-progress-%1.png"_s.arg(name)));
+        ok &= mirl::screenshots::save(window.grab(),
+                                      out.filePath(u"import-progress-%1.png"_s.arg(name)));
         while (!progress.isFinished())
             settle(50);
 
@@ -220,5 +194,12 @@ int main(int argc, char **argv)
     window.close();
     state.reset();
     importState.reset();
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return mirl::screenshots::run(argc, argv, "mirl-library-screenshots", draw);
 }

@@ -1,7 +1,7 @@
 // Draws the song screen with a real song into PNG files, for checking the look without a
 // display: each theme variant in the four width classes, the reading sheet, full screen and
 // the pace meter. Usage: mirl-reading-screenshots <output folder>
-#include "exchange/embedded_fonts.h"
+#include "screenshot_support.h"
 #include "state/app_state.h"
 #include "ui/common/navigator.h"
 #include "ui/reading/auto_scroll_button.h"
@@ -15,10 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -65,20 +63,12 @@ Are [Am]settled [D]in the [G]deep.
 [G] [C] [G] [D] [G] x2
 )"_s;
 
-void settle(int ms = 300)
+void settle(int milliseconds = 300)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    mirl::screenshots::settle(milliseconds);
 }
 
-bool save(const QPixmap &pixmap, const QString &path)
-{
-    const bool ok = pixmap.save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
-    return ok;
-}
+using mirl::screenshots::save;
 
 // The window with any open popup (the reading sheet) drawn where it sits.
 QPixmap grabWithPopups(QWidget &window)
@@ -93,21 +83,9 @@ QPixmap grabWithPopups(QWidget &window)
     return shot;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+bool draw(const mirl::screenshots::Request &request)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: mirl-reading-screenshots <output folder>\n";
-        return 2;
-    }
-    const QDir out(args.at(1));
-    QDir().mkpath(out.path());
-    mirl::registerEmbeddedFonts();
+    const QDir &out = request.out;
 
     // A throw-away library and preference file: the user's own stay untouched.
     QTemporaryDir scratch;
@@ -135,15 +113,14 @@ int main(int argc, char **argv)
     settle(600);
     auto *screen = qobject_cast<mirl::SongDetailScreen *>(navigator->top());
     if (!screen)
-        return 1;
+        return false;
 
     bool ok = true;
     const QList<std::pair<QString, QSize>> sizes { { u"narrow"_s, QSize(420, 760) },
                                                    { u"medium"_s, QSize(720, 800) },
                                                    { u"wide"_s, QSize(1000, 760) },
                                                    { u"extrawide"_s, QSize(1280, 800) } };
-    for (const auto variant : { mirl::MirlThemeVariant::light, mirl::MirlThemeVariant::paper,
-                                mirl::MirlThemeVariant::dark }) {
+    for (const auto variant : mirl::screenshots::themeVariants()) {
         state.themeVariantProvider.set(variant);
         const QString name = mirl::themeVariantName(variant);
         for (const auto &[label, size] : sizes) {
@@ -172,5 +149,12 @@ int main(int argc, char **argv)
     ok &= save(window.grab(), out.filePath(u"song-fullscreen.png"_s));
     screen->toggleFullscreen();
     settle();
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return mirl::screenshots::run(argc, argv, "mirl-reading-screenshots", draw);
 }

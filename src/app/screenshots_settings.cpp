@@ -1,5 +1,7 @@
 #include "screenshots_settings.h"
 
+#include "screenshot_support.h"
+
 #include "data/library_worker.h"
 #include "state/app_state.h"
 #include "ui/common/modal_overlay.h"
@@ -16,9 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -26,27 +26,10 @@ namespace mirl {
 
 namespace {
 
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool save(QWidget &widget, const QString &path)
-{
-    settle();
-    const bool ok = widget.grab().save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
-    return ok;
-}
-
 void closeTopLayer()
 {
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(QApplication::focusWidget(), &escape);
-    settle();
+    screenshots::pressEscape();
+    screenshots::settle();
 }
 
 } // namespace
@@ -58,6 +41,8 @@ bool saveSettingsScreenshots(MirlChordsApp &window, const QDir &out, const QStri
                                      .preferencesFile = scratch.filePath(u"prefs.ini"_s),
                                      .launchArgs = {} });
     registerFontLicenses(state.licenses);
+    // The sheet ticks the variant of this state, which is not the one the window shows.
+    state.themeVariantProvider.set(themeVariantFromName(variant).value_or(MirlThemeVariant::light));
     QList<std::int64_t> ids;
     for (
         const QString &source :
@@ -75,23 +60,23 @@ bool saveSettingsScreenshots(MirlChordsApp &window, const QDir &out, const QStri
     window.home()->selectTab(HomeScreen::libraryTab);
 
     showSettingsSheet(library, state.themeVariantProvider);
-    ok &= save(window, out.filePath(u"settings-%1.png"_s.arg(variant)));
+    ok &= screenshots::save(window, out.filePath(u"settings-%1.png"_s.arg(variant)));
     closeTopLayer();
 
     Navigator *navigator = window.home()->navigator(HomeScreen::libraryTab);
     auto *about = new AboutScreen({ u"0.1.0"_s, u"1"_s }, state.licenses);
     navigator->push(about);
-    ok &= save(window, out.filePath(u"about-%1.png"_s.arg(variant)));
+    ok &= screenshots::save(window, out.filePath(u"about-%1.png"_s.arg(variant)));
     about->openLicenses();
-    ok &= save(window, out.filePath(u"licenses-%1.png"_s.arg(variant)));
+    ok &= screenshots::save(window, out.filePath(u"licenses-%1.png"_s.arg(variant)));
     if (auto *licenses = qobject_cast<LicensesScreen *>(navigator->top())) {
         licenses->openComponent(1);
-        ok &= save(window, out.filePath(u"licence-text-%1.png"_s.arg(variant)));
+        ok &= screenshots::save(window, out.filePath(u"licence-text-%1.png"_s.arg(variant)));
     }
     while (navigator->pop()) { }
 
     showShortcutsHelp(library);
-    ok &= save(window, out.filePath(u"shortcuts-%1.png"_s.arg(variant)));
+    ok &= screenshots::save(window, out.filePath(u"shortcuts-%1.png"_s.arg(variant)));
     closeTopLayer();
 
     const QStringList files = state.shareServiceProvider
@@ -100,7 +85,7 @@ bool saveSettingsScreenshots(MirlChordsApp &window, const QDir &out, const QStri
                                   })
                                   .result();
     shareFiles(library, files, u"3 songs"_s);
-    ok &= save(window, out.filePath(u"share-%1.png"_s.arg(variant)));
+    ok &= screenshots::save(window, out.filePath(u"share-%1.png"_s.arg(variant)));
     closeTopLayer();
 
     printSongs(library, state, ids);
@@ -111,16 +96,16 @@ bool saveSettingsScreenshots(MirlChordsApp &window, const QDir &out, const QStri
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     if (preview) {
         preview->resize(1000, 760);
-        ok &= save(*preview, out.filePath(u"print-preview-%1.png"_s.arg(variant)));
+        ok &= screenshots::save(*preview, out.filePath(u"print-preview-%1.png"_s.arg(variant)));
         preview->reject();
-        settle();
+        screenshots::settle();
     } else {
         ok = false;
     }
     // The preview had the focus; give it back to the window for what is drawn next.
     window.activateWindow();
     window.home()->setFocus();
-    settle();
+    screenshots::settle();
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/common/dialogs.h"
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/modal_answers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/theme/app_theme.h"
@@ -29,17 +30,8 @@ struct DialogParts
 DialogParts buildDialog(const QString &title, const QString &confirmLabel)
 {
     auto *panel = new QWidget();
-    panel->setObjectName(u"dialogPanel"_s);
-    panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-
-    auto *titleLabel = new QLabel(title, panel);
-    titleLabel->setObjectName(u"dialogTitle"_s);
-    titleLabel->setFont(textFont(18, 700));
-    titleLabel->setWordWrap(true);
-    layout->addWidget(titleLabel);
+    QVBoxLayout *layout = dialogColumn(panel, u"dialogPanel"_s);
+    addDialogTitle(layout, title, panel);
 
     auto *body = new QVBoxLayout();
     body->setSpacing(8);
@@ -48,17 +40,10 @@ DialogParts buildDialog(const QString &title, const QString &confirmLabel)
     auto *actions = new QHBoxLayout();
     actions->setSpacing(8);
     actions->addStretch(1);
-    auto *cancel = new QPushButton(u"Cancel"_s, panel);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setProperty(roles::property, QString::fromLatin1(roles::textButton));
-    auto *confirm = new QPushButton(confirmLabel, panel);
-    confirm->setObjectName(u"confirmButton"_s);
-    confirm->setProperty(roles::property, QString::fromLatin1(roles::filledButton));
-    for (QPushButton *button : { cancel, confirm }) {
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFont(textFont(14, 600));
-        actions->addWidget(button);
-    }
+    auto *cancel = dialogButton(u"Cancel"_s, u"cancelButton"_s, roles::textButton, panel);
+    auto *confirm = dialogButton(confirmLabel, u"confirmButton"_s, roles::filledButton, panel);
+    actions->addWidget(cancel);
+    actions->addWidget(confirm);
     layout->addLayout(actions);
     return { panel, body, cancel, confirm };
 }

@@ -3,8 +3,10 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QScrollBar>
 
 namespace mirl {
 
@@ -13,6 +15,8 @@ namespace {
 constexpr int diameter = 56;
 constexpr int fabIconSize = 24;
 constexpr int margin = 16;
+// Between the last row scrolled to the end and the top of the button.
+constexpr int gapAboveButton = 8;
 
 } // namespace
 
@@ -50,6 +54,29 @@ void FloatingButton::place()
 {
     const QWidget *screen = parentWidget();
     move(screen->width() - diameter - margin, screen->height() - diameter - margin);
+}
+
+void FloatingButton::keepClearOf(QAbstractItemView *list)
+{
+    // The list sets its range whenever its rows or its size change; the room is added after.
+    connect(list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this, list] { leaveRoomBelowLastRow(list); });
+    leaveRoomBelowLastRow(list);
+}
+
+void FloatingButton::leaveRoomBelowLastRow(QAbstractItemView *list)
+{
+    const QAbstractItemModel *model = list->model();
+    const int rows = model ? model->rowCount(list->rootIndex()) : 0;
+    if (rows == 0)
+        return;
+    QScrollBar *bar = list->verticalScrollBar();
+    const QRect lastRow = list->visualRect(model->index(rows - 1, 0, list->rootIndex()));
+    const int contentBottom = lastRow.bottom() + 1 + bar->value();
+    const int room = diameter + margin + gapAboveButton;
+    const int needed = contentBottom + room - list->viewport()->height();
+    if (needed > bar->maximum())
+        bar->setMaximum(needed);
 }
 
 bool FloatingButton::eventFilter(QObject *watched, QEvent *event)

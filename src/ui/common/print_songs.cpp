@@ -5,6 +5,7 @@
 #include "exchange/pdf_document.h"
 #include "exchange/safe_name.h"
 #include "state/app_state.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/transient_message.h"
 
@@ -25,21 +26,6 @@ using namespace Qt::StringLiterals;
 namespace mirl {
 
 Q_LOGGING_CATEGORY(printLog, "mirl.ui.print")
-
-namespace {
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
-
-} // namespace
 
 SongsPrintPreview::SongsPrintPreview(QList<SongRow> rows, QWidget *parent)
     : QPrintPreviewDialog(parent), m_rows(std::move(rows))

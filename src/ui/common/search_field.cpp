@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +79,18 @@ SearchField *SearchFieldMixin::createSearchField(QWidget *screen, const QString 
 {
     m_searchField = new SearchField(hint, screen);
     return m_searchField;
+}
+
+SearchField *SearchFieldMixin::addSearchRow(QVBoxLayout *column, QWidget *screen,
+                                            const QString &hint)
+{
+    auto *row = new QWidget(screen);
+    auto *rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(16, 10, 16, 10);
+    SearchField *field = createSearchField(row, hint);
+    rowLayout->addWidget(field);
+    column->addWidget(row);
+    return field;
 }
 
 } // namespace mirl

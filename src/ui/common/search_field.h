@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QAction;
+class QVBoxLayout;
 
 namespace mirl {
 
@@ -46,6 +47,8 @@ public:
 
 protected:
     SearchField *createSearchField(QWidget *screen, const QString &hint);
+    // The field in a row of its own under the app bar, added to `column`.
+    SearchField *addSearchRow(QVBoxLayout *column, QWidget *screen, const QString &hint);
 
 private:
     QPointer<SearchField> m_searchField;

@@ -2,6 +2,7 @@
 
 #include "data/library_backup.h"
 #include "data/library_worker.h"
+#include "ui/common/dialog_parts.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/common/transient_message.h"
@@ -37,6 +38,17 @@ Q_LOGGING_CATEGORY(shareLog, "mirl.ui.share")
 namespace {
 
 // The folders that hold `files`, each once, in the order first met.
+// The space a centred dialog keeps from each side of the window.
+constexpr int narrowWindowMargin = 24;
+
+// A long path is one word to a word-wrapping label, which then grows past a narrow window; a
+// zero-width space after each separator lets it break there.
+QString breakableAtSeparators(QString path)
+{
+    path.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    return path;
+}
+
 QStringList foldersOf(const QStringList &files)
 {
     QStringList folders;
@@ -71,17 +83,6 @@ QString copyInto(const QString &source, const QString &folder)
     return {};
 }
 
-QPushButton *actionButton(const QString &label, const QString &objectName, const char *role,
-                          QWidget *parent)
-{
-    auto *button = new QPushButton(label, parent);
-    button->setObjectName(objectName);
-    button->setProperty(roles::property, QString::fromLatin1(role));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(textFont(14, 600));
-    return button;
-}
-
 // The dialog's panel: the subject, the written files, and the ways to hand them on. Messages
 // go to the window of `context`, which outlives the dialog.
 class ShareSheet : public QWidget
@@ -92,7 +93,6 @@ public:
     {
         setObjectName(u"shareSheet"_s);
         setProperty(roles::property, QString::fromLatin1(roles::dialog));
-        setMinimumWidth(420);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 24, 24, 20);
         layout->setSpacing(12);
@@ -104,14 +104,17 @@ public:
         title->setWordWrap(true);
         layout->addWidget(title);
 
+        const QString folder = QDir::toNativeSeparators(foldersOf(files).value(0));
         auto *count = new QLabel(plural(files.size(), u"file"_s) + u" ready in "_s
-                                     + QDir::toNativeSeparators(foldersOf(files).value(0)),
+                                     + breakableAtSeparators(folder),
                                  this);
         count->setObjectName(u"shareFolder"_s);
         count->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
         count->setFont(textFont(12));
         count->setWordWrap(true);
-        count->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The shown path may break after its separators, so it is not offered for copying
+        // (the "Copy" action gives the files' paths as text).
+        count->setToolTip(folder);
         layout->addWidget(count);
 
         auto *model = new QStandardItemModel(this);
@@ -135,18 +138,26 @@ public:
         list->setFixedHeight(std::min<int>(static_cast<int>(files.size()), 6) * 30 + 8);
         layout->addWidget(list);
 
-        auto *actions = new QHBoxLayout();
-        actions->setSpacing(8);
         auto *openFolder
-            = actionButton(u"Open folder"_s, u"openFolderButton"_s, roles::textButton, this);
-        auto *copy = actionButton(u"Copy"_s, u"copyButton"_s, roles::textButton, this);
-        auto *saveTo = actionButton(u"Save to…"_s, u"saveToButton"_s, roles::textButton, this);
-        auto *close = actionButton(u"Close"_s, u"closeButton"_s, roles::filledButton, this);
+            = dialogButton(u"Open folder"_s, u"openFolderButton"_s, roles::textButton, this);
+        auto *copy = dialogButton(u"Copy"_s, u"copyButton"_s, roles::textButton, this);
+        auto *saveTo = dialogButton(u"Save to…"_s, u"saveToButton"_s, roles::textButton, this);
+        auto *close = dialogButton(u"Close"_s, u"closeButton"_s, roles::filledButton, this);
         close->setDefault(true);
+        auto *fileActions = new QHBoxLayout();
+        fileActions->setSpacing(8);
         for (QPushButton *button : { openFolder, copy, saveTo })
-            actions->addWidget(button);
-        actions->addStretch(1);
-        actions->addWidget(close);
+            fileActions->addWidget(button);
+        fileActions->addStretch(1);
+        // One row of actions where the window is wide enough; in a narrow one "Close" goes
+        // under the others rather than squeezing their texts.
+        const int oneRow = layout->contentsMargins().left() + layout->contentsMargins().right()
+            + fileActions->sizeHint().width() + 8 + close->sizeHint().width();
+        const bool narrow = context->window()->width() - 2 * narrowWindowMargin < oneRow;
+        auto *actions = new QBoxLayout(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        actions->setSpacing(8);
+        actions->addLayout(fileActions, 1);
+        actions->addWidget(close, 0, Qt::AlignRight);
         layout->addLayout(actions);
 
         connect(openFolder, &QPushButton::clicked, this, [this] { openFolders(); });
@@ -160,6 +171,9 @@ public:
     }
 
     QWidget *initialFocus() const { return m_close; }
+
+    // 420 wide where the window allows; the overlay narrows it in a small window.
+    QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(QSize(420, 0)); }
 
 private:
     void say(const QString &text) const

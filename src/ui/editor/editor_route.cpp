@@ -2,8 +2,7 @@
 
 #include "ui/common/navigator.h"
 #include "ui/editor/editor_screen.h"
-
-#include <QPlainTextEdit>
+#include "ui/editor/song_text_edit.h"
 
 namespace mirl {
 

@@ -13,6 +13,7 @@
 #include "ui/editor/editor_preview.h"
 #include "ui/editor/format_selector.h"
 #include "ui/editor/song_autosave.h"
+#include "ui/editor/song_text_edit.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/text_roles.h"
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -113,11 +113,11 @@ EditorScreen::EditorScreen(AppState &state, std::optional<std::int64_t> songId, 
     m_previewTimer.setInterval(previewDelay);
     connect(&m_previewTimer, &QTimer::timeout, this, &EditorScreen::refreshPreview);
 
-    connect(m_undoButton, &QToolButton::clicked, m_editor, &QPlainTextEdit::undo);
-    connect(m_redoButton, &QToolButton::clicked, m_editor, &QPlainTextEdit::redo);
+    connect(m_undoButton, &QToolButton::clicked, m_editor, &QTextEdit::undo);
+    connect(m_redoButton, &QToolButton::clicked, m_editor, &QTextEdit::redo);
     connect(m_helpButton, &QToolButton::clicked, this, &EditorScreen::openHelp);
-    connect(m_editor, &QPlainTextEdit::undoAvailable, this, &EditorScreen::sync);
-    connect(m_editor, &QPlainTextEdit::redoAvailable, this, &EditorScreen::sync);
+    connect(m_editor, &QTextEdit::undoAvailable, this, &EditorScreen::sync);
+    connect(m_editor, &QTextEdit::redoAvailable, this, &EditorScreen::sync);
     connect(m_autosave, &SongAutosave::statusChanged, this, &EditorScreen::sync);
     connect(m_autosave, &SongAutosave::storeFailed, this, [this](const QString &error) {
         TransientMessage::showMessage(this, u"Save failed: "_s + error);
@@ -214,11 +214,9 @@ QWidget *EditorScreen::buildPanes()
     m_editorPane->setObjectName(u"editorPane"_s);
     auto *editorLayout = new QVBoxLayout(m_editorPane);
     editorLayout->setContentsMargins(12, 8, 12, 12);
-    m_editor = new QPlainTextEdit(m_editorPane);
+    m_editor = new SongTextEdit(m_editorPane);
     m_editor->setObjectName(u"songEditor"_s);
     m_editor->setFont(monoFont(14));
-    m_editor->setCursorWidth(2);
-    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_editor->document()->setDocumentMargin(6);
     m_highlighter = new ChordProEditingController(m_editor->document(), MirlPalette::of(this));
     editorLayout->addWidget(m_editor);
@@ -248,7 +246,7 @@ void EditorScreen::startNewSong()
     const bool emptyLibrary = count.hasData() && count.value() == 0;
     const QString text
         = emptyLibrary ? editor_texts::chordProExample() : editor_texts::newSongTemplate();
-    m_editor->setPlainText(text);
+    m_editor->setSongText(text);
     QTextCursor caret = m_editor->textCursor();
     caret.setPosition(emptyLibrary ? 0 : editor_texts::templateCaretOffset);
     m_editor->setTextCursor(caret);
@@ -297,7 +295,7 @@ void EditorScreen::loadExisting(std::int64_t id)
         const QString text
             = transposeChordPro(withoutIdentityLines(row->chordpro), row->transpose, accidental);
         m_muted = true;
-        m_editor->setPlainText(text);
+        m_editor->setSongText(text);
         m_muted = false;
         m_lastSeenText = text;
         m_autosave->startExisting(id, row->transpose, accidental, text);
@@ -439,8 +437,9 @@ void EditorScreen::applyLook()
     m_appliedPalette = palette;
     const auto css = [](const QColor &color) { return color.name(QColor::HexArgb); };
     m_highlighter->setPalette(palette);
+    m_editor->setCaretColor(palette.accent);
     m_editor->setStyleSheet(
-        u"QPlainTextEdit#songEditor { color: %1; background-color: %2; border: 1px solid %3;"
+        u"QTextEdit#songEditor { color: %1; background-color: %2; border: 1px solid %3;"
         u" border-radius: 10px; padding: 4px 4px; selection-background-color: %4;"
         u" selection-color: white; }"_s.arg(css(palette.ink), css(palette.surface),
                                             css(palette.rule), css(palette.accent)));

@@ -15,7 +15,6 @@
 #include <optional>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 
@@ -26,6 +25,7 @@ class AppState;
 class ChordProEditingController;
 class EditorPreview;
 class FormatSelector;
+class SongTextEdit;
 class IconButton;
 class SongAutosave;
 
@@ -47,7 +47,7 @@ public:
     // Leaving with changes that cannot be stored asks first; everything else leaves at once.
     bool handleBack() override;
 
-    QPlainTextEdit *editor() const { return m_editor; }
+    SongTextEdit *editor() const { return m_editor; }
     ChordProEditingController *highlighter() const { return m_highlighter; }
     SongAutosave &autosave() const { return *m_autosave; }
     EditorPreview *preview() const { return m_preview; }
@@ -116,7 +116,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QWidget *m_editorPane = nullptr;
     QWidget *m_divider = nullptr;
-    QPlainTextEdit *m_editor = nullptr;
+    SongTextEdit *m_editor = nullptr;
     ChordProEditingController *m_highlighter = nullptr;
     EditorPreview *m_preview = nullptr;
     QTimer m_previewTimer;

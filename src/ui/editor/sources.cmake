@@ -17,4 +17,6 @@ target_sources(mirl_ui PRIVATE
     editor/save_status_chip.h
     editor/song_autosave.cpp
     editor/song_autosave.h
+    editor/song_text_edit.cpp
+    editor/song_text_edit.h
 )

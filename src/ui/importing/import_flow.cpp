@@ -9,6 +9,7 @@
 #include "state/library_services.h"
 #include "ui/common/background_task.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
 #include "ui/common/transient_message.h"
 #include "ui/importing/import_log.h"
 #include "ui/importing/import_progress_dialog.h"
@@ -27,35 +28,6 @@ namespace mirl {
 Q_LOGGING_CATEGORY(lcImport, "mirl.import")
 
 namespace {
-
-QString errorText(QFuture<void> future)
-{
-    try {
-        future.waitForFinished();
-        return {};
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
-
-template<typename T> std::optional<T> resultOf(QFuture<T> future, QString *error)
-{
-    try {
-        future.waitForFinished();
-        if (future.resultCount() == 0) {
-            *error = u"cancelled"_s;
-            return std::nullopt;
-        }
-        return future.result();
-    } catch (const std::exception &failure) {
-        *error = QString::fromUtf8(failure.what());
-    } catch (...) {
-        *error = u"unknown error"_s;
-    }
-    return std::nullopt;
-}
 
 ImportSources fileSources(const QStringList &files)
 {
@@ -154,7 +126,7 @@ void ImportFlow::runNext(const std::shared_ptr<Sequence> &state)
     }
     const Step step = state->steps.takeFirst();
     whenFinished(step(), this, [this, state](const QFuture<void> &finished) {
-        if (const QString error = errorText(finished); !error.isEmpty()) {
+        if (const QString error = failureOf(finished); !error.isEmpty()) {
             report(error);
             settle(state->done);
             return;
@@ -193,7 +165,7 @@ QFuture<void> ImportFlow::importFolder(const QString &path)
     whenFinished(runInBackground([path] { return walkFolder(path); }), this,
                  [this, done](const QFuture<FolderScan> &walked) {
                      QString error;
-                     const std::optional<FolderScan> scan = resultOf(walked, &error);
+                     const std::optional<FolderScan> scan = resultOrError(walked, error);
                      if (!scan) {
                          report(error);
                          settle(done);
@@ -244,7 +216,7 @@ QFuture<void> ImportFlow::importOpened(const QStringList &paths)
     const PromisePtr done = newPromise();
     whenFinished(confirmOpened(files), this, [this, done, paths](const QFuture<bool> &asked) {
         QString error;
-        const std::optional<bool> yes = resultOf(asked, &error);
+        const std::optional<bool> yes = resultOrError(asked, error);
         if (!yes || !*yes || !isShown()) {
             settle(done);
             return;
@@ -265,7 +237,7 @@ QFuture<bool> ImportFlow::confirmOpened(const QStringList &files)
         QString error;
         // A library that cannot be read replaces nothing the user is told about; the import
         // itself then reports what went wrong.
-        const int replacing = resultOf(finished, &error).value_or(0);
+        const int replacing = resultOrError(finished, error).value_or(0);
         if (!isShown()) {
             answer->addResult(false);
             answer->finish();
@@ -308,7 +280,7 @@ QFuture<void> ImportFlow::run(const ImportSources &sources,
                         services.playlists, ImportService::planPlaylists(scan, results));
                 });
             whenFinished(populated, this, [this, done, results](const QFuture<void> &stored) {
-                if (const QString error = errorText(stored); !error.isEmpty())
+                if (const QString error = failureOf(stored); !error.isEmpty())
                     report(error);
                 m_state.playlistsListProvider.invalidate();
                 m_state.playlistTagsProvider.invalidate();
@@ -337,7 +309,8 @@ QFuture<void> ImportFlow::importArchives(const QStringList &archives)
     whenFinished(runInBackground([archives, parent] { return unpackArchives(archives, parent); }),
                  this, [this, done](const QFuture<UnpackedArchives> &unpacking) {
                      QString error;
-                     const std::optional<UnpackedArchives> unpacked = resultOf(unpacking, &error);
+                     const std::optional<UnpackedArchives> unpacked
+                         = resultOrError(unpacking, error);
                      if (!unpacked) {
                          report(error);
                          settle(done);
@@ -354,7 +327,7 @@ QFuture<void> ImportFlow::importArchives(const QStringList &archives)
                                   [this, finish, unwritten](const QFuture<FolderScan> &walked) {
                                       QString walkError;
                                       const std::optional<FolderScan> scan
-                                          = resultOf(walked, &walkError);
+                                          = resultOrError(walked, walkError);
                                       if (!scan) {
                                           report(walkError);
                                           finish();

@@ -2,6 +2,7 @@
 
 #include "exchange/import_service.h"
 #include "state/app_state.h"
+#include "ui/common/dialog_parts.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/importing/import_log.h"
 #include "ui/theme/app_theme.h"
@@ -50,16 +51,9 @@ ImportProgressDialog::ImportProgressDialog(AppState &state, ImportSources source
       m_count(new QLabel(this)),
       m_cancel(new QPushButton(u"Cancel"_s, this))
 {
-    setObjectName(u"importProgressPanel"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::dialog));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
+    QVBoxLayout *layout = dialogColumn(this, u"importProgressPanel"_s);
     layout->setSpacing(0);
-
-    auto *title = new QLabel(u"Importing"_s, this);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setFont(textFont(18, 700));
-    layout->addWidget(title);
+    addDialogTitle(layout, u"Importing"_s, this);
     layout->addSpacing(16);
 
     m_bar->setObjectName(u"importProgressBar"_s);

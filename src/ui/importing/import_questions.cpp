@@ -6,6 +6,7 @@
 #include "exchange/import_file_types.h"
 #include "exchange/import_limits.h"
 #include "exchange/import_source.h"
+#include "ui/common/dialog_parts.h"
 #include "ui/common/modal_answers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/theme/app_theme.h"
@@ -94,18 +95,9 @@ QFuture<std::optional<bool>> askImportAsPlaylists(QWidget *context, const Folder
     }
     const bool subfolders = scan.hasSubfolders();
     auto *panel = new QWidget();
-    panel->setObjectName(u"folderQuestionPanel"_s);
-    panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-
-    auto *title
-        = new QLabel(subfolders ? u"Folders → playlists?"_s : u"Import as a playlist?"_s, panel);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setFont(textFont(18, 700));
-    title->setWordWrap(true);
-    layout->addWidget(title);
+    QVBoxLayout *layout = dialogColumn(panel, u"folderQuestionPanel"_s);
+    addDialogTitle(layout, subfolders ? u"Folders → playlists?"_s : u"Import as a playlist?"_s,
+                   panel);
 
     const QString text = subfolders
         ? u"Subfolders contain songs. Create one playlist per subfolder, with that subfolder's "
@@ -124,15 +116,10 @@ QFuture<std::optional<bool>> askImportAsPlaylists(QWidget *context, const Folder
     auto *actions = new QHBoxLayout();
     actions->setSpacing(8);
     actions->addStretch(1);
-    auto *songsOnly = new QPushButton(u"Songs only"_s, panel);
-    songsOnly->setObjectName(u"songsOnlyButton"_s);
-    songsOnly->setProperty(roles::property, QString::fromLatin1(roles::textButton));
-    auto *asPlaylists = new QPushButton(subfolders ? u"As playlists"_s : u"As playlist"_s, panel);
-    asPlaylists->setObjectName(u"asPlaylistsButton"_s);
-    asPlaylists->setProperty(roles::property, QString::fromLatin1(roles::filledButton));
+    auto *songsOnly = dialogButton(u"Songs only"_s, u"songsOnlyButton"_s, roles::textButton, panel);
+    auto *asPlaylists = dialogButton(subfolders ? u"As playlists"_s : u"As playlist"_s,
+                                     u"asPlaylistsButton"_s, roles::filledButton, panel);
     for (QPushButton *button : { songsOnly, asPlaylists }) {
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFont(textFont(14, 600));
         button->setAutoDefault(true);
         actions->addWidget(button);
     }

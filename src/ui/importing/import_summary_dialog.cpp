@@ -1,5 +1,6 @@
 #include "ui/importing/import_summary_dialog.h"
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/modal_answers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/theme/app_theme.h"
@@ -60,8 +61,6 @@ QFuture<void> ImportSummaryDialog::show(QWidget *context, const QList<ImportResu
 ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(u"importSummaryPanel"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::dialog));
     const MirlPalette palette = MirlPalette::of(parent);
 
     int imported = 0;
@@ -76,13 +75,8 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
             failed.append(result.displayName() + u" — "_s + *result.error());
     }
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-    auto *title = new QLabel(u"Import complete"_s, this);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setFont(textFont(18, 700));
-    layout->addWidget(title);
+    QVBoxLayout *layout = dialogColumn(this, u"importSummaryPanel"_s);
+    addDialogTitle(layout, u"Import complete"_s, this);
 
     auto *content = new QWidget();
     content->setObjectName(u"importSummaryContent"_s);
@@ -112,11 +106,7 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
 
     auto *actions = new QHBoxLayout();
     actions->addStretch(1);
-    auto *close = new QPushButton(u"Close"_s, this);
-    close->setObjectName(u"closeButton"_s);
-    close->setProperty(roles::property, QString::fromLatin1(roles::textButton));
-    close->setFont(textFont(14, 600));
-    close->setCursor(Qt::PointingHandCursor);
+    auto *close = dialogButton(u"Close"_s, u"closeButton"_s, roles::textButton, this);
     close->setDefault(true);
     actions->addWidget(close);
     layout->addLayout(actions);

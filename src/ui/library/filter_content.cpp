@@ -177,20 +177,6 @@ void FilterContent::showPage(Page page)
     m_tabs->setCurrentIndex(page);
 }
 
-void FilterContent::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            sync();
-        },
-        Qt::QueuedConnection);
-}
-
 void FilterContent::sync()
 {
     syncTags();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/provider.h"
+#include "ui/common/coalesced_call.h"
 
 #include <QWidget>
 
@@ -35,7 +36,7 @@ public:
 private:
     struct Tab;
 
-    void scheduleSync();
+    void scheduleSync() { m_syncCall.schedule(); }
     void sync();
     void syncTags();
     void syncArtists();
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<Tab> m_artists;
     std::unique_ptr<Tab> m_keys;
     std::vector<Watch> m_watches;
-    bool m_syncScheduled = false;
+    CoalescedCall m_syncCall { this, [this] { sync(); } };
 };
 
 } // namespace mirl

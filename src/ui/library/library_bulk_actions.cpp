@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/print_songs.h"
 #include "ui/common/share_sheet.h"
@@ -24,31 +25,6 @@ namespace mirl {
 namespace {
 
 Q_LOGGING_CATEGORY(lcLibrary, "mirl.songlist")
-
-QString failure(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &caught) {
-        return QString::fromUtf8(caught.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
-
-// The result of a finished future, or the error text.
-template<typename T> std::optional<T> outcome(QFuture<T> future, QString &error)
-{
-    try {
-        future.waitForFinished();
-        if (future.resultCount() > 0)
-            return future.result();
-        error = u"cancelled"_s;
-    } catch (...) {
-        error = failure(std::current_exception());
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -78,7 +54,7 @@ void LibraryScreen::deleteSongs(const QList<std::int64_t> &ids)
         [idSet](SongsRepository &songs) { return songs.deleteMany(idSet); });
     whenFinished(deleted, this, [this, ids](const QFuture<int> &finished) {
         QString error;
-        if (!outcome(finished, error)) {
+        if (!resultOrError(finished, error)) {
             qCWarning(lcLibrary) << "Delete failed:" << error;
             unhide(ids);
             return;
@@ -108,7 +84,7 @@ void LibraryScreen::addSelectionToPlaylist()
     whenFinished(showPlaylistPicker(this, m_state, ids), this,
                  [this, count = ids.size()](const QFuture<std::optional<std::int64_t>> &picked) {
                      QString error;
-                     const auto answer = outcome(picked, error);
+                     const auto answer = resultOrError(picked, error);
                      if (!answer || !*answer)
                          return;
                      const std::int64_t playlistId = **answer;
@@ -120,7 +96,7 @@ void LibraryScreen::addSelectionToPlaylist()
                          playlist, this,
                          [this, count, playlistId](const QFuture<std::optional<Playlist>> &read) {
                              QString readError;
-                             const auto found = outcome(read, readError);
+                             const auto found = resultOrError(read, readError);
                              std::optional<QString> name;
                              if (found && *found)
                                  name = (*found)->name;
@@ -148,7 +124,7 @@ void LibraryScreen::exportSelection()
                   });
             whenFinished(written, this, [this](const QFuture<ExportResult> &finished) {
                 QString error;
-                const auto result = outcome(finished, error);
+                const auto result = resultOrError(finished, error);
                 if (!result) {
                     TransientMessage::showMessage(this, u"Export failed: "_s + error);
                     return;
@@ -172,7 +148,7 @@ void LibraryScreen::shareSelection()
         [ids, directory](ShareService &sharer) { return sharer.songFiles(ids, directory); });
     whenFinished(written, this, [this](const QFuture<QStringList> &finished) {
         QString error;
-        const auto files = outcome(finished, error);
+        const auto files = resultOrError(finished, error);
         if (!files) {
             TransientMessage::showMessage(this, u"Share failed: "_s + error);
             return;

@@ -7,6 +7,7 @@
 #include "ui/common/file_pickers.h"
 #include "ui/common/floating_button.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/editor/editor_route.h"
 #include "ui/importing/import_flow.h"
@@ -76,15 +77,11 @@ private:
     int m_count = 0;
 };
 
-QLabel *centredText(const QString &name, QWidget *parent)
+// The list's own texts keep clear of its edges.
+QLabel *listText(const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(textFont(14));
+    QLabel *label = centredText(name, parent);
     label->setMargin(24);
-    label->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
     return label;
 }
 
@@ -137,7 +134,12 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
 
     auto *content = new QHBoxLayout();
     content->setSpacing(0);
-    auto *body = new QVBoxLayout();
+    // The list column holds the new button, so the button floats over the list and never
+    // over the side panel.
+    auto *listColumn = new QWidget(this);
+    listColumn->setObjectName(u"listColumn"_s);
+    auto *body = new QVBoxLayout(listColumn);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     body->addWidget(m_rail);
     m_countRow->setObjectName(u"countRow"_s);
@@ -146,11 +148,11 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
     m_countRow->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
     body->addWidget(m_countRow);
     body->addWidget(m_listStack, 1);
-    content->addLayout(body, 1);
+    content->addWidget(listColumn, 1);
     content->addWidget(m_sidePanel);
     layout->addLayout(content, 1);
 
-    m_newButton = new FloatingButton(u"add"_s, this);
+    m_newButton = new FloatingButton(u"add"_s, listColumn);
     m_newButton->setObjectName(u"newButton"_s);
     m_newButton->setToolTip(u"New or import"_s);
     m_newButton->setAccessibleName(u"New or import"_s);
@@ -161,6 +163,7 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
     });
 
     m_list->setSongModel(m_model);
+    m_newButton->keepClearOf(m_list);
     connect(m_list, &SongListView::rowTapped, this, &LibraryScreen::tapRow);
     connect(m_list, &SongListView::rowLongPressed, this, &LibraryScreen::longPressRow);
     connect(m_list, &SongListView::starClicked, this, &LibraryScreen::starRow);
@@ -290,12 +293,12 @@ void LibraryScreen::buildListPages()
     loadingLayout->addWidget(bar, 0, Qt::AlignCenter);
     m_listStack->addWidget(loading);
 
-    m_errorText = centredText(u"listErrorText"_s, m_listStack);
+    m_errorText = listText(u"listErrorText"_s, m_listStack);
     m_listStack->addWidget(m_errorText);
 
     m_listStack->addWidget(m_list);
 
-    QLabel *noMatch = centredText(u"noMatchText"_s, m_listStack);
+    QLabel *noMatch = listText(u"noMatchText"_s, m_listStack);
     noMatch->setText(u"No songs match the current filter."_s);
     m_listStack->addWidget(noMatch);
 
@@ -303,7 +306,7 @@ void LibraryScreen::buildListPages()
     empty->setObjectName(u"emptyLibraryPage"_s);
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    QLabel *emptyText = centredText(u"emptyLibraryText"_s, empty);
+    QLabel *emptyText = listText(u"emptyLibraryText"_s, empty);
     emptyText->setText(u"No songs yet. Import a chord sheet with the + button."_s);
     emptyLayout->addWidget(emptyText);
     auto *replay = new QPushButton(u"Take the tour"_s, empty);
@@ -389,20 +392,6 @@ void LibraryScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     scheduleSync();
-}
-
-void LibraryScreen::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            sync();
-        },
-        Qt::QueuedConnection);
 }
 
 void LibraryScreen::sync()

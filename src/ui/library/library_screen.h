@@ -2,6 +2,7 @@
 
 #include "data/song_list_item.h"
 #include "state/provider.h"
+#include "ui/common/coalesced_call.h"
 #include "ui/common/navigator.h"
 #include "ui/common/search_field.h"
 
@@ -83,7 +84,7 @@ private:
     void buildSelectionBar();
     void buildListPages();
     void installShortcuts();
-    void scheduleSync();
+    void scheduleSync() { m_syncCall.schedule(); }
     void sync();
     void syncBars();
     void syncList();
@@ -106,7 +107,7 @@ private:
     QSet<std::int64_t> m_hiddenIds;
     bool m_filtersPanelOpen = false;
     ListPage m_listPage = ListPage::blank;
-    bool m_syncScheduled = false;
+    CoalescedCall m_syncCall { this, [this] { sync(); } };
     // What the model rows were last made from: the list (held, so its data stays the same
     // data while compared) and the hidden rows.
     QList<SongListItem> m_rowsMadeFrom;

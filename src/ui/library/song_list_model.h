@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/common/row_list_model.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -40,27 +41,24 @@ enum : int {
 
 // The rows of the library list: one model row per song, no widget per row. The selection lives
 // in the application state and is shown through a role.
-class SongListModel : public QAbstractListModel
+class SongListModel : public RowListModel<SongListEntry>
 {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     // The same songs in the same order update in place (only changed rows are reported), so the
     // view keeps its scroll position and current row; another list resets the model.
     void setRows(QList<SongListEntry> rows);
     void setSelection(bool selectionMode, QSet<std::int64_t> selected);
 
-    const QList<SongListEntry> &rows() const { return m_rows; }
     QList<std::int64_t> ids() const;
     bool selectionMode() const { return m_selectionMode; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    QList<SongListEntry> m_rows;
     bool m_selectionMode = false;
     QSet<std::int64_t> m_selected;
 };

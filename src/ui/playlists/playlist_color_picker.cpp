@@ -1,5 +1,6 @@
 #include "ui/playlists/playlist_color_picker.h"
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/modal_answers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/playlists/playlist_color.h"
@@ -99,16 +100,8 @@ QFuture<std::optional<PlaylistColorChoice>> pickPlaylistColor(QWidget *context,
         return answeredAtOnce(choiceFrom(*answer));
 
     auto *panel = new QWidget();
-    panel->setObjectName(u"dialogPanel"_s);
-    panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-
-    auto *title = new QLabel(u"Playlist colour"_s, panel);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setFont(textFont(18, 700));
-    layout->addWidget(title);
+    QVBoxLayout *layout = dialogColumn(panel, u"dialogPanel"_s);
+    addDialogTitle(layout, u"Playlist colour"_s, panel);
 
     auto *grid = new QGridLayout();
     grid->setSpacing(swatchGap);
@@ -128,11 +121,7 @@ QFuture<std::optional<PlaylistColorChoice>> pickPlaylistColor(QWidget *context,
 
     auto *actions = new QHBoxLayout();
     actions->addStretch(1);
-    auto *cancel = new QPushButton(u"Cancel"_s, panel);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setProperty(roles::property, QString::fromLatin1(roles::textButton));
-    cancel->setFont(textFont(14, 600));
-    cancel->setCursor(Qt::PointingHandCursor);
+    auto *cancel = dialogButton(u"Cancel"_s, u"cancelButton"_s, roles::textButton, panel);
     actions->addWidget(cancel);
     layout->addLayout(actions);
 

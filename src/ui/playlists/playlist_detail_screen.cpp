@@ -1,4 +1,5 @@
 #include "ui/playlists/playlist_detail_screen.h"
+#include "ui/playlists/ordered_by_ids.h"
 
 #include "data/fold_for_search.h"
 #include "data/library_worker.h"
@@ -7,8 +8,10 @@
 #include "state/library_services.h"
 #include "ui/common/app_bar.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/common/share_sheet.h"
 #include "ui/common/transient_message.h"
@@ -84,17 +87,13 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
       m_playlistId(playlistId),
       m_bar(new AppBar(u"Playlist"_s, this)),
       m_pages(new QStackedWidget(this)),
-      m_status(new QLabel(this)),
+      m_status(centredText(u"emptyStateText"_s, this)),
       m_list(new GestureListView(this)),
       m_model(new PlaylistSongsModel(this)),
       m_delegate(new PlaylistSongDelegate(this))
 {
     setObjectName(u"playlistDetailScreen"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::page));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = pageColumn(this);
 
     auto *back = new IconButton(u"arrow_back"_s);
     back->setObjectName(u"backButton"_s);
@@ -110,19 +109,8 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     m_bar->addActionWidget(shareButton);
     layout->addWidget(m_bar);
 
-    auto *searchRow = new QWidget(this);
-    auto *searchLayout = new QVBoxLayout(searchRow);
-    searchLayout->setContentsMargins(16, 10, 16, 10);
-    SearchField *search = createSearchField(searchRow, u"Search songs"_s);
+    SearchField *search = addSearchRow(layout, this, u"Search songs"_s);
     search->clearAction()->setToolTip(u"Clear search"_s);
-    searchLayout->addWidget(search);
-    layout->addWidget(searchRow);
-
-    m_status->setObjectName(u"emptyStateText"_s);
-    m_status->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
-    m_status->setFont(textFont(14));
-    m_status->setAlignment(Qt::AlignCenter);
-    m_status->setWordWrap(true);
 
     auto *content = new QWidget(this);
     auto *contentLayout = new QVBoxLayout(content);
@@ -210,37 +198,13 @@ void PlaylistDetailScreen::watchLibrarySearch()
     take();
 }
 
-void PlaylistDetailScreen::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            sync();
-        },
-        Qt::QueuedConnection);
-}
-
 QList<PlaylistSongItem> PlaylistDetailScreen::playlistRows() const
 {
     const auto &value = m_state.playlistSongsProvider(m_playlistId).value();
     if (!value.hasValue())
         return {};
-    QList<PlaylistSongItem> rows;
-    if (m_pendingOrder) {
-        QHash<std::int64_t, const PlaylistSongItem *> byId;
-        for (const PlaylistSongItem &row : value.value())
-            byId.insert(row.id, &row);
-        for (std::int64_t id : *m_pendingOrder) {
-            if (const PlaylistSongItem *row = byId.value(id))
-                rows.append(*row);
-        }
-    } else {
-        rows = value.value();
-    }
+    QList<PlaylistSongItem> rows
+        = m_pendingOrder ? orderedByIds(value.value(), *m_pendingOrder) : value.value();
     rows.removeIf([this](const PlaylistSongItem &row) { return m_hiddenIds.contains(row.id); });
     return rows;
 }

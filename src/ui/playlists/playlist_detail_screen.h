@@ -3,6 +3,7 @@
 #include "data/records.h"
 #include "data/song_list_item.h"
 #include "state/provider.h"
+#include "ui/common/coalesced_call.h"
 #include "ui/common/navigator.h"
 #include "ui/common/search_field.h"
 
@@ -56,7 +57,7 @@ public:
 private:
     void onSearchTextChanged(const QString &text);
     void watchLibrarySearch();
-    void scheduleSync();
+    void scheduleSync() { m_syncCall.schedule(); }
     void sync();
     QList<PlaylistSongItem> playlistRows() const;
     void onRowClicked(int row, int part);
@@ -86,7 +87,7 @@ private:
     std::optional<QList<std::int64_t>> m_pendingOrder;
     bool m_playRecorded = false;
     bool m_libraryScreenOpen = false;
-    bool m_syncScheduled = false;
+    CoalescedCall m_syncCall { this, [this] { sync(); } };
 
     Watch m_detailWatch;
     Watch m_songsWatch;

@@ -5,6 +5,7 @@
 #include "state/library_list_state.h"
 #include "ui/common/bottom_sheet.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/transient_message.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
@@ -125,12 +126,7 @@ public:
         layout->addWidget(divider(this));
 
         m_pages = new QStackedWidget(this);
-        m_status = new QLabel(this);
-        m_status->setObjectName(u"pickerStatus"_s);
-        m_status->setAlignment(Qt::AlignCenter);
-        m_status->setWordWrap(true);
-        m_status->setFont(textFont(14));
-        m_status->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+        m_status = centredText(u"pickerStatus"_s, this);
         m_status->setMinimumHeight(96);
         m_list = new QListView(this);
         m_list->setObjectName(u"pickerList"_s);

@@ -9,45 +9,27 @@ QString playlistNumberText(int number)
 
 bool PlaylistSongsModel::setRows(QList<PlaylistSongRow> rows)
 {
-    bool same = rows.size() == m_rows.size();
-    for (qsizetype i = 0; same && i < rows.size(); ++i)
-        same = rows[i].kind == m_rows[i].kind && rows[i].id == m_rows[i].id;
-    if (!same) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return true;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = std::move(rows[i]);
-        const QModelIndex changed = index(static_cast<int>(i));
-        emit dataChanged(changed, changed);
-    }
-    return false;
+    return replaceRows(std::move(rows), [](const PlaylistSongRow &a, const PlaylistSongRow &b) {
+        return a.kind == b.kind && a.id == b.id;
+    });
 }
 
 QList<std::int64_t> PlaylistSongsModel::playlistSongIds() const
 {
     QList<std::int64_t> ids;
-    for (const PlaylistSongRow &row : m_rows) {
+    for (const PlaylistSongRow &row : rows()) {
         if (row.kind == PlaylistSongRow::Kind::playlistSong)
             ids.append(row.id);
     }
     return ids;
 }
 
-int PlaylistSongsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
 QVariant PlaylistSongsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const PlaylistSongRow *found = rowAt(index);
+    if (!found)
         return {};
-    const PlaylistSongRow &row = m_rows.at(index.row());
+    const PlaylistSongRow &row = *found;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -67,9 +49,10 @@ QVariant PlaylistSongsModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags PlaylistSongsModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
+    const PlaylistSongRow *row = rowAt(index);
+    if (!row)
         return Qt::NoItemFlags;
-    switch (m_rows.at(index.row()).kind) {
+    switch (row->kind) {
     case PlaylistSongRow::Kind::heading:
         return Qt::ItemNeverHasChildren;
     case PlaylistSongRow::Kind::playlistSong:
@@ -94,20 +77,12 @@ QHash<int, QByteArray> PlaylistSongsModel::roleNames() const
 bool PlaylistSongsModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
                                   const QModelIndex &destinationParent, int destinationChild)
 {
-    if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0
-        || sourceRow >= m_rows.size() || destinationChild < 0 || destinationChild > m_rows.size()
-        || destinationChild == sourceRow || destinationChild == sourceRow + 1)
-        return false;
-    const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
     // Only playlist songs trade places, and only with each other.
-    if (m_rows[sourceRow].kind != PlaylistSongRow::Kind::playlistSong
-        || m_rows[to].kind != PlaylistSongRow::Kind::playlistSong)
-        return false;
-    if (!beginMoveRows({}, sourceRow, sourceRow, {}, destinationChild))
-        return false;
-    m_rows.move(sourceRow, to);
-    endMoveRows();
-    return true;
+    return moveOneRow(sourceParent, sourceRow, count, destinationParent, destinationChild,
+                      [this](int from, int to) {
+                          return rows()[from].kind == PlaylistSongRow::Kind::playlistSong
+                              && rows()[to].kind == PlaylistSongRow::Kind::playlistSong;
+                      });
 }
 
 } // namespace mirl

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/common/row_list_model.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,7 +24,7 @@ struct PlaylistSongRow
     friend bool operator==(const PlaylistSongRow &, const PlaylistSongRow &) = default;
 };
 
-class PlaylistSongsModel : public QAbstractListModel
+class PlaylistSongsModel : public RowListModel<PlaylistSongRow>
 {
     Q_OBJECT
 
@@ -35,24 +36,19 @@ public:
         numberRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     // The same rows (kind and id) in the same order update the changed ones; anything else
     // resets the model. Returns whether it was reset.
     bool setRows(QList<PlaylistSongRow> rows);
-    const QList<PlaylistSongRow> &rows() const { return m_rows; }
     // The ids of the playlist songs shown, in order.
     QList<std::int64_t> playlistSongIds() const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
     bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
                   const QModelIndex &destinationParent, int destinationChild) override;
-
-private:
-    QList<PlaylistSongRow> m_rows;
 };
 
 // "01", "02", ... "10", "123".

@@ -1,5 +1,6 @@
 #include "ui/playlists/playlist_tags_dialog.h"
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/modal_answers.h"
 #include "ui/common/modal_overlay.h"
@@ -54,16 +55,8 @@ PlaylistTagsPanel::PlaylistTagsPanel(const QStringList &current, const QStringLi
       m_suggestions(new QWidget(this)),
       m_suggestionsLayout(new FlowLayout(m_suggestions, 6))
 {
-    setObjectName(u"dialogPanel"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::dialog));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-
-    auto *title = new QLabel(u"Playlist tags"_s, this);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setFont(textFont(18, 700));
-    layout->addWidget(title);
+    QVBoxLayout *layout = dialogColumn(this, u"dialogPanel"_s);
+    addDialogTitle(layout, u"Playlist tags"_s, this);
 
     auto *body = new QWidget();
     body->setFixedWidth(contentWidth);
@@ -121,15 +114,9 @@ PlaylistTagsPanel::PlaylistTagsPanel(const QStringList &current, const QStringLi
     auto *actions = new QHBoxLayout();
     actions->setSpacing(8);
     actions->addStretch(1);
-    auto *cancel = new QPushButton(u"Cancel"_s, this);
-    cancel->setObjectName(u"cancelButton"_s);
-    cancel->setProperty(roles::property, QString::fromLatin1(roles::textButton));
-    auto *save = new QPushButton(u"Save"_s, this);
-    save->setObjectName(u"saveButton"_s);
-    save->setProperty(roles::property, QString::fromLatin1(roles::filledButton));
+    auto *cancel = dialogButton(u"Cancel"_s, u"cancelButton"_s, roles::textButton, this);
+    auto *save = dialogButton(u"Save"_s, u"saveButton"_s, roles::filledButton, this);
     for (QPushButton *button : { cancel, save }) {
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFont(textFont(14, 600));
         button->setAutoDefault(false);
         actions->addWidget(button);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/common/row_list_model.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,7 +23,7 @@ struct PlaylistTileRow
     friend bool operator==(const PlaylistTileRow &, const PlaylistTileRow &) = default;
 };
 
-class PlaylistsListModel : public QAbstractListModel
+class PlaylistsListModel : public RowListModel<PlaylistTileRow>
 {
     Q_OBJECT
 
@@ -34,23 +35,18 @@ public:
         selectedRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     // The same ids in the same order update the changed rows; anything else resets the model.
     // Returns whether the model was reset.
     bool setRows(QList<PlaylistTileRow> rows);
-    const QList<PlaylistTileRow> &rows() const { return m_rows; }
     QList<std::int64_t> ids() const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
     bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
                   const QModelIndex &destinationParent, int destinationChild) override;
-
-private:
-    QList<PlaylistTileRow> m_rows;
 };
 
 } // namespace mirl

@@ -1,10 +1,12 @@
 #include "ui/playlists/playlists_list_screen.h"
+#include "ui/playlists/ordered_by_ids.h"
 
 #include "state/app_state.h"
 #include "ui/common/active_tab.h"
 #include "ui/common/app_bar.h"
 #include "ui/common/floating_button.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlist_detail_screen.h"
@@ -63,17 +65,13 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
       m_shareButton(new IconButton(u"share"_s, this)),
       m_deleteButton(new IconButton(u"delete"_s, this)),
       m_pages(new QStackedWidget(this)),
-      m_status(new QLabel(this)),
+      m_status(centredText(u"emptyStateText"_s, this)),
       m_list(new GestureListView(this)),
       m_model(new PlaylistsListModel(this)),
       m_delegate(new PlaylistTileDelegate(this))
 {
     setObjectName(u"playlistsListScreen"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::page));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = pageColumn(this);
 
     m_sortButton->setObjectName(u"sortButton"_s);
     m_selectAllButton->setObjectName(u"selectAllButton"_s);
@@ -88,18 +86,7 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
         m_bar->addActionWidget(button);
     layout->addWidget(m_bar);
 
-    auto *searchRow = new QWidget(this);
-    auto *searchLayout = new QVBoxLayout(searchRow);
-    searchLayout->setContentsMargins(16, 10, 16, 10);
-    SearchField *search = createSearchField(searchRow, u"Search playlists"_s);
-    searchLayout->addWidget(search);
-    layout->addWidget(searchRow);
-
-    m_status->setObjectName(u"emptyStateText"_s);
-    m_status->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
-    m_status->setFont(textFont(14));
-    m_status->setAlignment(Qt::AlignCenter);
-    m_status->setWordWrap(true);
+    SearchField *search = addSearchRow(layout, this, u"Search playlists"_s);
     m_list->setObjectName(u"playlistsList"_s);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -116,6 +103,7 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
     m_createButton = new FloatingButton(u"add"_s, this);
     m_createButton->setObjectName(u"newPlaylistButton"_s);
     m_createButton->setToolTip(withShortcut(u"New playlist"_s, u"Ctrl+N"_s));
+    m_createButton->keepClearOf(m_list);
 
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_searchText = text;
@@ -172,15 +160,7 @@ QList<Playlist> PlaylistsListScreen::baseList() const
     if (!m_pendingOrder)
         return loaded;
     // While a new order is being stored it is what shows.
-    QHash<std::int64_t, const Playlist *> byId;
-    for (const Playlist &playlist : loaded)
-        byId.insert(playlist.id, &playlist);
-    QList<Playlist> ordered;
-    for (std::int64_t id : *m_pendingOrder) {
-        if (const Playlist *playlist = byId.value(id))
-            ordered.append(*playlist);
-    }
-    return ordered;
+    return orderedByIds(loaded, *m_pendingOrder);
 }
 
 QList<Playlist> PlaylistsListScreen::shownList() const
@@ -234,20 +214,6 @@ QString PlaylistsListScreen::subtitleOf(const Playlist &playlist) const
             subtitle += u" · "_s + names.join(u", "_s);
     }
     return subtitle;
-}
-
-void PlaylistsListScreen::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            sync();
-        },
-        Qt::QueuedConnection);
 }
 
 void PlaylistsListScreen::syncCountWatches(const QList<Playlist> &playlists)

@@ -2,6 +2,7 @@
 
 #include "data/ordered_set.h"
 #include "state/provider.h"
+#include "ui/common/coalesced_call.h"
 #include "ui/common/navigator.h"
 #include "ui/common/search_field.h"
 
@@ -59,7 +60,7 @@ public:
     void shareSelection();
 
 private:
-    void scheduleSync();
+    void scheduleSync() { m_syncCall.schedule(); }
     void sync();
     void syncBar(bool selectionMode);
     void syncCountWatches(const QList<Playlist> &playlists);
@@ -100,7 +101,7 @@ private:
     QString m_searchText;
     QSet<std::int64_t> m_hiddenIds;
     std::optional<QList<std::int64_t>> m_pendingOrder;
-    bool m_syncScheduled = false;
+    CoalescedCall m_syncCall { this, [this] { sync(); } };
     std::optional<bool> m_barSelectionMode;
 
     std::vector<Watch> m_watches;

@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "state/library_services.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/share_sheet.h"
 #include "ui/common/transient_message.h"

@@ -3,6 +3,7 @@ target_sources(mirl_ui PRIVATE
     playlists/flow_layout.h
     playlists/gesture_list_view.cpp
     playlists/gesture_list_view.h
+    playlists/ordered_by_ids.h
     playlists/playlist_color.cpp
     playlists/playlist_color.h
     playlists/playlist_color_picker.cpp

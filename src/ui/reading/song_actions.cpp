@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/print_songs.h"
 #include "ui/common/share_sheet.h"
@@ -22,17 +23,6 @@ Q_DECLARE_LOGGING_CATEGORY(mirlReading)
 namespace mirl::song_actions {
 
 namespace {
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
 
 QString songTitle(const SongDetailScreen *screen)
 {

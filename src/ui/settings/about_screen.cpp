@@ -4,6 +4,7 @@
 #include "ui/common/app_icon.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/navigator.h"
+#include "ui/common/page_parts.h"
 #include "ui/common/transient_message.h"
 #include "ui/common/url_launcher.h"
 #include "ui/settings/licenses_screen.h"
@@ -24,11 +25,8 @@ namespace {
 
 QLabel *mutedLabel(const QString &text, int size, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(textFont(size));
-    label->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
+    QLabel *label = centredText(QString(), parent, size);
+    label->setText(text);
     return label;
 }
 
@@ -50,11 +48,7 @@ AboutScreen::AboutScreen(const PackageInfo &info, const LicenseRegistry &license
     : QWidget(parent), m_info(info), m_licenses(licenses)
 {
     setObjectName(u"aboutScreen"_s);
-    setProperty(roles::property, QString::fromLatin1(roles::page));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = pageColumn(this);
 
     auto *bar = new AppBar(u"About"_s, this);
     auto *back = new IconButton(u"arrow_back"_s, bar);

@@ -5,7 +5,9 @@
 #include "exchange/export_files.h"
 #include "state/app_state.h"
 #include "state/library_restore.h"
+#include "ui/common/background_task.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/transient_message.h"
 
@@ -16,11 +18,9 @@
 #include <QProgressDialog>
 #include <QPromise>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <memory>
-#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -33,34 +33,6 @@ namespace {
 QString temporaryDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
-
-// Runs `work` on a pool thread; its result, or the very exception it threw, reaches the future
-// (a plain QtConcurrent::run would wrap a BackupException into QUnhandledException).
-template<typename Work> auto inBackground(Work work)
-{
-    using Result = std::invoke_result_t<Work &>;
-    return QtConcurrent::run([work = std::move(work)](QPromise<Result> &promise) mutable {
-        try {
-            if constexpr (std::is_void_v<Result>)
-                work();
-            else
-                promise.addResult(work());
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
 }
 
 void writeBackup(const QString &path, const QByteArray &bytes)
@@ -125,7 +97,7 @@ private:
             deleteLater();
             return;
         }
-        whenFinished(inBackground([path, bytes = m_bytes] { writeBackup(path, bytes); }), this,
+        whenFinished(runInBackground([path, bytes = m_bytes] { writeBackup(path, bytes); }), this,
                      [this](const QFuture<void> &written) {
                          try {
                              QFuture<void>(written).waitForFinished();
@@ -184,7 +156,7 @@ private:
             return;
         }
         showProgress(u"Checking the backup…"_s);
-        whenFinished(inBackground([path] { return readWholeFile(path); }), this,
+        whenFinished(runInBackground([path] { return readWholeFile(path); }), this,
                      [this](const QFuture<QByteArray> &read) { onRead(read); });
     }
 
@@ -199,7 +171,7 @@ private:
             deleteLater();
             return;
         }
-        whenFinished(inBackground([bytes = m_bytes, scratch = temporaryDirectory()] {
+        whenFinished(runInBackground([bytes = m_bytes, scratch = temporaryDirectory()] {
                          return LibraryBackup::inspect(bytes, scratch);
                      }),
                      this,

@@ -56,13 +56,40 @@ void SectionHeading::recolour()
     setPalette(colours);
 }
 
-EntryRow::EntryRow(const QString &iconName, const QString &title, const QString &subtitle,
-                   QWidget *parent)
-    : QAbstractButton(parent), m_iconName(iconName), m_subtitle(subtitle)
+RowButton::RowButton(QWidget *parent) : QAbstractButton(parent)
 {
-    setText(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void RowButton::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void RowButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void RowButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+EntryRow::EntryRow(const QString &iconName, const QString &title, const QString &subtitle,
+                   QWidget *parent)
+    : RowButton(parent), m_iconName(iconName), m_subtitle(subtitle)
+{
+    setText(title);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
 }
@@ -76,7 +103,7 @@ void EntryRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintRowBackground(painter, *this, m_hovered);
+    paintRowBackground(painter, *this, isHovered());
     const MirlPalette palette = MirlPalette::of(this);
 
     constexpr int iconSize = 24;
@@ -106,35 +133,10 @@ void EntryRow::paintEvent(QPaintEvent *)
                      subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textBox.width()));
 }
 
-void EntryRow::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(*event)) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void EntryRow::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void EntryRow::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 ThemeRow::ThemeRow(MirlThemeVariant variant, const QString &label, bool current, QWidget *parent)
-    : QAbstractButton(parent), m_variant(variant), m_current(current)
+    : RowButton(parent), m_variant(variant), m_current(current)
 {
     setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(label);
     setCheckable(false);
 }
@@ -148,7 +150,7 @@ void ThemeRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintRowBackground(painter, *this, m_hovered);
+    paintRowBackground(painter, *this, isHovered());
     const MirlPalette palette = MirlPalette::of(this);
     const MirlPalette &shown = AppTheme::paletteFor(m_variant);
 
@@ -176,29 +178,6 @@ void ThemeRow::paintEvent(QPaintEvent *)
     painter.drawPixmap(mark,
                        icons::pixmap(markIcon, markColour, markSize, icons::IconStyle::filled,
                                      devicePixelRatioF()));
-}
-
-void ThemeRow::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(*event)) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ThemeRow::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ThemeRow::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace mirl

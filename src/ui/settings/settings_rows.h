@@ -22,9 +22,27 @@ private:
     void recolour();
 };
 
+// What every row of the settings sheet and the about screen shares: it is a button with the
+// pointing hand, takes the keyboard focus, is clicked with Enter or Space as well as the mouse,
+// and knows whether the mouse is over it, for its hover look.
+class RowButton : public QAbstractButton
+{
+public:
+    explicit RowButton(QWidget *parent = nullptr);
+
+protected:
+    bool isHovered() const { return m_hovered; }
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool m_hovered = false;
+};
+
 // A list row of the settings sheet and the about screen: an icon, the title and a subtitle in
 // small type. Clicked with the mouse, or with Enter or Space when focused.
-class EntryRow : public QAbstractButton
+class EntryRow : public RowButton
 {
     Q_OBJECT
 
@@ -39,19 +57,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QString m_iconName;
     QString m_subtitle;
-    bool m_hovered = false;
 };
 
 // One theme variant in the settings sheet: a preview tile in that variant's background with its
 // accent, the label, and a check circle when it is the variant in use.
-class ThemeRow : public QAbstractButton
+class ThemeRow : public RowButton
 {
     Q_OBJECT
 
@@ -66,14 +80,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     MirlThemeVariant m_variant;
     bool m_current;
-    bool m_hovered = false;
 };
 
 } // namespace mirl

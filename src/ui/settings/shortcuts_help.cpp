@@ -1,5 +1,6 @@
 #include "ui/settings/shortcuts_help.h"
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,11 @@ namespace mirl {
 namespace {
 
 constexpr int contentWidth = 480;
+constexpr int minimumContentWidth = 240;
+constexpr int scrollBarWidth = 12;
+// The space a centred dialog keeps from the window's sides, and the panel's own margins.
+constexpr int windowMargin = 24;
+constexpr int panelMargin = 24;
 constexpr int keysColumnWidth = 170;
 
 QWidget *sectionWidget(const ShortcutSection &section, QWidget *parent)
@@ -96,16 +103,8 @@ QList<ShortcutSection> shortcutSections()
 QFuture<void> openShortcutsHelp(QWidget *context)
 {
     auto *panel = new QWidget();
-    panel->setObjectName(u"shortcutsPanel"_s);
-    panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-
-    auto *title = new QLabel(u"Keyboard shortcuts"_s, panel);
-    title->setObjectName(u"dialogTitle"_s);
-    title->setFont(textFont(18, 700));
-    layout->addWidget(title);
+    QVBoxLayout *layout = dialogColumn(panel, u"shortcutsPanel"_s);
+    addDialogTitle(layout, u"Keyboard shortcuts"_s, panel);
 
     auto *scroll = new QScrollArea(panel);
     scroll->setObjectName(u"shortcutsScroll"_s);
@@ -119,21 +118,21 @@ QFuture<void> openShortcutsHelp(QWidget *context)
     sections->setSpacing(0);
     for (const ShortcutSection &section : shortcutSections())
         sections->addWidget(sectionWidget(section, content));
-    content->setFixedWidth(contentWidth);
     scroll->setWidget(content);
     // setWidget fills the content with the window colour; the panel's own shows through.
     content->setAutoFillBackground(false);
-    scroll->setFixedWidth(contentWidth + 12);
+    // 480 wide where the window allows; in a narrower one the descriptions wrap rather than
+    // the dialog running past the window's edge.
+    const int room = context->window()->width() - 2 * windowMargin - 2 * panelMargin;
+    const int width = std::clamp(room - scrollBarWidth, minimumContentWidth, contentWidth);
+    content->setFixedWidth(width);
+    scroll->setFixedWidth(width + scrollBarWidth);
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
     layout->addWidget(scroll, 1);
 
     auto *actions = new QHBoxLayout();
     actions->addStretch(1);
-    auto *close = new QPushButton(u"Close"_s, panel);
-    close->setObjectName(u"closeButton"_s);
-    close->setProperty(roles::property, QString::fromLatin1(roles::textButton));
-    close->setFont(textFont(14, 600));
-    close->setCursor(Qt::PointingHandCursor);
+    auto *close = dialogButton(u"Close"_s, u"closeButton"_s, roles::textButton, panel);
     close->setDefault(true);
     actions->addWidget(close);
     layout->addLayout(actions);

@@ -7,13 +7,14 @@
 #include "ui/editor/editor_route.h"
 #include "ui/editor/editor_screen.h"
 #include "ui/editor/song_autosave.h"
+#include "ui/editor/song_text_edit.h"
 #include "ui/theme/mirl_palette.h"
 #include "ui/ui_test_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -90,7 +91,7 @@ protected:
     }
 
     // Types `text` into the editor key by key, Return for each line feed.
-    static void type(QPlainTextEdit *editor, const QString &text)
+    static void type(QTextEdit *editor, const QString &text)
     {
         const QStringList lines = text.split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -101,7 +102,7 @@ protected:
     }
 
     // Replaces the whole text by typing: select all, then the keys of `text`.
-    static void retype(QPlainTextEdit *editor, const QString &text)
+    static void retype(QTextEdit *editor, const QString &text)
     {
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);

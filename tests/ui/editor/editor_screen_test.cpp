@@ -7,11 +7,15 @@
 #include "ui/editor/format_selector.h"
 #include "ui/editor/save_status_chip.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 
 using namespace Qt::StringLiterals;
@@ -300,6 +304,58 @@ TEST_F(EditorScreenTest, PastedChordTagsAndEntitiesAreStoredAsChordPro)
     EXPECT_TRUE(row(*screen->autosave().songId())->chordpro.endsWith(u"[Am]Rock & roll"_s));
     EXPECT_TRUE(screen->editor()->toPlainText().endsWith(u"[ch]Am[/ch]Rock &amp; roll"_s));
     EXPECT_EQ(child<QLabel>(screen, u"appBarTitle"_s)->text(), u"Pasted"_s);
+}
+
+// The distance from each line of the field to the next, in pixels.
+QList<qreal> linePitches(const SongTextEdit *editor)
+{
+    QList<qreal> pitches;
+    const QAbstractTextDocumentLayout *layout = editor->document()->documentLayout();
+    for (QTextBlock block = editor->document()->firstBlock(); block.next().isValid();
+         block = block.next())
+        pitches.append(layout->blockBoundingRect(block.next()).top()
+                       - layout->blockBoundingRect(block).top());
+    return pitches;
+}
+
+TEST_F(EditorScreenTest, LinesKeepTheirHeightThroughEditsAndTheCaretIsDrawnInTheAccent)
+{
+    EditorScreen *screen = openEditor(addSong(aSong));
+    SongTextEdit *editor = screen->editor();
+    const qreal expected = 14 * 1.55;
+    const auto allAtExpected = [&] {
+        const QList<qreal> pitches = linePitches(editor);
+        return !pitches.isEmpty()
+            && std::all_of(pitches.cbegin(), pitches.cend(),
+                           [&](qreal pitch) { return std::abs(pitch - expected) < 1; });
+    };
+    EXPECT_TRUE(allAtExpected()) << "loaded";
+    EXPECT_FALSE(editor->document()->isUndoAvailable()) << "the line height is no undo step";
+
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    type(editor, u"\n[G]typed\n"_s);
+    const QString typed = editor->toPlainText();
+    editor->insertPlainText(u"pasted\nlines\n"_s);
+    EXPECT_TRUE(waitUntil(allAtExpected)) << "typed and pasted";
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->toPlainText(), typed) << "the paste and its line height are one step";
+    retype(editor, u"{title: x}\n\nla"_s);
+    EXPECT_TRUE(waitUntil(allAtExpected)) << "retyped";
+
+    // The caret on the blank second line: accent while the field has the focus, gone without.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    editor->setFocus();
+    ASSERT_TRUE(waitUntil([editor] { return editor->hasFocus(); }));
+    QTextCursor caret(editor->document()->findBlockByNumber(1));
+    editor->setTextCursor(caret);
+    const QPoint caretPixel(editor->cursorRect().left(), editor->cursorRect().center().y());
+    EXPECT_EQ(editor->viewport()->grab().toImage().pixelColor(caretPixel),
+              MirlPalette::light().accent);
+    editor->clearFocus();
+    ASSERT_TRUE(waitUntil([editor] { return !editor->hasFocus(); }));
+    EXPECT_NE(editor->viewport()->grab().toImage().pixelColor(caretPixel),
+              MirlPalette::light().accent);
 }
 
 TEST_F(EditorScreenTest, ANarrowWindowShowsThePreviewAsASecondTab)

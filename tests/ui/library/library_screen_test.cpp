@@ -387,6 +387,30 @@ TEST_F(LibraryScreenTest, FiltersNarrowTheListAndTheRailListsThemInOrder)
     ASSERT_TRUE(test::waitUntil([&] { return !rail->isVisible(); }));
 }
 
+TEST_F(LibraryScreenTest, TheNewButtonCoversNeitherTheSidePanelNorTheLastRow)
+{
+    addSongs(30);
+    open(1000);
+    auto *fab = test::child<QWidget>(screen.get(), u"newButton"_s);
+    const auto onScreen = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(screen.get(), QPoint(0, 0)), widget->size());
+    };
+
+    QTest::mouseClick(test::child<QToolButton>(screen.get(), u"filterButton"_s), Qt::LeftButton);
+    auto *panel = test::child<QWidget>(screen.get(), u"filterSidePanel"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return panel->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return onScreen(fab).right() < onScreen(panel).left(); }))
+        << "the button stays over the list, left of the panel";
+
+    // Scrolled to the end, the last row stands above the button.
+    SongListView *list = screen->listView();
+    list->scrollToBottom();
+    const QRect lastRow = list->visualRect(list->model()->index(shownRows() - 1, 0));
+    const QRect lastRowOnScreen(list->viewport()->mapTo(screen.get(), lastRow.topLeft()),
+                                lastRow.size());
+    EXPECT_LT(lastRowOnScreen.bottom(), onScreen(fab).top());
+}
+
 TEST_F(LibraryScreenTest, RailShowsAQuestionMarkForATagTheLibraryNoLongerHas)
 {
     addSongs(1);

@@ -1,7 +1,7 @@
 // Draws the playlist screens and dialogs in each theme variant into PNG files, for looking at
 // them without a display. Not a test: run it by hand.
-// Usage: mirl-playlists-screenshots <output folder>
-#include "exchange/embedded_fonts.h"
+// Usage: mirl-playlists-screenshots <output folder> [WIDTHxHEIGHT]
+#include "app/screenshot_support.h"
 #include "state/app_state.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/common/navigator.h"
@@ -18,31 +18,16 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool save(QWidget &window, const QString &path)
-{
-    settle();
-    const bool ok = window.grab().save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
-    return ok;
-}
+using mirl::screenshots::save;
+using mirl::screenshots::settle;
 
 void closeLayers(QWidget &window)
 {
@@ -90,21 +75,9 @@ void fill(mirl::AppState &state)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+bool draw(const mirl::screenshots::Request &request)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: mirl-playlists-screenshots <output folder>\n";
-        return 2;
-    }
-    const QDir out(args.at(1));
-    QDir().mkpath(out.path());
-    mirl::registerEmbeddedFonts();
+    const QDir &out = request.out;
 
     QTemporaryDir scratch;
     mirl::AppState state(mirl::AppStateOptions { .databaseFile = scratch.filePath(u"lib.sqlite"_s),
@@ -114,13 +87,12 @@ int main(int argc, char **argv)
     mirl::MirlChordsApp window(state.themeVariantProvider, state.incomingFilesProvider,
                                new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
                                list);
-    window.resize(760, 860);
+    window.resize(request.windowSize(QSize(760, 860)));
     window.show();
     window.home()->selectTab(mirl::HomeScreen::playlistsTab);
 
     bool ok = true;
-    const auto variants = { mirl::MirlThemeVariant::light, mirl::MirlThemeVariant::paper,
-                            mirl::MirlThemeVariant::dark };
+    const auto variants = mirl::screenshots::themeVariants();
     state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
     ok &= save(window, out.filePath(u"list-empty-light.png"_s));
     fill(state);
@@ -169,5 +141,12 @@ int main(int argc, char **argv)
         shot(u"detail-search"_s);
         mirl::Navigator::of(list)->pop();
     }
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return mirl::screenshots::run(argc, argv, "mirl-playlists-screenshots", draw);
 }

@@ -9,5 +9,5 @@ mirl_add_tests(mirl_ui_playlists_tests MAIN gui
 
 # Renders the playlist screens and dialogs to PNG files for looking at them; not a test.
 add_executable(mirl-playlists-screenshots playlists/playlists_screenshots.cpp)
-target_link_libraries(mirl-playlists-screenshots PRIVATE mirl_ui Qt6::Test)
+target_link_libraries(mirl-playlists-screenshots PRIVATE mirl_screenshot_support Qt6::Test)
 mirl_configure_target(mirl-playlists-screenshots)
