@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -142,8 +141,8 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
 
     installShortcuts();
 
-    m_rowWatch = m_state.songByIdProvider(m_songId).watch([this] { scheduleSync(); });
-    m_songWatch = m_state.parsedSongProvider(m_songId).watch([this] { scheduleSync(); });
+    m_rowWatch = m_state.songByIdProvider(m_songId).watch([this] { m_syncCall.schedule(); });
+    m_songWatch = m_state.parsedSongProvider(m_songId).watch([this] { m_syncCall.schedule(); });
     if (m_playlistId) {
         m_playlistWatch
             = m_state.playlistSongsProvider(*m_playlistId).watch([this] { emit stateChanged(); });
@@ -310,17 +309,6 @@ void SongDetailScreen::takeOverRow(const std::optional<SongRow> &row)
     m_columns = std::clamp(row->readingColumns.value_or(1), 1, 3);
     m_loaded = true;
     sync();
-}
-
-void SongDetailScreen::scheduleSync()
-{
-    if (m_syncScheduled)
-        return;
-    m_syncScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_syncScheduled = false;
-        sync();
-    });
 }
 
 Song SongDetailScreen::transposedSong(const Song &parsed)

@@ -3,6 +3,7 @@
 #include "data/records.h"
 #include "domain/song.h"
 #include "state/provider.h"
+#include "ui/common/coalesced_call.h"
 #include "ui/common/navigator.h"
 
 #include <QElapsedTimer>
@@ -143,7 +144,6 @@ protected:
 
 private:
     void takeOverRow(const std::optional<SongRow> &row);
-    void scheduleSync();
     void sync();
     void relayout();
     Song transposedSong(const Song &parsed);
@@ -203,7 +203,7 @@ private:
 
     qreal m_offset = 0;
     bool m_settingScroll = false;
-    bool m_syncScheduled = false;
+    CoalescedCall m_syncCall { this, [this] { sync(); } };
     int m_scrollAnimationMs = 180;
 
     Watch m_rowWatch;
