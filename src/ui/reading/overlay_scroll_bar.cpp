@@ -30,7 +30,10 @@ void OverlayScrollBar::follow()
 
 void OverlayScrollBar::place()
 {
-    const QRect viewport = m_viewport->geometry();
+    const QWidget *watched = m_viewport.data();
+    if (!watched) // the area was given another viewport, which follows with its own bar
+        return;
+    const QRect viewport = watched->geometry();
     const int barWidth = sizeHint().width();
     setGeometry(viewport.right() + 1 - barWidth, viewport.top(), barWidth, viewport.height());
     raise();
