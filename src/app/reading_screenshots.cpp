@@ -1,6 +1,10 @@
 // Draws the song screen with a real song into PNG files, for checking the look without a
 // display: each theme variant in the four width classes, the reading sheet, full screen and
 // the pace meter. Usage: mirl-reading-screenshots <output folder>
+// With MIRL_SCREENSHOT_SONG naming a ChordPro file, draws that song alone, as stored from the
+// file, into "<file name>.png" (the light variant, 1000 x 760 unless a size is given), and
+// prints it into "<file name>.pdf".
+#include "exchange/pdf_service.h"
 #include "screenshot_support.h"
 #include "state/app_state.h"
 #include "ui/common/navigator.h"
@@ -15,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -83,8 +89,52 @@ QPixmap grabWithPopups(QWidget &window)
     return shot;
 }
 
+// The song of one ChordPro file as a reader first opens it: stored as imported, nothing set.
+bool drawSongFile(const mirl::screenshots::Request &request, const QString &songFile)
+{
+    QFile file(songFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString source = QString::fromUtf8(file.readAll());
+
+    QTemporaryDir scratch;
+    mirl::AppStateOptions options;
+    options.databaseFile = scratch.filePath(u"library.sqlite"_s);
+    options.preferencesFile = scratch.filePath(u"prefs.ini"_s);
+    mirl::AppState state(options);
+    auto stored = state.songsRepositoryProvider.run(
+        [source](mirl::SongsRepository &songs) { return songs.upsertFromChordPro(source); });
+    stored.waitForFinished();
+    const std::int64_t songId = stored.result();
+    const QString name = QFileInfo(songFile).completeBaseName();
+
+    auto printed = state.songsRepositoryProvider.run([songId](mirl::SongsRepository &songs) {
+        return mirl::PdfService(songs).buildPdfForSongs({ songId });
+    });
+    printed.waitForFinished();
+    QFile pdf(request.path(name + u".pdf"_s));
+    if (!pdf.open(QIODevice::WriteOnly) || pdf.write(printed.result()) < 0)
+        return false;
+    pdf.close();
+
+    mirl::MirlChordsApp window(
+        state.themeVariantProvider, state.incomingFilesProvider,
+        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
+        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
+    window.resize(request.windowSize(QSize(1000, 760)));
+    window.show();
+    mirl::Navigator *navigator = window.home()->navigator(mirl::HomeScreen::libraryTab);
+    mirl::openSongScreen(navigator->root(), state, songId, std::nullopt, { songId });
+    settle(800);
+    return save(window.grab(), request.path(name + u".png"_s));
+}
+
 bool draw(const mirl::screenshots::Request &request)
 {
+    if (const QString songFile = qEnvironmentVariable("MIRL_SCREENSHOT_SONG"); !songFile.isEmpty())
+        return drawSongFile(request, songFile);
+
     const QDir &out = request.out;
 
     // A throw-away library and preference file: the user's own stay untouched.

@@ -2,6 +2,7 @@
 
 #include "data/fold_for_search.h"
 #include "domain/chord.h"
+#include "domain/chord_spelling.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -62,7 +63,10 @@ DerivedSongColumns deriveSongColumns(const Song &song)
     columns.tempo = song.tempo();
     columns.timeSig = song.time();
     columns.copyright = song.copyright();
-    columns.preferFlats = shouldPreferFlats(song.key());
+    // The key's own accidental decides, as `shouldPreferFlats` reads it; a key that has none
+    // (or no key) goes by how the sheet writes its chords, so a sheet of Bb, Eb and F chords
+    // without a key spells flats when moved.
+    columns.preferFlats = songSpelling(song) == Accidental::flat;
     return columns;
 }
 

@@ -77,7 +77,14 @@ struct ChordScan
     qsizetype qualityBegin;
     qsizetype qualityEnd;
     std::optional<PitchClass> bass;
+    NoteName rootName;
+    NoteName bassName;
 };
+
+NoteName writtenName(QChar letter, QChar accidental) noexcept
+{
+    return NoteName { letter.unicode(), accidental.unicode() };
+}
 
 // One pass over the text; no allocation. Equivalent to the two chord patterns and
 // the parsing rules (tests compare it with the patterns themselves).
@@ -96,13 +103,14 @@ std::optional<ChordScan> scanChord(QStringView s) noexcept
         ++i;
     }
     const PitchClass root = noteValue(letter, accidental);
+    const NoteName rootName = writtenName(s[0], accidental);
 
     // _patternWithBass: quality [^/\s]*, then optionally "/" letter accidental, then the end.
     qsizetype j = i;
     while (j < n && s[j] != u'/' && !isPatternSpace(s[j]))
         ++j;
     if (j == n)
-        return ChordScan { root, i, n, std::nullopt };
+        return ChordScan { root, i, n, std::nullopt, rootName, {} };
     if (s[j] == u'/' && j + 1 < n) {
         const int bassLetter = letterValue(s[j + 1].unicode());
         if (bassLetter >= 0) {
@@ -113,7 +121,9 @@ std::optional<ChordScan> scanChord(QStringView s) noexcept
                 ++k;
             }
             if (k == n)
-                return ChordScan { root, i, j, noteValue(bassLetter, bassAccidental) };
+                return ChordScan { root,     i,
+                                   j,        noteValue(bassLetter, bassAccidental),
+                                   rootName, writtenName(s[j + 1], bassAccidental) };
         }
     }
 
@@ -135,7 +145,7 @@ std::optional<ChordScan> scanChord(QStringView s) noexcept
     // space was rejected above), so the last piece must not be empty either.
     if (pieceEmpty)
         return std::nullopt;
-    return ChordScan { root, i, n, std::nullopt };
+    return ChordScan { root, i, n, std::nullopt, rootName, {} };
 }
 
 bool containsUnicodeAccidental(QStringView text) noexcept
@@ -342,25 +352,78 @@ std::optional<Chord> Chord::tryParse(QStringView text)
         return std::nullopt;
     const QStringView written
         = trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin);
-    return Chord(scan->root, canonicalQuality(withoutAlterationParentheses(written)), scan->bass);
+    Chord chord(scan->root, canonicalQuality(withoutAlterationParentheses(written)), scan->bass);
+    chord.m_writtenRoot = scan->rootName;
+    chord.m_writtenBass = scan->bassName;
+    return chord;
+}
+
+namespace {
+
+QString renderNamed(const QString &root, const QString &quality, const QString *bass)
+{
+    if (opensWithAlteration(quality)) {
+        if (!bass)
+            return root % u'(' % quality % u')';
+        return root % u'(' % quality % u")/" % *bass;
+    }
+    if (!bass)
+        return root % quality;
+    return root % quality % u'/' % *bass;
+}
+
+} // namespace
+
+std::optional<PitchClass> NoteName::pitchClass() const
+{
+    if (!isKnown())
+        return std::nullopt;
+    return noteValue(letterValue(letter), QChar(accidental));
+}
+
+QString NoteName::toString() const
+{
+    if (!isKnown())
+        return QString();
+    QString name { QChar(letter) };
+    if (accidental != 0)
+        name += QChar(accidental);
+    return name;
+}
+
+NoteSpelling::NoteSpelling(Accidental accidental)
+    : m_names(accidental == Accidental::flat ? flatNames() : sharpNames())
+{ }
+
+const QString &NoteSpelling::name(PitchClass pitch) const
+{
+    return m_names[pitch.value()];
+}
+
+void NoteSpelling::setName(PitchClass pitch, QString name)
+{
+    m_names[pitch.value()] = std::move(name);
 }
 
 QString Chord::render(Accidental prefer) const
 {
     const auto &names = prefer == Accidental::flat ? flatNames() : sharpNames();
-    const QString &root = names[m_root.value()];
-    if (opensWithAlteration(m_quality)) {
-        if (!m_bass)
-            return root % u'(' % m_quality % u')';
-        return root % u'(' % m_quality % u")/" % names[m_bass->value()];
-    }
-    if (!m_bass)
-        return root % m_quality;
-    return root % m_quality % u'/' % names[m_bass->value()];
+    return renderNamed(names[m_root.value()], m_quality,
+                       m_bass ? &names[m_bass->value()] : nullptr);
+}
+
+QString Chord::display(Accidental prefer) const
+{
+    if (!m_writtenRoot.isKnown() || (m_bass && !m_writtenBass.isKnown()))
+        return render(prefer);
+    const QString bass = m_writtenBass.toString();
+    return renderNamed(m_writtenRoot.toString(), m_quality, m_bass ? &bass : nullptr);
 }
 
 Chord Chord::transpose(int semitones) const
 {
+    if (semitones % 12 == 0)
+        return *this;
     std::optional<PitchClass> bass;
     if (m_bass)
         bass = m_bass->shift(semitones);
@@ -368,18 +431,17 @@ Chord Chord::transpose(int semitones) const
 }
 
 std::optional<QString> Chord::transposeLabel(QStringView label, int semitones,
-                                             Accidental accidental)
+                                             const NoteSpelling &spelling)
 {
     const QStringView trimmed = label.trimmed();
     const std::optional<ChordScan> scan = scanChord(trimmed);
     if (!scan)
         return std::nullopt;
-    const auto &names = accidental == Accidental::flat ? flatNames() : sharpNames();
     const QStringView written
         = trimmed.sliced(scan->qualityBegin, scan->qualityEnd - scan->qualityBegin);
     QString result;
     result.reserve(trimmed.size() + 4);
-    const QString &root = names[scan->root.shift(semitones).value()];
+    const QString &root = spelling.name(scan->root.shift(semitones));
     result += root;
     // A root without accidental would take a leading "#" or "b" of the quality as its own.
     const bool enclose = root.size() == 1 && opensWithAlteration(written);
@@ -391,7 +453,7 @@ std::optional<QString> Chord::transposeLabel(QStringView label, int semitones,
         result += u')';
     if (scan->bass) {
         result += u'/';
-        result += names[scan->bass->shift(semitones).value()];
+        result += spelling.name(scan->bass->shift(semitones));
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace mirl {
@@ -37,6 +38,35 @@ private:
     int m_value;
 };
 
+// A note name as its author wrote it: a letter A to G and "#", "b" or no accidental. A name
+// that is not known (a chord built rather than read) has no letter.
+struct NoteName
+{
+    char16_t letter = 0;
+    char16_t accidental = 0;
+
+    bool isKnown() const noexcept { return letter != 0; }
+    std::optional<PitchClass> pitchClass() const;
+    QString toString() const;
+
+    friend bool operator==(const NoteName &, const NoteName &) = default;
+};
+
+// How each of the twelve pitch classes is written: the sharp or the flat table, or names
+// chosen one by one (as a sheet writes them).
+class NoteSpelling
+{
+public:
+    // The sharp or the flat names; converts implicitly, so an accidental serves as a spelling.
+    NoteSpelling(Accidental accidental = Accidental::sharp);
+
+    const QString &name(PitchClass pitch) const;
+    void setName(PitchClass pitch, QString name);
+
+private:
+    std::array<QString, 12> m_names;
+};
+
 // An immutable chord symbol: root, canonical quality (held as text, never analysed) and an
 // optional slash bass. Chord symbols are case-sensitive and use the letters A to G.
 class Chord
@@ -57,12 +87,23 @@ public:
     QString render(Accidental prefer = Accidental::sharp) const;
     QString toString() const { return render(); }
 
+    // How a reader sees the chord: while it stands where its sheet wrote it, with the note
+    // names its author wrote (Bb stays Bb, Cb stays Cb; the quality in its canonical form);
+    // once moved, or when it was never read from text, rendered with `prefer`.
+    QString display(Accidental prefer) const;
+
+    // The root and bass as written; not known for a built or moved chord (and no bass name
+    // without a bass).
+    NoteName writtenRoot() const noexcept { return m_writtenRoot; }
+    NoteName writtenBass() const noexcept { return m_writtenBass; }
+
+    // Moving by a whole number of octaves keeps the written names; any other move drops them.
     Chord transpose(int semitones) const;
 
     // Transposes a label as written: the quality keeps the user's spelling (Cmin7 up two is
-    // Dmin7), roots and bass are spelled by `accidental`. None when the label is not a chord.
+    // Dmin7), roots and bass are named by `spelling`. None when the label is not a chord.
     static std::optional<QString> transposeLabel(QStringView label, int semitones,
-                                                 Accidental accidental);
+                                                 const NoteSpelling &spelling);
 
     // True for the qualities of ordinary chord names (m, maj7, 7#9, sus4, add9, the empty
     // quality...). Decides whether a line holding one bracketed name is a chord line or a
@@ -76,12 +117,18 @@ public:
     // (Chorus as C with "horus", Bridge as B with "ridge") fail.
     static bool isCommonQuality(QStringView quality);
 
-    friend bool operator==(const Chord &, const Chord &) = default;
+    // Root, quality and bass; how the notes were written does not count.
+    friend bool operator==(const Chord &a, const Chord &b)
+    {
+        return a.m_root == b.m_root && a.m_quality == b.m_quality && a.m_bass == b.m_bass;
+    }
 
 private:
     PitchClass m_root;
     QString m_quality;
     std::optional<PitchClass> m_bass;
+    NoteName m_writtenRoot;
+    NoteName m_writtenBass;
 };
 
 // The spelling a song prefers, from its key as stored: an absent or empty key, or one that

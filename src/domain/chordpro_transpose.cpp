@@ -59,15 +59,16 @@ namespace {
 // Appends the transposition of a bracket's content (step 4): the rewritten chord, each chord
 // of a row of chords in one bracket (separators kept), a bass-only note, or the content
 // exactly as written when it is none of these.
-void appendTransposedLabel(QString &out, QStringView label, int semitones, Accidental accidental)
+void appendTransposedLabel(QString &out, QStringView label, int semitones,
+                           const NoteSpelling &spelling)
 {
-    if (const std::optional<QString> moved = Chord::transposeLabel(label, semitones, accidental)) {
+    if (const std::optional<QString> moved = Chord::transposeLabel(label, semitones, spelling)) {
         out += *moved;
         return;
     }
     if (const std::optional<PitchClass> bass = chordpro::bassOnlyNote(label)) {
         out += u'/';
-        out += bass->shift(semitones).name(accidental);
+        out += spelling.name(bass->shift(semitones));
         return;
     }
     const QList<QStringView> names = chordpro::chordNamesInBracket(label);
@@ -79,7 +80,7 @@ void appendTransposedLabel(QString &out, QStringView label, int semitones, Accid
     for (QStringView name : names) {
         const qsizetype at = name.constData() - label.constData();
         out += label.sliced(from, at - from);
-        out += Chord::transposeLabel(name, semitones, accidental).value_or(name.toString());
+        out += Chord::transposeLabel(name, semitones, spelling).value_or(name.toString());
         from = at + name.size();
     }
     out += label.sliced(from);
@@ -88,7 +89,7 @@ void appendTransposedLabel(QString &out, QStringView label, int semitones, Accid
 // Step 3.3: every `_bracket` match, "\[([^\]]*)\]", rewritten; a "[" escaped by a backslash
 // is an ordinary character, as the parser reads it.
 void appendWithBracketsTransposed(QString &out, QStringView line, int semitones,
-                                  Accidental accidental)
+                                  const NoteSpelling &spelling)
 {
     qsizetype from = 0;
     qsizetype search = 0;
@@ -104,7 +105,7 @@ void appendWithBracketsTransposed(QString &out, QStringView line, int semitones,
         if (close < 0)
             break; // no later "[" has a "]" after it either
         out += line.sliced(from, open + 1 - from);
-        appendTransposedLabel(out, line.sliced(open + 1, close - open - 1), semitones, accidental);
+        appendTransposedLabel(out, line.sliced(open + 1, close - open - 1), semitones, spelling);
         out += u']';
         from = search = close + 1;
     }
@@ -113,7 +114,7 @@ void appendWithBracketsTransposed(QString &out, QStringView line, int semitones,
 
 } // namespace
 
-QString transposeChordPro(const QString &source, int semitones, Accidental accidental)
+QString transposeChordPro(const QString &source, int semitones, const NoteSpelling &spelling)
 {
     if (semitones % 12 == 0)
         return source;
@@ -148,7 +149,7 @@ QString transposeChordPro(const QString &source, int semitones, Accidental accid
                 out += line.first(key->valueBegin);
                 appendTransposedLabel(out,
                                       line.sliced(key->valueBegin, key->valueEnd - key->valueBegin),
-                                      semitones, accidental);
+                                      semitones, spelling);
                 out += line.sliced(key->valueEnd);
             } else {
                 out += line;
@@ -156,7 +157,7 @@ QString transposeChordPro(const QString &source, int semitones, Accidental accid
         } else if (!line.contains(u'[') || chordpro::sectionLabelOfLine(line)) {
             out += line;
         } else {
-            appendWithBracketsTransposed(out, line, semitones, accidental);
+            appendWithBracketsTransposed(out, line, semitones, spelling);
         }
 
         if (end == n)

@@ -11,10 +11,11 @@ namespace mirl {
 
 // Rewrites a ChordPro source in place: every bracketed chord of a lyric or chord
 // line and the value of a key directive move by `semitones`, the new roots and basses
-// spelled by `accidental`, qualities kept as written. Every other character of the source
+// named by `spelling` (the sharp or flat table, or a sheet's own names), qualities kept as
+// written. Every other character of the source
 // (comments, labels, directives, annotations, CR characters) stays as it was. A multiple
 // of 12 returns the source unchanged.
-QString transposeChordPro(const QString &source, int semitones, Accidental accidental);
+QString transposeChordPro(const QString &source, int semitones, const NoteSpelling &spelling);
 
 namespace chordpro {
 

@@ -14,7 +14,9 @@ void appendFragmentHead(QString &out, const LineFragment &fragment)
 {
     if (fragment.chord()) {
         out += u'[';
-        out += fragment.chord()->render(Accidental::sharp);
+        // The note names the author wrote (a plain-text sheet's Bb stays Bb); sharps only for
+        // chords that were never written.
+        out += fragment.chord()->display(Accidental::sharp);
         out += u']';
     } else if (fragment.annotation()) {
         const QString &annotation = *fragment.annotation();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/chord.h"
+#include "domain/reading_shift.h"
 
 #include <QString>
 
@@ -8,14 +9,17 @@
 
 namespace mirl {
 
-// A key moved by `semitones`: an empty key stays empty, a shift of 0 or a key that is not a
-// chord symbol comes back as written, anything else is the transposed chord spelt `spelling`.
+// A key moved by `semitones`: an empty key stays empty, a shift of 0 (or whole octaves) or a key
+// that is not a chord symbol comes back as written, anything else is the transposed chord spelt
+// `spelling`.
 QString shiftKey(const QString &key, int semitones, Accidental spelling);
 
-// The key line of a song as the reader sees it, from the "key" metadata value: "Key " and
-// the key moved by transpose − capo, then "Capo " and the fret when a capo is set, then
-// "sounds in " and the key moved by the transposition alone when a capo is set and that key
-// differs, joined with " · ". Empty when there is nothing to say.
-QString keyLine(const std::optional<QString> &key, int transpose, int capo, Accidental spelling);
+// The key line of a song as the reader sees it, from the "key" metadata value (the key the
+// sheet's chords are written in): "Key " and the key of the shapes shown, spelt `spelling`;
+// then "Capo " and the fret when a capo is set; then "sounds in " and the key the song sounds
+// in when a capo is set and that key differs, spelt by its key signature where it has one.
+// Joined with " · ". Empty when there is nothing to say.
+QString keyLine(const std::optional<QString> &key, ReadingShift shift, int capo,
+                Accidental spelling);
 
 } // namespace mirl

@@ -160,7 +160,7 @@ QList<PdfBlock> instrumentalBlocks(const SongLine &line, Accidental spelling,
     };
     for (const LineFragment &fragment : line.fragments()) {
         if (fragment.chord())
-            add(fragment.chord()->render(spelling));
+            add(fragment.chord()->display(spelling));
         for (const QString &marker : repeatMarkers(fragment.text()))
             add(marker);
     }
@@ -204,7 +204,7 @@ FragmentColumn fragmentColumn(const LineFragment &fragment, Accidental spelling,
     column.text = fragment.text().isEmpty() ? u" "_s : fragment.text();
     column.width = measure.width(lyricStyle, column.text);
     if (fragment.chord()) {
-        column.chord = fragment.chord()->render(spelling);
+        column.chord = fragment.chord()->display(spelling);
         column.width = std::max(column.width,
                                 measure.width(chordStyle, column.chord) + measure.pt(chordGap));
     }
@@ -284,8 +284,8 @@ QList<PdfBlock> lineBlocks(const SongLine &line, Accidental spelling, const PdfM
 QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
 {
     const Song source = ChordProParser::parse(row.chordpro);
-    const int shift = row.transpose - row.capo;
-    const Song song = shift != 0 ? source.transpose(shift) : source;
+    const ReadingShift shift = readingShift(sheetCapo(source), row.transpose, row.capo);
+    const Song song = shift.shapes != 0 ? source.transpose(shift.shapes) : source;
     const Accidental spelling = row.preferFlats ? Accidental::flat : Accidental::sharp;
 
     QList<PdfBlock> blocks;
@@ -293,7 +293,7 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
     const QString artist = source.artist().value_or(QString());
     if (!artist.isEmpty())
         blocks.append(textBlocks(artist, artistStyle, measure, measure.pt(headerGap), 0));
-    const QString keys = keyLine(source.key(), row.transpose, row.capo, spelling);
+    const QString keys = keyLine(source.key(), shift, row.capo, spelling);
     if (!keys.isEmpty())
         blocks.append(textBlocks(keys, keyLineStyle, measure, measure.pt(headerGap), 0));
     blocks.append(PdfBlock::gap(measure.pt(afterHeader)));

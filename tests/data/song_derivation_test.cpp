@@ -87,6 +87,23 @@ TEST(DeriveSongColumns, ComputesEveryColumnFromTheSource)
     EXPECT_TRUE(columns.preferFlats);
 }
 
+TEST(DeriveSongColumns, PreferFlatsFollowsTheKeyElseHowTheChordsAreWritten)
+{
+    const std::pair<QString, bool> cases[] = {
+        { u"{key: Bb}\n[C]a"_s, true },
+        { u"{key: F}\n[F]a"_s, true },
+        { u"{key: A#}\n[A#]a [D#]b"_s, false },
+        { u"{key: G}\n[G]a [D/F#]b"_s, false },
+        { u"[Bb]Ropes and [Eb]sails, the [F]tide is [Gm]high"_s, true },
+        { u"{key: Dm}\n[Dm]Cold [Gm]road [Bb]stars [A7]white"_s, true },
+        { u"[E]Sun [C#m]rain [F#m]wind"_s, false },
+        { u"la la"_s, false },
+    };
+    for (const auto &[source, flats] : cases)
+        EXPECT_EQ(deriveSongColumns(ChordProParser::parse(source)).preferFlats, flats)
+            << source.toStdString();
+}
+
 TEST(DeriveSongColumns, UntitledWhenNoTitleAndEmptyStaysEmpty)
 {
     const DerivedSongColumns untitled = deriveSongColumns(ChordProParser::parse(u"la la"_s));

@@ -68,7 +68,7 @@ TEST(ChordProWriterTest, WritesEveryKindOfLine)
         {}, { QStringLiteral("a"), QStringLiteral("b") });
     EXPECT_EQ(ChordProWriter::write(song),
               QStringLiteral("{title: Song}\n{tag: a}\n{tag: b}\n\n"
-                             "Intro [A#m7]x\n\n"
+                             "Intro [Bbm7]x\n\n"
                              "[Chorus]\n{comment_box: Boxed}\n{comment_italic: Slowly}\n\n"
                              "[(x2)][*Softly] la[C/E]\n\n"
                              "[]\n"));

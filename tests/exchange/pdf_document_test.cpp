@@ -265,6 +265,24 @@ TEST_F(PdfDocument, ReadingTranspositionAndCapoShapeChordsAndKeyLine)
     }
 }
 
+TEST_F(PdfDocument, SheetsPrintAsTheirAuthorsWroteThem)
+{
+    // A capo sheet, stored with its own capo, prints its shapes and what they sound in.
+    const QString capoSheet = u"{title: Ice Floe}\n{key: C}\n{capo: 3}\n"
+                              u"{define: E7 base-fret 1 frets 0 2 0 1 0 0}\n"
+                              u"[C]Out on the [G]ice, [E7]far from the [Am]shore\n"_s;
+    const test::PdfProbe capo = print({ songRow(u"Ice Floe"_s, capoSheet, 0, 3) });
+    EXPECT_EQ(rowOf(capo, 1, u"E7"_s), u"C G E7 Am"_s);
+    EXPECT_TRUE(capo.pageText(1).contains(u"Key C · Capo 3 · sounds in Eb"_s))
+        << capo.pageText(1).toStdString();
+
+    // A flat sheet without a key keeps its flats, whatever the stored preference.
+    const QString flatSheet
+        = u"{title: Harbour Song}\n[Bb]Ropes and [Eb]sails, the [F]tide is [Gm]high\n"_s;
+    const test::PdfProbe flats = print({ songRow(u"Harbour Song"_s, flatSheet, 0, 0, false) });
+    EXPECT_EQ(rowOf(flats, 1, u"Bb"_s), u"Bb Eb F Gm"_s);
+}
+
 TEST_F(PdfDocument, HeaderShowsArtistAndLeavesOutAnEmptyKeyLine)
 {
     const test::PdfProbe probe = print(

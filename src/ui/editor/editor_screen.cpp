@@ -1,7 +1,10 @@
 #include "ui/editor/editor_screen.h"
 
 #include "data/library_worker.h"
+#include "domain/chord_spelling.h"
+#include "domain/chordpro_parser.h"
 #include "domain/chordpro_transpose.h"
+#include "domain/reading_shift.h"
 #include "state/app_state.h"
 #include "ui/common/app_bar.h"
 #include "ui/common/dialogs.h"
@@ -291,14 +294,18 @@ void EditorScreen::loadExisting(std::int64_t id)
             sync();
             return;
         }
+        // The chords are shown as the reading screen shows them, and go back in the names
+        // the sheet wrote them with.
+        const Song stored = ChordProParser::parse(row->chordpro);
+        const int shapes = readingShift(sheetCapo(stored), row->transpose, row->capo).shapes;
         const Accidental accidental = row->preferFlats ? Accidental::flat : Accidental::sharp;
         const QString text
-            = transposeChordPro(withoutIdentityLines(row->chordpro), row->transpose, accidental);
+            = transposeChordPro(withoutIdentityLines(row->chordpro), shapes, accidental);
         m_muted = true;
         m_editor->setSongText(text);
         m_muted = false;
         m_lastSeenText = text;
-        m_autosave->startExisting(id, row->transpose, accidental, text);
+        m_autosave->startExisting(id, shapes, writtenNoteSpelling(stored), text);
         m_editor->setReadOnly(false);
         refreshPreview();
     });

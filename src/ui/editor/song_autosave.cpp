@@ -36,13 +36,13 @@ void SongAutosave::startNew(SaveStatus status)
     setStatus(status);
 }
 
-void SongAutosave::startExisting(std::int64_t id, int transposition, Accidental accidental,
-                                 const QString &text)
+void SongAutosave::startExisting(std::int64_t id, int transposition,
+                                 const NoteSpelling &ownSpelling, const QString &text)
 {
     m_songId = id;
     *m_storeTarget = id;
     m_transposition = transposition;
-    m_accidental = accidental;
+    m_ownSpelling = ownSpelling;
     m_text = text;
     m_lastStoredText = text;
     setStatus(SaveStatus::saved);
@@ -108,7 +108,7 @@ void SongAutosave::store(const QString &text)
     const std::uint64_t editAtStart = m_edits;
     const QString source = m_transposition % 12 == 0
         ? text
-        : transposeChordPro(text, -m_transposition, m_accidental);
+        : transposeChordPro(text, -m_transposition, m_ownSpelling);
     QFuture<std::int64_t> future = m_state.songsRepositoryProvider.run(
         [target = m_storeTarget, source](SongsRepository &songs) {
             if (*target) {

@@ -35,9 +35,10 @@ public:
     ~SongAutosave() override;
 
     // A new song, or an existing one whose shown text is `text` (already transposed by
-    // `transposition` with `accidental`), remembered as stored.
+    // `transposition`), remembered as stored. Text going back into the song's own key names
+    // its notes by `ownSpelling`, so the song keeps the spelling it was written with.
     void startNew(SaveStatus status);
-    void startExisting(std::int64_t id, int transposition, Accidental accidental,
+    void startExisting(std::int64_t id, int transposition, const NoteSpelling &ownSpelling,
                        const QString &text);
 
     // The text as it is in the field now. `edited` says the user changed it (the status leaves
@@ -84,7 +85,7 @@ private:
     EditorFormat m_format = EditorFormat::chordpro;
     SaveStatus m_status = SaveStatus::saved;
     int m_transposition = 0;
-    Accidental m_accidental = Accidental::sharp;
+    NoteSpelling m_ownSpelling;
     QString m_text;
     QString m_lastStoredText;
     QString m_lastRequestedText;

@@ -182,7 +182,7 @@ void ReadingControls::sync()
     if (!artist.isEmpty())
         subtitle << artist;
     const QString keys
-        = keyLine(song ? song->key() : std::nullopt, m_screen.transpose(), m_screen.capo(),
+        = keyLine(song ? song->key() : std::nullopt, m_screen.shift(), m_screen.capo(),
                   m_screen.preferFlats() ? Accidental::flat : Accidental::sharp);
     if (!keys.isEmpty())
         subtitle << keys;

@@ -159,18 +159,22 @@ ReadingSheet::ReadingSheet(SongDetailScreen &screen, QWidget *anchor)
 
     connect(m_transposeDown, &QAbstractButton::clicked, this, [this] {
         m_screen.setTranspose(--m_transpose);
+        m_flats = m_screen.preferFlats(); // the spelling follows the key now played
         sync();
     });
     connect(m_transposeUp, &QAbstractButton::clicked, this, [this] {
         m_screen.setTranspose(++m_transpose);
+        m_flats = m_screen.preferFlats();
         sync();
     });
     connect(m_capoDown, &QAbstractButton::clicked, this, [this] {
         m_screen.setCapo(--m_capo);
+        m_flats = m_screen.preferFlats();
         sync();
     });
     connect(m_capoUp, &QAbstractButton::clicked, this, [this] {
         m_screen.setCapo(++m_capo);
+        m_flats = m_screen.preferFlats();
         sync();
     });
     const auto setFlats = [this](bool flats) {

@@ -69,7 +69,7 @@ void makeTransposedKeyOriginal(SongDetailScreen *screen)
                                                   + errorText(std::current_exception()));
                                           return;
                                       }
-                                      screen->setTranspose(0);
+                                      screen->takeRewrittenKey();
                                       invalidateLibraryProviders(appState);
                                       invalidateSongProviders(appState, id);
                                   });

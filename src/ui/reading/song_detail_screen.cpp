@@ -1,6 +1,7 @@
 #include "ui/reading/song_detail_screen.h"
 
 #include "data/songs_repository.h"
+#include "domain/chord_spelling.h"
 #include "state/app_state.h"
 #include "ui/common/full_view_request.h"
 #include "ui/reading/auto_fit_song_view.h"
@@ -206,6 +207,12 @@ int SongDetailScreen::capo() const
     return current ? current->capo : 0;
 }
 
+ReadingShift SongDetailScreen::shift() const
+{
+    const std::optional<Song> parsed = parsedSong();
+    return readingShift(parsed ? sheetCapo(*parsed) : 0, transpose(), capo());
+}
+
 std::optional<qreal> SongDetailScreen::manualFont() const
 {
     if (m_loaded)
@@ -240,6 +247,8 @@ bool SongDetailScreen::starred() const
 
 bool SongDetailScreen::preferFlats() const
 {
+    if (m_pendingFlats)
+        return *m_pendingFlats;
     const auto current = row();
     return current && current->preferFlats;
 }
@@ -313,12 +322,12 @@ void SongDetailScreen::takeOverRow(const std::optional<SongRow> &row)
 
 Song SongDetailScreen::transposedSong(const Song &parsed)
 {
-    const int shift = transpose() - capo();
+    const int shapes = readingShift(sheetCapo(parsed), transpose(), capo()).shapes;
     if (!m_shown || !m_parsedForShown || !m_parsedForShown->isSameObject(parsed)
-        || m_shiftForShown != shift) {
+        || m_shiftForShown != shapes) {
         m_parsedForShown = parsed;
-        m_shiftForShown = shift;
-        m_shown = shift != 0 ? parsed.transpose(shift) : parsed;
+        m_shiftForShown = shapes;
+        m_shown = shapes != 0 ? parsed.transpose(shapes) : parsed;
     }
     return *m_shown;
 }
@@ -342,6 +351,9 @@ void SongDetailScreen::sync()
         return;
     }
 
+    if (const auto current = row();
+        m_pendingFlats && current && current->preferFlats == *m_pendingFlats)
+        m_pendingFlats.reset();
     const Song song = transposedSong(*parsed);
     const bool flats = preferFlats();
     const bool fitting = isFitting();
@@ -350,7 +362,7 @@ void SongDetailScreen::sync()
         AutoFitSongView *fit = m_content->fitView();
         fit->setSong(song);
         fit->setPreferFlats(flats);
-        fit->setFitKey(FitKey { m_songId, transpose() - capo(), flats });
+        fit->setFitKey(FitKey { m_songId, shift().shapes, flats });
     } else {
         SongView *view = m_content->songView();
         view->setSong(song);
@@ -427,6 +439,7 @@ void SongDetailScreen::setTranspose(int semitones)
     const std::int64_t id = m_songId;
     m_state.songsRepositoryProvider.run(
         [id, semitones](SongsRepository &songs) { songs.setTranspose(id, semitones); });
+    followKeyAsPlayed();
     sync();
 }
 
@@ -436,7 +449,25 @@ void SongDetailScreen::setCapo(int capo)
     const std::int64_t id = m_songId;
     m_state.songsRepositoryProvider.run(
         [id, capo](SongsRepository &songs) { songs.setCapo(id, capo); });
+    followKeyAsPlayed();
     sync();
+}
+
+void SongDetailScreen::takeRewrittenKey()
+{
+    // The chords shown stay where they were, so their spelling does too.
+    m_transpose = 0;
+    sync();
+}
+
+void SongDetailScreen::followKeyAsPlayed()
+{
+    const std::optional<Song> parsed = parsedSong();
+    if (!parsed || !row())
+        return;
+    const bool flats = playedSpelling(*parsed, shift().shapes) == Accidental::flat;
+    if (flats != preferFlats())
+        storePreferFlats(flats);
 }
 
 void SongDetailScreen::setSize(std::optional<qreal> font, std::optional<int> columns)
@@ -525,6 +556,13 @@ void SongDetailScreen::setPreferFlats(bool preferFlats)
 {
     if (!row())
         return;
+    storePreferFlats(preferFlats);
+    sync();
+}
+
+void SongDetailScreen::storePreferFlats(bool preferFlats)
+{
+    m_pendingFlats = preferFlats;
     const std::int64_t id = m_songId;
     whenFinished(m_state.songsRepositoryProvider.run([id, preferFlats](SongsRepository &songs) {
         songs.setPreferFlats(id, preferFlats);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/records.h"
+#include "domain/reading_shift.h"
 #include "domain/song.h"
 #include "state/provider.h"
 #include "ui/common/coalesced_call.h"
@@ -64,6 +65,9 @@ public:
     // What is shown (before the row has been read, the values come from the watched row).
     int transpose() const;
     int capo() const;
+    // Where the shapes shown and the sounding key stand from the sheet's written chords, with
+    // the sheet's own capo taken into account.
+    ReadingShift shift() const;
     std::optional<qreal> manualFont() const;
     int manualColumns() const;
     bool isFitting() const { return !manualFont().has_value(); }
@@ -98,8 +102,12 @@ public:
     qreal pageStep() const;
 
     // Operations of the controls.
+    // Moving the chords also spells them as the key they are now played in; the reader can
+    // still choose the other spelling afterwards.
     void setTranspose(int semitones);
     void setCapo(int capo);
+    // The source was rewritten in the key shown and its transposition stored as 0.
+    void takeRewrittenKey();
     void setSize(std::optional<qreal> font, std::optional<int> columns);
     void bumpFontSize(qreal delta);
     void toggleAutoFit();
@@ -147,6 +155,8 @@ private:
     void sync();
     void relayout();
     Song transposedSong(const Song &parsed);
+    void followKeyAsPlayed();
+    void storePreferFlats(bool preferFlats);
     void writeReadingSize(std::optional<qreal> font, std::optional<int> columns);
     void applyOffset(qreal offset);
     void jumpTo(qreal offset);
@@ -171,6 +181,8 @@ private:
     int m_transpose = 0;
     int m_capo = 0;
     bool m_loaded = false;
+    // The spelling just chosen, shown until the row read back holds it.
+    std::optional<bool> m_pendingFlats;
     std::optional<qreal> m_font;
     int m_columns = 1;
     qreal m_fittedFont = 18;

@@ -67,7 +67,7 @@ FragmentColumn SongLayoutBuilder::fragmentColumn(const LineFragment &fragment)
 {
     FragmentColumn column;
     if (fragment.chord())
-        column.upper = piece(fragment.chord()->render(m_spelling), m_chord);
+        column.upper = piece(fragment.chord()->display(m_spelling), m_chord);
     else if (fragment.annotation())
         column.upper = piece(*fragment.annotation(), m_annotation);
     else
@@ -156,7 +156,7 @@ Element SongLayoutBuilder::instrumentalElement(const SongLine &line)
     QList<Piece> runs;
     for (const LineFragment &fragment : line.fragments()) {
         if (fragment.chord())
-            runs.append(piece(fragment.chord()->render(m_spelling), m_chord));
+            runs.append(piece(fragment.chord()->display(m_spelling), m_chord));
         else if (fragment.annotation())
             runs.append(piece(*fragment.annotation(), m_instrumentalMarks));
         if (!fragment.text().isEmpty())

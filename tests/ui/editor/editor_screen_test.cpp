@@ -168,6 +168,32 @@ TEST_F(EditorScreenTest, ATransposedSongIsEditedAsPlayedAndStoredInItsOwnKey)
     EXPECT_EQ(row(id)->transpose, 3);
 }
 
+TEST_F(EditorScreenTest, ATransposedSongGoesBackInTheSpellingItWasWrittenIn)
+{
+    const std::int64_t id = addSong(u"{title: Harbour Song}\n{key: Bb}\n\n"
+                                    u"[Bb]Ropes and [Eb]sails, the [Ab]tide is [F7/A]high\n"_s);
+    onWorker([id](Library &library) {
+        library.songs.setTranspose(id, 2);
+        library.songs.setPreferFlats(id, false);
+    });
+    const QString original = row(id)->chordpro;
+
+    EditorScreen *screen = openEditor(id);
+    const QString shown = screen->editor()->toPlainText();
+    EXPECT_TRUE(shown.contains(u"{key: C}"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"[C]Ropes and [F]sails, the [A#]tide is [G7/B]high"_s))
+        << shown.toStdString();
+
+    QTextCursor cursor = screen->editor()->textCursor();
+    cursor.setPosition(static_cast<int>(shown.indexOf(u"high"_s)));
+    screen->editor()->setTextCursor(cursor);
+    QTest::keyClicks(screen->editor(), u"so "_s);
+    ASSERT_TRUE(waitForStatus(screen, SaveStatus::saved));
+    QString expected = original;
+    expected.replace(u"high"_s, u"so high"_s);
+    EXPECT_EQ(row(id)->chordpro.toStdString(), expected.toStdString());
+}
+
 TEST_F(EditorScreenTest, OpeningAndClosingASongLeavesItsRowAsItWas)
 {
     const std::int64_t id = addSong(aSong);

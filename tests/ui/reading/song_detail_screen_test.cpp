@@ -4,6 +4,7 @@
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
+#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_view.h"
 #include "ui/shell/bottom_tabs_bar.h"
 #include "ui/shell/home_screen.h"
@@ -55,6 +56,84 @@ TEST_F(SongScreen, DrawsTheChordsMovedByTranspositionMinusCapo)
         EXPECT_EQ(firstChord(*screen), c.chord) << c.transpose << " " << c.capo;
         navigator().pop();
     }
+}
+
+// The chords of the first lines as drawn, with the spelling the screen draws them in.
+QString drawnChords(const SongDetailScreen &screen)
+{
+    const Song song
+        = screen.isFitting() ? screen.fitView()->songView()->song() : screen.songView()->song();
+    const Accidental spelling = screen.preferFlats() ? Accidental::flat : Accidental::sharp;
+    QStringList chords;
+    for (const SongLine &line : song.sections().at(0).lines()) {
+        for (const LineFragment &fragment : line.fragments()) {
+            if (fragment.chord())
+                chords << fragment.chord()->display(spelling);
+        }
+    }
+    return chords.join(u' ');
+}
+
+QString keyLineShown(SongDetailScreen &screen)
+{
+    return screen.findChild<PaintedText *>(u"songSubtitle"_s)->text();
+}
+
+TEST_F(SongScreen, ACapoSheetShowsItsChordsAsWrittenAndWhatTheySoundIn)
+{
+    const std::int64_t id = addSong(uR"({title: Ice Floe}
+{key: C}
+{capo: 3}
+{define: C base-fret 1 frets x 3 2 0 1 0}
+{define: E7 base-fret 1 frets 0 2 0 1 0 0}
+[C]Out on the [G]ice the [C]wind is cold
+[E7]Far from the [Am]shore
+)"_s);
+    SongDetailScreen *screen = open(id);
+    EXPECT_EQ(drawnChords(*screen), u"C G C E7 Am"_s);
+    EXPECT_TRUE(waitUntil([&] {
+        return keyLineShown(*screen) == u"Key C · Capo 3 · sounds in Eb"_s;
+    })) << keyLineShown(*screen).toStdString();
+
+    // Taking the capo off shows what sounds; a higher capo moves the shapes down.
+    screen->setCapo(0);
+    EXPECT_TRUE(waitUntil([&] { return drawnChords(*screen) == u"Eb Bb Eb G7 Cm"_s; }))
+        << drawnChords(*screen).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return keyLineShown(*screen) == u"Key Eb"_s; }));
+    screen->setCapo(5);
+    EXPECT_TRUE(waitUntil([&] { return drawnChords(*screen) == u"Bb F Bb D7 Gm"_s; }))
+        << drawnChords(*screen).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return keyLineShown(*screen) == u"Key Bb · Capo 5 · sounds in Eb"_s;
+    })) << keyLineShown(*screen).toStdString();
+}
+
+TEST_F(SongScreen, AFlatSheetReadsAsWrittenAndIsSpeltAsTheKeyPlayedOnceMoved)
+{
+    const std::int64_t id = addSong(uR"({title: Harbour Song}
+[Bb]Ropes and [Eb]sails, the [F]tide is [Bb]high
+[Gm]Gulls are [Cm]calling, [F7]say good[Bb]bye
+)"_s);
+    SongDetailScreen *screen = open(id);
+    EXPECT_EQ(drawnChords(*screen), u"Bb Eb F Bb Gm Cm F7 Bb"_s);
+    EXPECT_TRUE(screen->preferFlats());
+
+    // Down a semitone the song is in A: sharps, and the switch says so.
+    QTest::keyClick(screen, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return drawnChords(*screen) == u"A D E A F#m Bm E7 A"_s; }))
+        << drawnChords(*screen).toStdString();
+    EXPECT_FALSE(screen->preferFlats());
+    EXPECT_TRUE(waitUntil([&] { return rowOf(id)->preferFlats == false; }));
+
+    // The reader's choice still decides.
+    screen->setPreferFlats(true);
+    EXPECT_TRUE(waitUntil([&] { return drawnChords(*screen) == u"A D E A Gbm Bm E7 A"_s; }))
+        << drawnChords(*screen).toStdString();
+
+    // Back where it was written, the author's names return.
+    QTest::keyClick(screen, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return drawnChords(*screen) == u"Bb Eb F Bb Gm Cm F7 Bb"_s; }))
+        << drawnChords(*screen).toStdString();
 }
 
 TEST_F(SongScreen, StoredValuesAreClampedWhereTheyEnter)
