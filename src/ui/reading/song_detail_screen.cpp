@@ -564,16 +564,19 @@ void SongDetailScreen::storePreferFlats(bool preferFlats)
 {
     m_pendingFlats = preferFlats;
     const std::int64_t id = m_songId;
+    AppState &state = m_state;
+    // The row is read again even when the screen has closed meanwhile, so the next screen of
+    // this song starts from the stored spelling.
     whenFinished(m_state.songsRepositoryProvider.run([id, preferFlats](SongsRepository &songs) {
         songs.setPreferFlats(id, preferFlats);
     }),
-                 this, [this](const QFuture<void> &future) {
+                 &m_state.songsRepositoryProvider, [&state, id](const QFuture<void> &future) {
                      try {
                          QFuture<void>(future).waitForFinished();
                      } catch (const std::exception &error) {
                          qCWarning(mirlReading) << "changing the spelling failed:" << error.what();
                      }
-                     m_state.songByIdProvider.invalidate(m_songId);
+                     state.songByIdProvider.invalidate(id);
                  });
 }
 

@@ -670,7 +670,8 @@ TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
     EXPECT_EQ(screen->paceSeconds(), 90);
     screen->stopAutoScroll();
     screen->setPreferFlats(true);
-    EXPECT_TRUE(waitUntil([screen] { return screen->preferFlats(); }));
+    EXPECT_TRUE(screen->preferFlats()) << "shown at once";
+    EXPECT_TRUE(waitUntil([&] { return rowOf(id)->preferFlats; }));
     navigator().pop();
 
     const auto row = rowOf(id);
@@ -688,7 +689,7 @@ TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
     EXPECT_EQ(again->manualFont(), 22);
     EXPECT_EQ(again->manualColumns(), 2);
     EXPECT_EQ(again->savedDuration(), 90);
-    EXPECT_TRUE(again->preferFlats());
+    EXPECT_TRUE(waitUntil([again] { return again->preferFlats(); }));
     EXPECT_EQ(firstChord(*again), u"D"_s) << "C moved up 3 and down 1, spelt as written";
 }
 

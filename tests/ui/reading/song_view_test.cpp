@@ -144,7 +144,8 @@ TEST(SongLayout, ChordInsideAWordWrapsWithItsWordStart)
 
 TEST(SongLayout, SpellsChordsByPreferenceWithoutChangingTheSong)
 {
-    const Song song = ChordProParser::parse(u"[A#]la [F#m]la"_s);
+    // Moved chords take the preference; chords where the sheet wrote them keep their names.
+    const Song song = ChordProParser::parse(u"[A]la [Fm]la"_s).transpose(1);
     const QStringList flats
         = texts(SongLayout::compute(song, SongLayoutOptions { 19, true, 1, 600 }));
     const QStringList sharps
@@ -153,6 +154,11 @@ TEST(SongLayout, SpellsChordsByPreferenceWithoutChangingTheSong)
     EXPECT_TRUE(flats.contains(u"Gbm"_s));
     EXPECT_TRUE(sharps.contains(u"A#"_s));
     EXPECT_EQ(song.sections().at(0).lines().at(0).fragments().at(0).chord()->render(), u"A#"_s);
+    const Song written = ChordProParser::parse(u"[A#]la [Gbm]la"_s);
+    const QStringList asWritten
+        = texts(SongLayout::compute(written, SongLayoutOptions { 19, true, 1, 600 }));
+    EXPECT_TRUE(asWritten.contains(u"A#"_s));
+    EXPECT_TRUE(asWritten.contains(u"Gbm"_s));
 }
 
 TEST(SongLayout, WhitespaceLyricLineIsABlankGap)
