@@ -1,5 +1,7 @@
 #include "data/fold_for_search.h"
 
+#include <algorithm>
+
 namespace mirl {
 
 namespace {
@@ -67,16 +69,88 @@ char16_t plainLetter(char16_t c)
     return 0;
 }
 
+// Letters written as two: people type "coeur" for "cœur" and "strasse" for "straße", and a
+// typeset text holds "ﬁ" where a keyboard gives "fi". Empty for every other character.
+QStringView spelledOut(char16_t c)
+{
+    switch (c) {
+    case u'\u00C6':
+        return u"AE"; // Æ
+    case u'\u00DF':
+        return u"ss"; // ß
+    case u'\u00E6':
+        return u"ae"; // æ
+    case u'\u0132':
+        return u"IJ"; // Ĳ
+    case u'\u0133':
+        return u"ij"; // ĳ
+    case u'\u0152':
+        return u"OE"; // Œ
+    case u'\u0153':
+        return u"oe"; // œ
+    case u'\u1E9E':
+        return u"SS"; // ẞ
+    case u'\uFB00':
+        return u"ff";
+    case u'\uFB01':
+        return u"fi";
+    case u'\uFB02':
+        return u"fl";
+    case u'\uFB03':
+        return u"ffi";
+    case u'\uFB04':
+        return u"ffl";
+    case u'\uFB05':
+    case u'\uFB06':
+        return u"st";
+    default:
+        return {};
+    }
+}
+
+bool changesWhenFolded(char16_t c)
+{
+    return plainLetter(c) != 0 || !spelledOut(c).isEmpty();
+}
+
+// A letter followed by combining marks is composed into one character where Unicode has one
+// ("u" and U+0308 become "ü"), so a word typed with marks folds like the same word typed with
+// its composed letters. Marks without a composed form stay as they are.
+bool holdsCombiningMark(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0300 && c.combiningClass() != 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString foldForSearch(QStringView text)
 {
+    QString composed;
+    if (holdsCombiningMark(text)) {
+        composed = text.toString().normalized(QString::NormalizationForm_C);
+        text = composed;
+    }
     // Every folded character lies in the Basic Multilingual Plane and no surrogate is ever
     // replaced, so walking code units gives the same result as walking code points.
-    QString result = text.toString();
-    for (QChar &c : result) {
-        if (const char16_t plain = plainLetter(c.unicode()))
-            c = QChar(plain);
+    const auto firstChange = std::find_if(text.begin(), text.end(),
+                                          [](QChar c) { return changesWhenFolded(c.unicode()); });
+    if (firstChange == text.end())
+        return text.toString();
+    QString result;
+    result.reserve(text.size() + 8);
+    result.append(text.left(firstChange - text.begin()));
+    for (auto it = firstChange; it != text.end(); ++it) {
+        const char16_t c = it->unicode();
+        if (const char16_t plain = plainLetter(c))
+            result.append(QChar(plain));
+        else if (const QStringView spelled = spelledOut(c); !spelled.isEmpty())
+            result.append(spelled);
+        else
+            result.append(*it);
     }
     return result;
 }

@@ -1,16 +1,35 @@
 #include "data/search.h"
 
 #include "data/fold_for_search.h"
+#include "data/search_names.h"
 #include "data/sqlite.h"
 #include "domain/pattern_text.h"
 
 #include <QChar>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace mirl {
 
 namespace {
+
+bool isMark(char32_t codePoint)
+{
+    switch (QChar::category(codePoint)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isLetterOrDigit(char32_t codePoint)
 {
@@ -30,18 +49,23 @@ bool isLetterOrDigit(char32_t codePoint)
 }
 
 // Keeps letters, digits and white space and turns every other code point into one space.
-// A well-formed surrogate pair is one code point; a lone surrogate is neither a letter nor
-// a digit, so it becomes a space and never reaches SQLite.
+// A combining mark right after a letter or digit (or after another such mark) is part of the
+// word: "Mu\u0308ller" and the vowel signs of Indic scripts stay one word, which the index
+// tokenizer reads as it reads the stored text. A well-formed surrogate pair is one code point;
+// a lone surrogate is neither a letter nor a digit, so it becomes a space and never reaches
+// SQLite.
 QString keepLettersDigitsAndSpace(const QString &text)
 {
     QString kept;
     kept.reserve(text.size());
     const qsizetype size = text.size();
+    bool inWord = false;
     for (qsizetype i = 0; i < size; ++i) {
         const QChar unit = text.at(i);
         if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             const char32_t codePoint = QChar::surrogateToUcs4(unit, text.at(i + 1));
-            if (isLetterOrDigit(codePoint)) {
+            inWord = isLetterOrDigit(codePoint) || (inWord && isMark(codePoint));
+            if (inWord) {
                 kept.append(unit);
                 kept.append(text.at(i + 1));
             } else {
@@ -50,9 +74,13 @@ QString keepLettersDigitsAndSpace(const QString &text)
             ++i;
             continue;
         }
-        if (unit.isSurrogate())
+        if (unit.isSurrogate()) {
+            inWord = false;
             kept.append(u' ');
-        else if (isPatternSpace(unit) || isLetterOrDigit(unit.unicode()))
+            continue;
+        }
+        inWord = isLetterOrDigit(unit.unicode()) || (inWord && isMark(unit.unicode()));
+        if (inWord || isPatternSpace(unit))
             kept.append(unit);
         else
             kept.append(u' ');
@@ -60,14 +88,12 @@ QString keepLettersDigitsAndSpace(const QString &text)
     return kept;
 }
 
-} // namespace
-
-QString buildFtsQuery(QStringView text)
+// The prefix terms of the user's words, "amazing*" and "grace*", in the order typed.
+QStringList ftsTerms(QStringView text)
 {
     const QString lowered
         = keepLettersDigitsAndSpace(foldForSearch(text.toString())).toCaseFolded();
-
-    QString query;
+    QStringList terms;
     const qsizetype size = lowered.size();
     qsizetype start = 0;
     while (start < size) {
@@ -76,29 +102,99 @@ QString buildFtsQuery(QStringView text)
         qsizetype end = start;
         while (end < size && !isPatternSpace(lowered.at(end)))
             ++end;
-        if (end > start) {
-            if (!query.isEmpty())
-                query.append(u' ');
-            query.append(QStringView(lowered).mid(start, end - start));
-            query.append(u'*');
-        }
+        if (end > start)
+            terms.append(QStringView(lowered).mid(start, end - start) + u'*');
         start = end;
     }
-    return query;
+    return terms;
 }
 
-QList<std::int64_t> searchSongIds(sql::Connection &connection, QStringView query)
+QList<std::int64_t> matchingIds(sql::Connection &connection, QStringView sqlText,
+                                const QString &ftsQuery)
 {
-    const QString ftsQuery = buildFtsQuery(query);
-    if (ftsQuery.isEmpty())
-        return {};
-    sql::Statement statement
-        = connection.prepare(u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ? ORDER BY rank");
+    sql::Statement statement = connection.prepare(sqlText);
     statement.bind(1, ftsQuery);
     QList<std::int64_t> ids;
     while (statement.step())
         ids.append(statement.int64(0));
     return ids;
+}
+
+QList<std::int64_t> lyricsMatches(sql::Connection &connection, const QString &ftsQuery)
+{
+    return matchingIds(
+        connection, u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ? ORDER BY rank", ftsQuery);
+}
+
+QSet<std::int64_t> setOf(const QList<std::int64_t> &ids)
+{
+    return QSet<std::int64_t>(ids.begin(), ids.end());
+}
+
+// The songs matched through their artists that the lyric index cannot find: every word must
+// be in the song's title, artists, lyrics or chords, and at least one is only in its artists.
+// `inNames` holds, per term, the songs whose title or artists hold it.
+QList<std::int64_t> artistMatches(sql::Connection &connection, const QStringList &terms,
+                                  const QList<QSet<std::int64_t>> &inNames,
+                                  const QSet<std::int64_t> &foundInLyrics)
+{
+    QList<std::int64_t> candidates = matchingIds(
+        connection,
+        u"SELECT rowid FROM songs_names WHERE songs_names MATCH ? ORDER BY bm25(songs_names)",
+        u"artists : ("_s + terms.join(u" OR "_s) + u')');
+    candidates.removeIf([&](std::int64_t id) { return foundInLyrics.contains(id); });
+    for (qsizetype term = 0; term < terms.size() && !candidates.isEmpty(); ++term) {
+        const auto lacks = [&](std::int64_t id) { return !inNames.at(term).contains(id); };
+        if (std::none_of(candidates.cbegin(), candidates.cend(), lacks))
+            continue;
+        const QSet<std::int64_t> inLyrics = setOf(lyricsMatches(connection, terms.at(term)));
+        candidates.removeIf([&](std::int64_t id) { return lacks(id) && !inLyrics.contains(id); });
+    }
+    return candidates;
+}
+
+} // namespace
+
+QString buildFtsQuery(QStringView text)
+{
+    return ftsTerms(text).join(u' ');
+}
+
+QList<std::int64_t> searchSongIds(sql::Connection &connection, QStringView query)
+{
+    const QStringList terms = ftsTerms(query);
+    if (terms.isEmpty())
+        return {};
+    const QString ftsQuery = terms.join(u' ');
+    QList<std::int64_t> ids = lyricsMatches(connection, ftsQuery);
+    indexNotedNamesBeforeReading(connection);
+    if (!hasSearchNames(connection))
+        return ids;
+
+    QList<QSet<std::int64_t>> inNames;
+    for (const QString &term : terms) {
+        inNames.append(setOf(matchingIds(
+            connection, u"SELECT rowid FROM songs_names WHERE songs_names MATCH ?", term)));
+    }
+    ids.append(artistMatches(connection, terms, inNames, setOf(ids)));
+
+    // The more words the title and artists hold, the higher the song; songs equal in that keep
+    // the order of relevance of their lyrics, songs found through their artists after them.
+    std::vector<std::pair<int, std::int64_t>> ranked;
+    ranked.reserve(static_cast<std::size_t>(ids.size()));
+    for (const std::int64_t id : std::as_const(ids)) {
+        const auto named
+            = std::count_if(inNames.cbegin(), inNames.cend(),
+                            [id](const QSet<std::int64_t> &set) { return set.contains(id); });
+        ranked.emplace_back(static_cast<int>(named), id);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<std::int64_t> result;
+    result.reserve(ids.size());
+    for (const auto &[named, id] : ranked)
+        result.append(id);
+    return result;
 }
 
 } // namespace mirl

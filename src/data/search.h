@@ -1,7 +1,8 @@
 #pragma once
 
 // Full-text search over the library: turning what the user types into an FTS5 query, and
-// running that query against the index of song words and chord names.
+// running that query against the index of song words and chord names and the index of titles
+// and artists (search_names.h).
 
 #include <QList>
 #include <QString>
@@ -21,8 +22,11 @@ class Connection;
 // Gives the empty text when the input has no letter or digit.
 QString buildFtsQuery(QStringView text);
 
-// Ids of the songs matching `query` (user text, built with buildFtsQuery), best match first.
-// A query without letters or digits gives an empty list without touching the database.
+// Ids of the songs matching `query` (user text, built with buildFtsQuery): every word occurs in
+// the song's title, artists, lyrics, section labels or chords. Songs whose title and artists
+// hold more of the words come first; among equals, the full-text relevance of the lyrics
+// decides, and songs found only through their artists follow. A query without letters or
+// digits gives an empty list without touching the database.
 QList<std::int64_t> searchSongIds(sql::Connection &connection, QStringView query);
 
 } // namespace mirl

@@ -1,5 +1,6 @@
 #include "data/search_index_batch.h"
 
+#include "data/search_names.h"
 #include "data/sqlite.h"
 
 namespace mirl {
@@ -56,6 +57,7 @@ DELETE FROM songs_fts_pending;
 
 void installSearchIndexBatching(sql::Connection &connection)
 {
+    prepareSearchNames(connection);
     const auto holds
         = [&](QStringView sqlText) { return connection.queryInt64(sqlText).value_or(0) != 0; };
     const bool installed = holds(u"SELECT EXISTS (SELECT 1 FROM sqlite_master "
@@ -79,6 +81,7 @@ SearchIndexBatch::SearchIndexBatch(sql::Connection &connection) : m_connection(c
 void SearchIndexBatch::finish()
 {
     m_connection.execute(indexNotedSongs);
+    indexNotedNames(m_connection);
 }
 
 } // namespace mirl

@@ -23,7 +23,7 @@ class Connection;
 
 // Installs the table and the triggers above in place of the ones that index every song at
 // once; does nothing when they are there. Songs left noted by a file written elsewhere are
-// indexed. One transaction.
+// indexed. One transaction. Prepares the index of titles and artists first (search_names.h).
 void installSearchIndexBatching(sql::Connection &connection);
 
 // One batch inside the caller's transaction: constructed, new songs are noted instead of
@@ -36,6 +36,7 @@ public:
     SearchIndexBatch(const SearchIndexBatch &) = delete;
     SearchIndexBatch &operator=(const SearchIndexBatch &) = delete;
 
+    // Indexes the songs noted in the batch, their titles and artists too (search_names.h).
     void finish();
 
 private:

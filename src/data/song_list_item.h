@@ -25,6 +25,9 @@ struct SongListItem
     QString title;
     std::optional<QString> subtitle;
     bool starred = false;
+    // The artist as the sheet writes it, so songs of one title can be told apart; none when the
+    // sheet names none or the list does not show it.
+    std::optional<QString> artist {};
 
     friend bool operator==(const SongListItem &, const SongListItem &) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "data/id_sets.h"
 #include "data/search.h"
+#include "data/search_names.h"
 #include "data/song_row_reader.h"
 #include "data/sqlite.h"
 
@@ -101,6 +102,24 @@ QStringView orderBy(SongSort sort, bool ascending)
     return u" ORDER BY title_sort ASC";
 }
 
+// The columns of a list record: songListItemColumns, then the artist when the file has the
+// table of artists (a read-only file of an older version may not).
+QString listColumns(sql::Connection &connection)
+{
+    indexNotedNamesBeforeReading(connection);
+    return u"SELECT "_s + songListItemColumns
+        + (hasSearchNames(connection)
+               ? u", (SELECT artist FROM songs_artist WHERE song_id = songs.id)"_s
+               : u", NULL"_s);
+}
+
+SongListItem readListItem(SongRowReader &reader, const sql::Statement &row)
+{
+    SongListItem item = reader.readListItem(row);
+    item.artist = row.optionalText(songListItemColumnCount);
+    return item;
+}
+
 // Up to this many songs are read by id; more are picked out of one pass over the list index,
 // which reads far fewer pages than looking up thousands of rows one by one.
 constexpr qsizetype maxLookups = 256;
@@ -119,7 +138,7 @@ QList<SongListItem> itemsInOrder(sql::Statement &statement, const QList<std::int
     while (statement.step()) {
         const auto found = placeOf.constFind(statement.int64(0));
         if (found != placeOf.cend())
-            placed[static_cast<std::size_t>(*found)] = reader.readListItem(statement);
+            placed[static_cast<std::size_t>(*found)] = readListItem(reader, statement);
     }
     QList<SongListItem> items;
     items.reserve(ids.size());
@@ -137,11 +156,11 @@ QList<SongListItem> itemsInOrder(sql::Connection &connection, const QList<std::i
         return {};
     if (ids.size() > maxLookups) {
         sql::Statement all
-            = connection.prepare(QString(u"SELECT "_s + songListItemColumns + u" FROM songs"_s));
+            = connection.prepare(QString(listColumns(connection) + u" FROM songs"_s));
         return itemsInOrder(all, ids);
     }
-    sql::Statement statement = connection.prepare(QString(
-        u"SELECT "_s + songListItemColumns + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
+    sql::Statement statement = connection.prepare(
+        QString(listColumns(connection) + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
     statement.bind(1, toJsonArray(ids));
     return itemsInOrder(statement, ids);
 }
@@ -151,7 +170,7 @@ QList<SongListItem> readItems(sql::Statement &statement)
     QList<SongListItem> items;
     SongRowReader reader;
     while (statement.step())
-        items.append(reader.readListItem(statement));
+        items.append(readListItem(reader, statement));
     return items;
 }
 
@@ -176,16 +195,16 @@ QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
     if (restriction && restriction->isEmpty())
         return {};
     if (restriction && restriction->size() <= maxLookups) {
-        sql::Statement few = connection.prepare(
-            QString(u"SELECT "_s + songListItemColumns + u" FROM songs WHERE id IN "_s
-                    + valuesOfBoundArray + orderBy(sort, options.ascending)));
+        sql::Statement few
+            = connection.prepare(QString(listColumns(connection) + u" FROM songs WHERE id IN "_s
+                                         + valuesOfBoundArray + orderBy(sort, options.ascending)));
         few.bind(1, toJsonArray(*restriction));
         return readItems(few);
     }
     // The list index holds every sort column: SQLite walks it in title order, or sorts its
     // small entries by a date, and never reads a row ("SCAN songs USING COVERING INDEX").
-    sql::Statement ordered = connection.prepare(QString(
-        u"SELECT "_s + songListItemColumns + u" FROM songs"_s + orderBy(sort, options.ascending)));
+    sql::Statement ordered = connection.prepare(
+        QString(listColumns(connection) + u" FROM songs"_s + orderBy(sort, options.ascending)));
     if (!restriction)
         return readItems(ordered);
     QList<SongListItem> items;
@@ -193,7 +212,7 @@ QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
     SongRowReader reader;
     while (ordered.step()) {
         if (restriction->contains(ordered.int64(0)))
-            items.append(reader.readListItem(ordered));
+            items.append(readListItem(reader, ordered));
     }
     return items;
 }

@@ -10,13 +10,19 @@
 namespace mirl {
 
 // The outcome of importing one source: imported (with the song that now holds it), skipped
-// (with a reason) or failed (with the error). Exactly one of the three is present.
+// (with a reason) or failed (with the error). Exactly one of the three is present. An imported
+// source also tells whether it replaced a song the library had before the import, and may
+// carry a note on how it was read ("read as Windows-1252").
 class ImportResult
 {
 public:
-    static ImportResult imported(const ImportSource &source, std::int64_t songId)
+    static ImportResult imported(const ImportSource &source, std::int64_t songId,
+                                 bool replaced = false, std::optional<QString> note = std::nullopt)
     {
-        return ImportResult(source, songId, std::nullopt, std::nullopt);
+        ImportResult result(source, songId, std::nullopt, std::nullopt);
+        result.m_replaced = replaced;
+        result.m_note = std::move(note);
+        return result;
     }
     static ImportResult skipped(const ImportSource &source, QString reason)
     {
@@ -32,6 +38,8 @@ public:
     const std::optional<std::int64_t> &songId() const noexcept { return m_songId; }
     const std::optional<QString> &skipReason() const noexcept { return m_skipReason; }
     const std::optional<QString> &error() const noexcept { return m_error; }
+    bool replaced() const noexcept { return m_replaced; }
+    const std::optional<QString> &note() const noexcept { return m_note; }
 
     bool isImported() const noexcept { return m_songId.has_value(); }
     bool isSkipped() const noexcept { return m_skipReason.has_value(); }
@@ -54,6 +62,8 @@ private:
     std::optional<std::int64_t> m_songId;
     std::optional<QString> m_skipReason;
     std::optional<QString> m_error;
+    bool m_replaced = false;
+    std::optional<QString> m_note;
 };
 
 } // namespace mirl

@@ -4,13 +4,10 @@
 #include "data/playlists_repository.h"
 #include "data/songs_repository.h"
 #include "data/sqlite.h"
-#include "domain/chordpro_writer.h"
-#include "domain/plain_text_chord_sheet.h"
-#include "exchange/import_file_types.h"
 #include "exchange/import_limits.h"
+#include "exchange/import_sheet.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -25,21 +22,6 @@ namespace {
 
 // A batch is also closed after this long, so results of slow files still arrive steadily.
 constexpr qint64 maxBatchMilliseconds = 200;
-
-QString ensureTitle(const QString &text, const QString &name)
-{
-    static const QRegularExpression titlePattern(
-        u"\\{\\s*(?:title|t)\\s*:"_s,
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    if (titlePattern.match(text).hasMatch())
-        return text;
-    return u"{title: "_s + name + u"}\n"_s + text;
-}
-
-QString sizeInKilobytes(std::int64_t bytes)
-{
-    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1);
-}
 
 QString errorText(const std::exception &error)
 {
@@ -58,6 +40,11 @@ QList<ImportResult> ImportService::importSources(const ImportSources &sources,
     // of one import cannot end up in the same song.
     QSet<std::int64_t> storedInRun;
     QList<ImportResult> reported;
+    // Song ids only grow (AUTOINCREMENT): every song made by this import lies above it.
+    const std::int64_t lastIdBefore
+        = m_database.connection()
+              .queryInt64(u"SELECT seq FROM sqlite_sequence WHERE name = 'songs'")
+              .value_or(0);
 
     qsizetype next = 0;
     while (next < snapshot.size() && !cancelled()) {
@@ -71,7 +58,7 @@ QList<ImportResult> ImportService::importSources(const ImportSources &sources,
                 while (next < snapshot.size() && batch.size() < import_limits::batchSize
                        && !cancelled()
                        && (batch.isEmpty() || clock.elapsed() < maxBatchMilliseconds)) {
-                    batch.append(importOne(*snapshot.at(next), storedInRun));
+                    batch.append(importOne(*snapshot.at(next), storedInRun, lastIdBefore));
                     ++next;
                     if (const auto id = batch.constLast().songId())
                         storedInRun.insert(*id);
@@ -100,54 +87,25 @@ QList<ImportResult> ImportService::importSources(const ImportSources &sources,
 }
 
 ImportResult ImportService::importOne(const ImportSource &source,
-                                      const QSet<std::int64_t> &notMatching)
+                                      const QSet<std::int64_t> &notMatching,
+                                      std::int64_t lastIdBefore)
 {
     try {
-        if (!source.exists())
-            return ImportResult::failed(source, u"file not found"_s);
-        const std::int64_t size = source.length();
-        if (size > import_limits::maxFileBytes)
-            return ImportResult::skipped(source,
-                                         u"too large ("_s + sizeInKilobytes(size) + u" KB)"_s);
-        QString text;
-        try {
-            text = source.readAsString();
-        } catch (const TextDecodeError &) {
-            return ImportResult::failed(source, u"cannot decode file as UTF-8 text"_s);
-        }
-        if (text.trimmed().isEmpty())
-            return ImportResult::skipped(source, u"empty file"_s);
-        return store(source, text, notMatching);
+        const PreparedSheet sheet = prepareSheet(source);
+        if (sheet.skipReason)
+            return ImportResult::skipped(source, *sheet.skipReason);
+        if (sheet.error || !sheet.chordpro)
+            return ImportResult::failed(source, sheet.error.value_or(u"cannot read file"_s));
+        // Its own savepoint: a file that fails to store is undone alone, the batch goes on.
+        const std::int64_t songId = m_database.connection().savepoint([&] {
+            return m_songs.upsertFromChordPro(*sheet.chordpro, UpsertOptions { true, notMatching });
+        });
+        return ImportResult::imported(source, songId, songId <= lastIdBefore, sheet.note);
     } catch (const ImportSourceError &error) {
         return ImportResult::failed(source, error.message());
     } catch (const std::exception &error) {
         return ImportResult::failed(source, errorText(error));
     }
-}
-
-ImportResult ImportService::store(const ImportSource &source, const QString &text,
-                                  const QSet<std::int64_t> &notMatching)
-{
-    const QString name = source.displayName();
-    const QString extension = fileExtension(name);
-    const QString baseName = baseNameWithoutExtension(name);
-
-    QString chordpro;
-    if (extension == QStringView(plainTextExtension)) {
-        // The sheet's own title directive, if any, replaces the one seeded from the name.
-        const SongMetadata seed { { u"title"_s, baseName } };
-        chordpro = ChordProWriter::write(PlainTextChordSheetParser::parse(text, seed).song);
-    } else if (extension.isEmpty() || isChordProExtension(extension)) {
-        chordpro = ensureTitle(text, baseName);
-    } else {
-        return ImportResult::skipped(source, u"unsupported file type ("_s + extension + u')');
-    }
-
-    // Its own savepoint: a file that fails to store is undone alone, the batch goes on.
-    const std::int64_t songId = m_database.connection().savepoint([&] {
-        return m_songs.upsertFromChordPro(chordpro, UpsertOptions { true, notMatching });
-    });
-    return ImportResult::imported(source, songId);
 }
 
 QList<PlaylistPlan> ImportService::planPlaylists(const FolderScan &scan,

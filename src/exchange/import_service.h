@@ -61,9 +61,10 @@ public:
     void populatePlaylists(PlaylistsRepository &playlists, const QList<PlaylistPlan> &plans);
 
 private:
-    ImportResult importOne(const ImportSource &source, const QSet<std::int64_t> &notMatching);
-    ImportResult store(const ImportSource &source, const QString &text,
-                       const QSet<std::int64_t> &notMatching);
+    // `lastIdBefore`: the highest song id the library had given out when the import began; a
+    // song at or below it was replaced, a song above it is new.
+    ImportResult importOne(const ImportSource &source, const QSet<std::int64_t> &notMatching,
+                           std::int64_t lastIdBefore);
 
     AppDatabase &m_database;
     SongsRepository &m_songs;

@@ -22,6 +22,42 @@ QString decodeUtf8Strict(const QByteArray &bytes)
 
 namespace {
 
+// Windows-1252 where it differs from Latin-1: the characters of 0x80 to 0x9F; 0 marks the five
+// bytes it leaves undefined.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0, // 0x88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178, // 0x98
+};
+
+// Control characters a text file holds: tab, line feed, vertical tab, form feed, carriage
+// return, and the end-of-file mark (0x1A) old editors left at the end.
+bool isTextControl(unsigned char byte)
+{
+    return (byte >= 0x09 && byte <= 0x0D) || byte == 0x1A;
+}
+
+std::optional<QString> decodeWindows1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && !isTextControl(byte))
+            return std::nullopt;
+        if (byte >= 0x80 && byte <= 0x9F) {
+            const char16_t mapped = windows1252High[byte - 0x80];
+            if (mapped == 0)
+                return std::nullopt;
+            text.append(QChar(mapped));
+        } else {
+            text.append(QChar(char16_t { byte }));
+        }
+    }
+    return text;
+}
+
 // The folder of `path` relative to `root`, levels joined with "/"; none for the root itself.
 std::optional<QString> folderRelativeTo(const QString &path, const std::optional<QString> &root)
 {
@@ -57,15 +93,36 @@ std::int64_t FileImportSource::length() const
     return info.size();
 }
 
-QString FileImportSource::readAsString() const
+QByteArray FileImportSource::readBytes() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportSourceError(file.errorString());
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ImportSourceError(file.errorString());
-    return decodeUtf8Strict(bytes);
+    return bytes;
+}
+
+QString FileImportSource::readAsString() const
+{
+    return decodeUtf8Strict(readBytes());
+}
+
+DecodedText FileImportSource::readText() const
+{
+    return decodeText(readBytes());
+}
+
+DecodedText decodeText(const QByteArray &bytes)
+{
+    try {
+        return DecodedText { decodeUtf8Strict(bytes) };
+    } catch (const TextDecodeError &) {
+        if (std::optional<QString> text = decodeWindows1252(bytes))
+            return DecodedText { std::move(*text), true };
+        throw;
+    }
 }
 
 } // namespace mirl

@@ -25,6 +25,15 @@ public:
     using ImportSourceError::ImportSourceError;
 };
 
+// The text of a file and the encoding it was read in.
+struct DecodedText
+{
+    QString text;
+    // Not UTF-8, but every byte is a character of Windows-1252, the most common legacy encoding
+    // of chord sheets.
+    bool windows1252 = false;
+};
+
 // A file that can be imported. The desktop reads local files (`FileImportSource`); another
 // platform adds its own kind (documents of a storage-access tree) behind this interface.
 // The operations block and are called on the library worker, one source at a time.
@@ -45,6 +54,10 @@ public:
     // The whole text decoded as UTF-8. Throws TextDecodeError for bytes that are not UTF-8
     // and ImportSourceError when the file cannot be read.
     virtual QString readAsString() const = 0;
+    // The whole text: UTF-8 when the bytes are UTF-8, else Windows-1252 when that explains
+    // them. Throws TextDecodeError for bytes no text encoding explains (binary files). A
+    // source that is handed text rather than bytes gives it as it is.
+    virtual DecodedText readText() const { return DecodedText { readAsString() }; }
 
 protected:
     ImportSource() = default;
@@ -68,8 +81,11 @@ public:
     bool exists() const override;
     std::int64_t length() const override;
     QString readAsString() const override;
+    DecodedText readText() const override;
 
 private:
+    QByteArray readBytes() const;
+
     QString m_path;
     std::optional<QString> m_root;
     // Worked out once: sorting a scan and every result ask for them.
@@ -103,5 +119,10 @@ private:
 // Decodes UTF-8 strictly: any invalid sequence throws TextDecodeError. A leading byte-order
 // mark is dropped.
 QString decodeUtf8Strict(const QByteArray &bytes);
+
+// UTF-8 when the bytes are valid UTF-8; otherwise Windows-1252 when every byte is a character
+// of it and none is a control character that text files do not hold (NUL and the like), so a
+// binary file is still refused with TextDecodeError.
+DecodedText decodeText(const QByteArray &bytes);
 
 } // namespace mirl

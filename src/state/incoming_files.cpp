@@ -2,6 +2,7 @@
 
 #include "state/single_instance.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -9,7 +10,7 @@
 namespace mirl {
 
 IncomingFiles::IncomingFiles(const QStringList &launchArgs, QObject *parent)
-    : QObject(parent), m_pending(existingFiles(launchArgs))
+    : QObject(parent), m_pending(existingPaths(launchArgs))
 { }
 
 IncomingFiles::~IncomingFiles() = default;
@@ -33,20 +34,20 @@ bool IncomingFiles::acceptHandOvers(const QString &serverName)
 
 void IncomingFiles::deliver(const QStringList &paths)
 {
-    const QStringList files = existingFiles(paths);
-    if (!files.isEmpty())
-        emit opened(files);
+    const QStringList existing = existingPaths(paths);
+    if (!existing.isEmpty())
+        emit opened(existing);
 }
 
-QStringList IncomingFiles::existingFiles(const QStringList &paths)
+QStringList IncomingFiles::existingPaths(const QStringList &paths)
 {
-    QStringList files;
+    QStringList existing;
     for (const QString &path : paths) {
         const QFileInfo info(path);
-        if (!path.isEmpty() && info.isFile())
-            files.append(info.absoluteFilePath());
+        if (!path.isEmpty() && (info.isFile() || info.isDir()))
+            existing.append(QDir::cleanPath(info.absoluteFilePath()));
     }
-    return files;
+    return existing;
 }
 
 } // namespace mirl

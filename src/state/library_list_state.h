@@ -4,11 +4,25 @@
 // Invalidating a provider that nothing watches only marks it for recomputation on its next
 // watch.
 
+#include "data/song_queries.h"
+
 #include <cstdint>
 
 namespace mirl {
 
 class AppState;
+
+// The sort order and direction of the library list are remembered across starts under this
+// preference key, as the order's name and the direction: "title ascending",
+// "createdAt descending".
+inline constexpr char16_t sortPreferenceKey[] = u"mirl.library.sort";
+
+// Sets the sort providers to the remembered order; leaves them alone when none (or an unknown
+// one) is stored.
+void restoreSortOrder(AppState &state);
+
+// Sets the sort providers and remembers them.
+void setSortOrder(AppState &state, SongSort sort, bool ascending);
 
 // Empties the tag, artist and key filters, in that order. The starred-only switch, the search
 // text and the sort stay.

@@ -17,7 +17,7 @@ QStringList names(sql::Connection &connection, const QString &type)
     QStringList result;
     auto statement = connection.prepare(
         u"SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' "
-        "AND name NOT LIKE 'songs_fts_%' ORDER BY rowid");
+        "AND name NOT LIKE 'songs_fts_%' AND name NOT GLOB 'songs_names_[cdip]*' ORDER BY rowid");
     statement.bindAll(type);
     while (statement.step())
         result.append(statement.text(0));
@@ -57,19 +57,34 @@ TEST(AppDatabase, CreatesVersionElevenSchemaInNewFile)
 
     EXPECT_EQ(connection.queryInt64(u"PRAGMA user_version"), 11);
     EXPECT_EQ(connection.queryInt64(u"PRAGMA foreign_keys"), 1);
-    EXPECT_EQ(names(connection, u"table"_s),
-              (QStringList { u"songs"_s, u"authors"_s, u"song_authors"_s, u"tags"_s, u"song_tags"_s,
-                             u"playlists"_s, u"playlist_entries"_s, u"playlist_tags"_s,
-                             u"tombstones"_s, u"songs_fts"_s }));
-    // The index triggers come last: opening replaces them by the ones that batch indexing.
+    EXPECT_EQ(
+        names(connection, u"table"_s),
+        (QStringList { u"songs"_s, u"authors"_s, u"song_authors"_s, u"tags"_s, u"song_tags"_s,
+                       u"playlists"_s, u"playlist_entries"_s, u"playlist_tags"_s, u"tombstones"_s,
+                       u"songs_fts"_s, u"search_folding"_s, u"songs_artist"_s, u"songs_names"_s }));
+    // The index triggers come last: opening adds the ones of the names index and replaces
+    // those of songs_fts by the ones that batch indexing.
     EXPECT_EQ(names(connection, u"trigger"_s),
-              (QStringList { u"songs_clock_ai"_s, u"songs_clock_au"_s, u"songs_guid_au"_s,
-                             u"songs_tombstone_ad"_s, u"playlists_clock_ai"_s,
-                             u"playlists_clock_au"_s, u"playlists_guid_au"_s,
-                             u"playlists_tombstone_ad"_s, u"playlist_entries_clock_insert"_s,
-                             u"playlist_entries_clock_update"_s, u"playlist_entries_clock_delete"_s,
-                             u"playlist_tags_clock_insert"_s, u"playlist_tags_clock_delete"_s,
-                             u"songs_ai"_s, u"songs_ai_batched"_s, u"songs_au"_s, u"songs_ad"_s }));
+              (QStringList { u"songs_clock_ai"_s,
+                             u"songs_clock_au"_s,
+                             u"songs_guid_au"_s,
+                             u"songs_tombstone_ad"_s,
+                             u"playlists_clock_ai"_s,
+                             u"playlists_clock_au"_s,
+                             u"playlists_guid_au"_s,
+                             u"playlists_tombstone_ad"_s,
+                             u"playlist_entries_clock_insert"_s,
+                             u"playlist_entries_clock_update"_s,
+                             u"playlist_entries_clock_delete"_s,
+                             u"playlist_tags_clock_insert"_s,
+                             u"playlist_tags_clock_delete"_s,
+                             u"songs_names_ai"_s,
+                             u"songs_names_au"_s,
+                             u"songs_names_ad"_s,
+                             u"songs_ai"_s,
+                             u"songs_ai_batched"_s,
+                             u"songs_au"_s,
+                             u"songs_ad"_s }));
 }
 
 TEST(AppDatabase, ReopensCurrentFileWithoutChangingIt)

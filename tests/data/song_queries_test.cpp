@@ -161,6 +161,77 @@ TEST_F(SearchTest, TextOfAnyShapeNeverFailsTheQuery)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM songs"), 1);
 }
 
+TEST_F(SearchTest, FindsArtistsAloneAndWithWordsTitlesFirst)
+{
+    const auto add = [&](const QString &title, const QString &artist, const QString &lyrics) {
+        return songs.upsertFromChordPro(u"{title: "_s + title + u"}\n{artist: "_s + artist
+                                            + u"}\n[C]"_s + lyrics + u"\n"_s,
+                                        { .matchExisting = false });
+    };
+    const std::int64_t storm = add(u"The storm"_s, u"Someone"_s, u"a hurricane came at night"_s);
+    const std::int64_t hurricane = add(u"Hurricane"_s, u"Bob Dylan"_s, u"pistol shots ring"_s);
+    const std::int64_t blowin = add(u"Blowin"_s, u"Bob Dylan"_s, u"the answer my friend"_s);
+    const std::int64_t hello = add(u"Hello"_s, u"Adele"_s, u"from the other side"_s);
+    const std::int64_t radio = add(u"Radio"_s, u"Nobody"_s, u"I heard dylan on the radio"_s);
+
+    struct Case
+    {
+        QString query;
+        QList<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        { u"adele"_s, { hello } },
+        // The title holds the word: first, before the song that only mentions it.
+        { u"hurricane"_s, { hurricane, storm } },
+        { u"hurricane dylan"_s, { hurricane } },
+        { u"DYLAN hurricane"_s, { hurricane } },
+        // An artist's word with a lyric word.
+        { u"dylan answer"_s, { blowin } },
+        { u"bob friend"_s, { blowin } },
+        { u"adele other side"_s, { hello } },
+        { u"adele hurricane"_s, {} },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(searchSongIds(db(), c.query), c.expected) << c.query.toStdString();
+
+    // The artist's songs first, then the song that mentions the name.
+    const QList<std::int64_t> dylan = searchSongIds(db(), u"dylan"_s);
+    ASSERT_EQ(dylan.size(), 3);
+    EXPECT_EQ(QSet<std::int64_t>(dylan.begin(), dylan.begin() + 2),
+              (QSet<std::int64_t> { hurricane, blowin }));
+    EXPECT_EQ(dylan.last(), radio);
+    EXPECT_EQ(titles(songs.listSongs(SongSort::title, { .query = u"adele"_s })),
+              QStringList { u"Hello"_s });
+
+    // The index follows a changed artist and a deleted song.
+    songs.updateChordpro(hello, u"{title: Hello}\n{artist: Lionel}\nhello\n"_s);
+    EXPECT_TRUE(searchSongIds(db(), u"adele"_s).isEmpty());
+    EXPECT_EQ(searchSongIds(db(), u"lionel"_s), QList<std::int64_t> { hello });
+    songs.deleteMany({ hurricane });
+    EXPECT_EQ(searchSongIds(db(), u"hurricane"_s), QList<std::int64_t> { storm });
+}
+
+TEST_F(SearchTest, WordsFoundHoweverTheirLettersAreWritten)
+{
+    const std::int64_t coeur = songs.upsertFromChordPro(
+        u"{title: Cœur de pierre}\n{artist: Mu\u0308ller}\n[C]Straße ﬁnale\n"_s);
+    const std::int64_t viet = addSong(u"Vie\u0323\u0302t Nam"_s, u"Æther\n"_s);
+    // Near misses: prefixes of the words searched, not the words.
+    addSong(u"Other"_s, u"core mull final strass vie\n"_s);
+
+    const QStringList forCoeur { u"coeur"_s,  u"cœur"_s,        u"CŒUR"_s,  u"strasse"_s,
+                                 u"straße"_s, u"finale"_s,      u"ﬁnale"_s, u"Mu\u0308ller"_s,
+                                 u"müller"_s, u"Müller coeur"_s };
+    for (const QString &query : forCoeur)
+        EXPECT_EQ(searchSongIds(db(), query), QList<std::int64_t> { coeur }) << query.toStdString();
+    const QStringList forViet { u"Vie\u0323\u0302t"_s, u"Vi\u1EC7t"_s, u"viet"_s, u"aether"_s,
+                                u"æther"_s };
+    for (const QString &query : forViet)
+        EXPECT_EQ(searchSongIds(db(), query), QList<std::int64_t> { viet }) << query.toStdString();
+    // The decomposed and the composed title sort alike.
+    EXPECT_EQ(song(viet).titleSort, u"vi\u1EC7t nam"_s);
+}
+
 TEST_F(SearchTest, TextWithoutLettersYieldsNothing)
 {
     addSong(u"Song"_s);

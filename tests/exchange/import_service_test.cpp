@@ -89,10 +89,9 @@ TEST_F(ImportServiceTest, EachFileGetsItsOutcome)
         file(u"Song.CHO"_s, "[C]Upper case extension"),
         file(u"exact.cho"_s, exact),
         file(u"over.cho"_s, exact + 'b'),
-        file(u"latin1.cho"_s, "{title: Caf\xe9}\n"),
-        file(u"overlong.cho"_s, "{title: \xc0\xaf}"),
-        file(u"surrogate.cho"_s, "{title: \xed\xa0\x80}"),
-        file(u"cut.cho"_s, "{title: \xe2\x82"),
+        // Not UTF-8, and holding bytes no text holds: a picture named as a sheet.
+        file(u"binary.cho"_s, QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16)),
+        file(u"undefined.cho"_s, "{title: \x81}"),
         file(u"blank.cho"_s, " \n\t\n  "),
         file(u"zero.cho"_s, ""),
         file(u"dot."_s, "{title: Dot}"),
@@ -112,10 +111,8 @@ TEST_F(ImportServiceTest, EachFileGetsItsOutcome)
                   u"Song.CHO: imported"_s,
                   u"exact.cho: imported"_s,
                   u"over.cho: skipped: too large (1024.0 KB)"_s,
-                  u"latin1.cho: failed: cannot decode file as UTF-8 text"_s,
-                  u"overlong.cho: failed: cannot decode file as UTF-8 text"_s,
-                  u"surrogate.cho: failed: cannot decode file as UTF-8 text"_s,
-                  u"cut.cho: failed: cannot decode file as UTF-8 text"_s,
+                  u"binary.cho: failed: cannot decode file as UTF-8 text"_s,
+                  u"undefined.cho: failed: cannot decode file as UTF-8 text"_s,
                   u"blank.cho: skipped: empty file"_s,
                   u"zero.cho: skipped: empty file"_s,
                   u"dot.: skipped: unsupported file type (.)"_s,
@@ -132,6 +129,95 @@ TEST_F(ImportServiceTest, EachFileGetsItsOutcome)
         EXPECT_EQ(present, 1) << describe(result).toStdString();
         EXPECT_EQ(result.relativeSubdir(), std::nullopt);
     }
+}
+
+TEST_F(ImportServiceTest, TextThatIsNotUtf8IsReadAsWindows1252)
+{
+    // Bytes that are not UTF-8 but are Windows-1252: é, the euro sign, curly quotes.
+    const ImportSources sources {
+        file(u"latin.cho"_s, "{title: Caf\xe9 \x80 \x93 \x91ok\x92}\n[C]Cr\xe8me\n"),
+        file(u"utf8.cho"_s, "{title: Caf\xc3\xa9}\n"),
+        file(u"cut.cho"_s, "{title: \xe2\x82}"),
+    };
+    const QList<ImportResult> results = m_service.importSources(sources);
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(titleOf(results[0]), u"Café € “ ‘ok’"_s);
+    EXPECT_EQ(results[0].note(), u"read as Windows-1252"_s);
+    EXPECT_EQ(titleOf(results[1]), u"Café"_s);
+    EXPECT_EQ(results[1].note(), std::nullopt);
+    EXPECT_EQ(titleOf(results[2]), u"â‚"_s);
+}
+
+TEST_F(ImportServiceTest, ContentDecidesTheFormatWhereTheExtensionMisleads)
+{
+    struct Case
+    {
+        QString name;
+        QByteArray text;
+        bool readAsChordPro; // the source is stored as written (a title put in front at most)
+        QString chords;
+        QString lyrics;
+    };
+    const Case cases[] = {
+        // .txt holding ChordPro: bracketed chords, or directives without rows of chords.
+        { u"inline.txt"_s, "[Gm]Hello [C]there\n", true, u"Gm C"_s, u"inline\nHello there"_s },
+        { u"directives.txt"_s, "{title: Dir}\n{comment: Slowly}\nSing along\n", true, u""_s,
+          u"Dir\nSing along"_s },
+        // .txt as it should be: chords over lyrics, with or without a title directive.
+        { u"plain.txt"_s, "G       C\nAmazing grace\n", false, u"G C"_s,
+          u"plain\nAmazing grace"_s },
+        { u"titled.txt"_s, "{title: Titled}\nG       C\nAmazing grace\n", false, u"G C"_s,
+          u"Titled\nAmazing grace"_s },
+        // .crd written as chords over lyrics, and .crd written as ChordPro.
+        { u"rows.crd"_s, "{title: Rows}\nAm      F\nStanding still\n", false, u"Am F"_s,
+          u"Rows\nStanding still"_s },
+        { u"chordpro.crd"_s, "{title: Cp}\n[Am]Standing [F]still\n", true, u"Am F"_s,
+          u"Cp\nStanding still"_s },
+        // Ambiguous, no chords at all: the extension's meaning stays.
+        { u"words.crd"_s, "{title: Words}\nJust words here\n", true, u""_s,
+          u"Words\nJust words here"_s },
+    };
+    ImportSources sources;
+    for (const Case &c : cases)
+        sources.append(file(c.name, c.text));
+    const QList<ImportResult> results = m_service.importSources(sources);
+    ASSERT_EQ(results.size(), std::ssize(cases));
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const Case &c = cases[i];
+        const auto row = m_songs.getById(results[i].songId().value_or(-1));
+        ASSERT_TRUE(row) << c.name.toStdString();
+        EXPECT_EQ(row->chordpro.contains(QString::fromUtf8(c.text)), c.readAsChordPro)
+            << c.name.toStdString();
+        EXPECT_EQ(row->chordsText, c.chords) << c.name.toStdString();
+        EXPECT_EQ(row->lyricsText, c.lyrics) << c.name.toStdString();
+    }
+}
+
+TEST_F(ImportServiceTest, AnEmptyTitleGetsTheFileName)
+{
+    const ImportSources sources {
+        file(u"Empty Title.cho"_s, "{title: }\n[C]Words\n"),
+        file(u"short form.pro"_s, "{ t :}\n[C]Words\n"),
+        file(u"plain empty.txt"_s, "{title:}\nG       C\nAmazing grace\n"),
+    };
+    const QList<ImportResult> results = m_service.importSources(sources);
+    QStringList titles;
+    for (const ImportResult &result : results)
+        titles.append(titleOf(result));
+    EXPECT_EQ(titles, (QStringList { u"Empty Title"_s, u"short form"_s, u"plain empty"_s }));
+}
+
+TEST_F(ImportServiceTest, ResultsTellNewSongsFromReplacedOnes)
+{
+    const std::int64_t existing = m_songs.upsertFromChordPro(u"{title: Old}\n{artist: A}\n"_s);
+    const QList<ImportResult> results = m_service.importSources({
+        file(u"old.cho"_s, "{title: Old}\n{artist: A}\n[C]new words\n"),
+        file(u"new.cho"_s, "{title: New}\n"),
+    });
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].songId(), existing);
+    EXPECT_TRUE(results[0].replaced());
+    EXPECT_FALSE(results[1].replaced());
 }
 
 TEST_F(ImportServiceTest, TitlesComeFromTheSheetOrTheFileName)

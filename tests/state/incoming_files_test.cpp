@@ -51,8 +51,9 @@ protected:
 
 TEST_F(IncomingFilesTest, KeepsLaunchFilesThatExistAndHandsThemOverOnce)
 {
+    // A folder is kept: it is imported like a dropped one.
     IncomingFiles incoming({ first, dir.filePath(u"missing.cho"_s), folder, second, QString() });
-    EXPECT_THAT(incoming.takePending(), ElementsAre(first, second));
+    EXPECT_THAT(incoming.takePending(), ElementsAre(first, folder, second));
     EXPECT_TRUE(incoming.takePending().isEmpty());
 }
 
@@ -78,7 +79,7 @@ TEST_F(IncomingFilesTest, ALaterStartHandsItsFilesToTheRunningInstance)
     ASSERT_TRUE(opened.wait(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(delivered); }, 5000));
     EXPECT_TRUE(delivered.get());
-    EXPECT_THAT(opened.at(0).at(0).toStringList(), ElementsAre(first, second));
+    EXPECT_THAT(opened.at(0).at(0).toStringList(), ElementsAre(first, folder, second));
     EXPECT_EQ(activations.count(), 1);
 }
 
