@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
+#include <string>
+
 using namespace Qt::StringLiterals;
 
 namespace mirl {
@@ -19,6 +23,35 @@ QString databaseFile()
         folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return QDir(folder).filePath(u"mirl_chords.sqlite"_s);
 }
+
+namespace {
+
+// What the user reads when the file cannot be used: which file, what went wrong, and what to do.
+// Nothing has been written to it.
+QString openingFailure(const QString &path, const sql::DatabaseError &error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (error.code() & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return u"The library file %1 is damaged (%2). It was left untouched. Restore a backup "
+               u"(Settings, Restore library), or move the file away to start an empty library."_s
+                   .arg(file, error.message());
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return u"The library file %1 could not be opened (%2). It was left untouched. Check that "
+               u"its folder exists, can be written and has free space, or restore a backup "
+               u"(Settings, Restore library)."_s.arg(file, error.message());
+    default:
+        return u"The library file %1 could not be opened (%2). It was left untouched."_s.arg(
+            file, error.message());
+    }
+}
+
+} // namespace
 
 AppDatabase::AppDatabase(QString path) : m_path(std::move(path)) { }
 
@@ -34,8 +67,21 @@ sql::Connection &AppDatabase::connection()
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         LibraryBackup(m_path).removeLeftovers(QDir::tempPath());
     }
-    auto connection = std::make_unique<sql::Connection>(m_path);
-    schema::prepare(*connection);
+    std::unique_ptr<sql::Connection> connection;
+    try {
+        connection = std::make_unique<sql::Connection>(m_path);
+        // Another program (a backup tool, a sync client) may hold the file for a moment: wait
+        // for it rather than fail a whole import with "database is locked".
+        const std::string busyTimeout
+            = "PRAGMA busy_timeout = " + std::to_string(busyTimeoutMilliseconds);
+        connection->execute(busyTimeout.c_str());
+        schema::prepare(*connection);
+    } catch (const sql::DatabaseError &error) {
+        // This layer's own refusals (a file of a newer version) say what they mean already.
+        if (error.code() == 0)
+            throw;
+        throw sql::DatabaseError(openingFailure(m_path, error), error.code());
+    }
     // Indexes change nothing that another reader of the file relies on, so files of any
     // version get these when they open. Deleting songs looks up their playlist entries by
     // song. The song list reads songs_list alone: it holds every column a list shows or sorts

@@ -30,6 +30,8 @@ class AppDatabase
 {
 public:
     static constexpr int schemaVersion = schema::currentVersion;
+    // How long a statement waits for a lock another process holds on the file.
+    static constexpr int busyTimeoutMilliseconds = 5000;
 
     explicit AppDatabase(QString path);
     AppDatabase(const AppDatabase &) = delete;
@@ -39,7 +41,8 @@ public:
     const QString &path() const noexcept { return m_path; }
 
     // The open connection, opened on the first call. Throws sql::DatabaseError when the file
-    // cannot be opened, created or upgraded (the next call tries again), or after close().
+    // cannot be opened, created or upgraded (the next call tries again), or after close(); its
+    // message names the file and says what the user can do.
     sql::Connection &connection();
 
     bool isOpen() const noexcept { return m_connection != nullptr; }

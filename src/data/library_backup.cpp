@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <chrono>
@@ -60,16 +61,17 @@ QString scratchPath(const QString &folder, QStringView kind)
 }
 
 // The process that made a scratch file, from its name; none for a name not made by
-// scratchPath.
+// scratchPath (with SQLite's journal suffixes). Only that exact shape is ours: a file such as
+// "mirl-chords-setlist-2023-final.pdf" in the shared temporary folder belongs to the user.
 std::optional<qint64> scratchOwner(const QString &fileName)
 {
-    if (!fileName.startsWith(scratchPrefix))
-        return std::nullopt;
-    const QStringList parts = fileName.sliced(scratchPrefix.size()).split(u'-');
-    if (parts.size() < 3)
+    static const QRegularExpression ours(
+        uR"(^mirl-chords-(?:backup|inspect)-(\d{1,10})-\d+\.mirlbackup(?:-journal|-wal|-shm)?$)"_s);
+    const QRegularExpressionMatch match = ours.match(fileName);
+    if (!match.hasMatch())
         return std::nullopt;
     bool ok = false;
-    const qint64 pid = parts.at(1).toLongLong(&ok);
+    const qint64 pid = match.captured(1).toLongLong(&ok);
     return ok && pid > 0 ? std::optional(pid) : std::nullopt;
 }
 

@@ -226,16 +226,16 @@ std::int64_t SongsRepository::upsertFromChordPro(const QString &chordpro,
     });
 }
 
-void SongsRepository::updateChordpro(std::int64_t id, const QString &chordpro)
+bool SongsRepository::updateChordpro(std::int64_t id, const QString &chordpro)
 {
     const Song song = ChordProParser::parse(chordpro);
     const DerivedSongColumns columns = deriveSongColumns(song);
     const std::optional<QString> sourceGuid = song.metadataValue(xGuid);
 
-    connection().transaction([&] {
+    return connection().transaction([&] {
         const std::optional<SongRow> stored = getById(id);
         if (!stored)
-            return;
+            return false;
         // A present but empty x_guid leaves the text as it is and the stored guid in force.
         const QString guid = nonEmpty(sourceGuid).value_or(stored->guid);
         const QString source = sourceGuid ? chordpro : identityLine(guid) + chordpro;
@@ -248,6 +248,7 @@ void SongsRepository::updateChordpro(std::int64_t id, const QString &chordpro)
                          columns.tempo, columns.timeSig, columns.copyright, nowInSeconds(), id);
         syncTags(id, song.tags());
         syncAuthors(id, song.artist());
+        return true;
     });
 }
 

@@ -63,8 +63,9 @@ public:
     // artist) and returns the song's id. A source without an x_guid gets one put in front.
     std::int64_t upsertFromChordPro(const QString &chordpro, const UpsertOptions &options = {});
 
-    // Replaces one song's source and re-derives its columns. A missing song changes nothing.
-    void updateChordpro(std::int64_t id, const QString &chordpro);
+    // Replaces one song's source and re-derives its columns. A missing song changes nothing:
+    // false tells the caller that the song is gone (deleted, or replaced by a restore).
+    bool updateChordpro(std::int64_t id, const QString &chordpro);
 
     // Single-column setters: one statement each, no range check (callers clamp), and a
     // missing id changes nothing.

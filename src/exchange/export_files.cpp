@@ -1,5 +1,7 @@
 #include "exchange/export_files.h"
 
+#include "data/write_all.h"
+
 #include <QSaveFile>
 
 #include <filesystem>
@@ -12,9 +14,11 @@ namespace mirl {
 std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails the write with its own reason ("No space left on
+    // device") instead of failing the commit's flush with none.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
+    if (!writeAll(file, bytes)) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

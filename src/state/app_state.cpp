@@ -2,6 +2,7 @@
 
 #include "data/app_database.h"
 #include "domain/chordpro_parser.h"
+#include "state/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -40,7 +41,7 @@ QString defaultInstanceServerName()
     // Local socket names may land in a folder every user can list, so the name carries no
     // readable user data: a digest of the user and the library folder.
     const QString identity
-        = currentUserName() + QChar(u'\n') + QFileInfo(databaseFile()).absolutePath();
+        = currentUserName() + QChar(u'\n') + resolvedLibraryFolder(databaseFile());
     const QByteArray digest
         = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex();
     const QString name = u"mirl-chords-"_s + QString::fromLatin1(digest.left(24));

@@ -64,6 +64,26 @@ std::optional<QStringList> decodePayload(const QByteArray &payload)
 
 } // namespace handover
 
+QString resolvedLibraryFolder(const QString &databaseFile)
+{
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    QDir().mkpath(folder);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+}
+
+InstanceLock::InstanceLock(const QString &libraryFolder)
+    : m_path(QDir(libraryFolder).filePath(QStringLiteral("mirl_chords.lock"))), m_lock(m_path)
+{
+    // A running holder is never taken over, however long it has run.
+    m_lock.setStaleLockTime(0);
+}
+
+bool InstanceLock::tryLock()
+{
+    return m_lock.isLocked() || m_lock.tryLock(0);
+}
+
 bool handOverToRunningInstance(const QString &serverName, const QStringList &paths,
                                std::chrono::milliseconds timeout)
 {

@@ -10,6 +10,7 @@
 // and only absolute paths are passed on (the receiver keeps only existing files).
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,29 @@ QByteArray encode(const QStringList &absolutePaths);
 // not absolute are dropped.
 std::optional<QStringList> decodePayload(const QByteArray &payload);
 } // namespace handover
+
+// The folder of the library file `databaseFile`, made when missing, with every symbolic link
+// resolved: two starts that reach one folder by different paths name it alike.
+QString resolvedLibraryFolder(const QString &databaseFile);
+
+// The claim of one running instance on a library folder: a lock file in it, taken atomically,
+// so that of two starts however close together only one runs on the library. A lock left by
+// a process that no longer runs is taken over.
+class InstanceLock
+{
+public:
+    explicit InstanceLock(const QString &libraryFolder);
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    // True when this process holds the library now (or already did).
+    bool tryLock();
+    QString filePath() const { return m_path; }
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};
 
 // Hands `paths` (made absolute against the current folder) to the instance listening under
 // `serverName`. Blocks for at most about twice `timeout`; meant for the start of `main`, before

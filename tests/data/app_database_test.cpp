@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +125,70 @@ TEST(AppDatabase, RefusesFileOfNewerVersionAndLeavesItAlone)
     }
     EXPECT_FALSE(database.isOpen());
     EXPECT_EQ(test::readAll(path), before);
+}
+
+TEST(AppDatabase, AFileThatCannotBeUsedIsNamedWithWhatToDoAndLeftAlone)
+{
+    test::TempDir dir;
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QByteArray content; // written before opening; none: the path is a folder
+        QString says;
+    };
+    // A real database whose table list was overwritten.
+    const QString source = dir.filePath(u"source.sqlite"_s);
+    {
+        sql::Connection made(source);
+        made.execute("CREATE TABLE songs (x); INSERT INTO songs VALUES (1);");
+    }
+    QByteArray damaged = test::readAll(source);
+    damaged.replace(100, 200, QByteArray(200, '\xff'));
+    const Case cases[] = {
+        { "not a database", dir.filePath(u"text.sqlite"_s), QByteArray(8192, 'x'),
+          u"is damaged"_s },
+        { "malformed", dir.filePath(u"damaged.sqlite"_s), damaged, u"is damaged"_s },
+        { "a folder in its place", dir.filePath(u"folder.sqlite"_s), {}, u"could not be opened"_s },
+    };
+    for (const Case &c : cases) {
+        if (c.content.isNull())
+            QDir().mkpath(c.path);
+        else
+            dir.write(QFileInfo(c.path).fileName(), c.content);
+        AppDatabase database(c.path);
+        try {
+            database.connection();
+            ADD_FAILURE() << c.name << " was opened";
+        } catch (const sql::DatabaseError &error) {
+            const QString message = error.message();
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(c.path))) << error.what();
+            EXPECT_TRUE(message.contains(c.says)) << error.what();
+            EXPECT_TRUE(message.contains(u"left untouched"_s)) << error.what();
+            EXPECT_TRUE(message.contains(u"Restore"_s)) << error.what();
+        }
+        if (!c.content.isNull()) {
+            EXPECT_EQ(test::readAll(c.path), c.content) << c.name;
+        }
+    }
+}
+
+TEST(AppDatabase, WaitsForALockAnotherConnectionHoldsForAMoment)
+{
+    test::TempDir dir;
+    const QString path = dir.filePath(u"mirl_chords.sqlite"_s);
+    AppDatabase database(path);
+    database.connection();
+    sql::Connection other(path);
+    other.execute("BEGIN EXCLUSIVE");
+    // The other holder lets go after a moment, as a backup tool would.
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execute("COMMIT");
+    });
+    // Without a busy timeout this fails at once with "database is locked".
+    EXPECT_NO_THROW(database.connection().execute("INSERT INTO tags (name) VALUES ('waited')"));
+    release.join();
 }
 
 TEST(AppDatabase, RefusesStatementsAfterClose)

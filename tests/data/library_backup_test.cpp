@@ -261,8 +261,10 @@ TEST_F(LibraryBackupTest, LeftoversOfAKilledRunGoWhenTheLibraryOpens)
     const QString gone = u"mirl-chords-inspect-2147483647-1700000000000000.mirlbackup"_s;
     const QString running = u"mirl-chords-backup-%1-1700000000000000.mirlbackup"_s.arg(
         QCoreApplication::applicationPid());
+    // Only our own names with our own extension go: a user's file with the same start stays.
     const QStringList kept { running, u"inspect-1700000000000000.mirlbackup"_s,
-                             u"mirl-chords-notes.txt"_s };
+                             u"mirl-chords-notes.txt"_s, u"mirl-chords-setlist-2023-final.pdf"_s,
+                             u"mirl-chords-backup-2023-final.mirlbackup.txt"_s };
     for (const QString &name : kept + QStringList { gone, gone + u"-journal"_s })
         ASSERT_TRUE(make(QDir(scratch).filePath(name)));
     ASSERT_TRUE(make(livePath + u".restoring"_s));

@@ -210,8 +210,9 @@ TEST_F(SongsRepositoryTest, UpdateChordproKeepsOrChangesIdentity)
                               stored.guid),
               1);
 
-    // A song that is not there: nothing happens.
-    songs.updateChordpro(id + 100, u"{title: Ghost}\n"_s);
+    // A song that is not there: nothing happens, and the caller learns it is gone.
+    EXPECT_TRUE(songs.updateChordpro(id, u"{title: D}\n"_s));
+    EXPECT_FALSE(songs.updateChordpro(id + 100, u"{title: Ghost}\n"_s));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM songs"), 1);
 }
 

@@ -116,6 +116,29 @@ TEST_F(DialogsTest, ConfirmAnswersTrueOnlyForTheConfirmButtonOrEnter)
     }
 }
 
+TEST_F(DialogsTest, EnterNeverConfirmsADestructiveQuestion)
+{
+    const struct
+    {
+        Close how;
+        bool expected;
+    } rows[] = { { Close::enter, false }, { Close::confirmButton, true } };
+    for (const auto &row : rows) {
+        QFuture<bool> answer = confirmAction(&window, u"Delete 3 playlists?"_s, u"Gone."_s,
+                                             u"Delete"_s, Consequence::destructive);
+        ModalOverlay *dialog = overlay(u"confirmDialog"_s);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(test::waitUntil([dialog] {
+            return QApplication::focusWidget()
+                == test::child<QPushButton>(dialog, u"cancelButton"_s);
+        }));
+        close(dialog, row.how);
+        ASSERT_TRUE(test::waitFor(answer));
+        EXPECT_EQ(answer.result(), row.expected) << static_cast<int>(row.how);
+        EXPECT_TRUE(test::waitUntil([&] { return !ModalOverlay::isOpenAbove(&window); }));
+    }
+}
+
 TEST_F(DialogsTest, PromptAnswersTheTrimmedTextOrNone)
 {
     const struct

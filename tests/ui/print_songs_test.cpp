@@ -1,10 +1,13 @@
 #include "exchange/pdf_document.h"
 #include "exchange/pdf_probe.h"
 #include "settings/settings_test_fixture.h"
+#include "support/small_disk.h"
 #include "ui/common/print_songs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -94,6 +97,62 @@ TEST_F(PrintSongsTest, PreviewPrintAndSavedPdfHoldTheSamePages)
     EXPECT_EQ(pages(test::readAll(saved)), expected);
     EXPECT_EQ(TransientMessage::of(shown)->text(), u"Saved "_s + QDir::toNativeSeparators(saved));
 
+    shown->reject();
+    ASSERT_TRUE(test::waitFor(closed));
+}
+
+TEST_F(PrintSongsTest, LongSongsBreakIntoTheSamePagesInThePreviewThePrintAndThePdf)
+{
+    // Songs that run over a page, with lines long enough to wrap: where the preview measured
+    // text at the screen's resolution, it broke them into other pages than the PDF.
+    QList<std::int64_t> longSongs;
+    for (int song = 0; song < 4; ++song) {
+        QString text = u"{title: Long %1}\n{artist: Band}\n{key: G}\n"_s.arg(song);
+        for (int line = 0; line < 45 + 7 * song; ++line) {
+            if (line % 9 == 0)
+                text += u"\n[Verse %1]\n"_s.arg(line / 9 + 1);
+            text += u"[G]Walking down the [D/F#]road with a [Em7]song in my [C]heart and the "
+                    u"[Am]morning sun on my [D]face, line %1\n"_s.arg(line);
+        }
+        longSongs.append(addSong(text));
+    }
+    for (const bool letterPaper : { false, true }) {
+        QFuture<void> closed;
+        SongsPrintPreview *shown = preview(longSongs, closed);
+        ASSERT_NE(shown, nullptr);
+        if (letterPaper) {
+            // A printer whose own paper is another one: the songs still print on A4.
+            shown->printer()->setPageSize(QPageSize(QPageSize::Letter));
+            shown->previewWidget()->updatePreview();
+        }
+        const QString saved = dir.filePath(u"long.pdf"_s);
+        QFile::remove(saved);
+        ModalAnswers::push(saved);
+        shown->saveAsPdf();
+        ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(saved); }));
+        const QStringList savedPages = pages(test::readAll(saved));
+        EXPECT_GT(savedPages.size(), 4);
+        EXPECT_EQ(shown->previewWidget()->pageCount(), savedPages.size()) << letterPaper;
+        EXPECT_EQ(printedPages(*shown), savedPages) << letterPaper;
+        EXPECT_TRUE(test::PdfProbe(test::readAll(saved), dir.path()).pageSize().contains(u"A4"_s));
+        shown->reject();
+        ASSERT_TRUE(test::waitFor(closed));
+    }
+}
+
+TEST_F(PrintSongsTest, APdfSavedToAFullDiskSaysSo)
+{
+    test::SmallDisk disk(8 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs the right to mount";
+    QFuture<void> closed;
+    SongsPrintPreview *shown = preview(ids, closed);
+    ASSERT_NE(shown, nullptr);
+    ModalAnswers::push(disk.filePath(u"Songs.pdf"_s));
+    shown->saveAsPdf();
+    ASSERT_TRUE(test::waitUntil([&] { return TransientMessage::of(shown)->isShowing(); }));
+    EXPECT_EQ(TransientMessage::of(shown)->text(), u"Save failed: No space left on device"_s);
+    EXPECT_TRUE(QDir(disk.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     shown->reject();
     ASSERT_TRUE(test::waitFor(closed));
 }

@@ -51,7 +51,7 @@ DialogParts buildDialog(const QString &title, const QString &confirmLabel)
 } // namespace
 
 QFuture<bool> confirmAction(QWidget *context, const QString &title, const QString &message,
-                            const QString &confirmLabel)
+                            const QString &confirmLabel, Consequence consequence)
 {
     if (const auto answer = ModalAnswers::takeNext())
         return answeredAtOnce(answer->toBool());
@@ -63,13 +63,15 @@ QFuture<bool> confirmAction(QWidget *context, const QString &title, const QStrin
     messageLabel->setWordWrap(true);
     messageLabel->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
     parts.body->addWidget(messageLabel);
-    parts.confirm->setDefault(true);
+    const bool destructive = consequence == Consequence::destructive;
+    QPushButton *safeChoice = destructive ? parts.cancel : parts.confirm;
+    safeChoice->setDefault(true);
     parts.confirm->setAutoDefault(true);
     parts.cancel->setAutoDefault(true);
 
     auto *overlay = new ModalOverlay(context, parts.panel, ModalOverlay::Placement::centre, false);
     overlay->setObjectName(u"confirmDialog"_s);
-    overlay->setInitialFocus(parts.confirm);
+    overlay->setInitialFocus(safeChoice);
     QObject::connect(parts.cancel, &QPushButton::clicked, overlay,
                      [overlay] { overlay->finish(false); });
     QObject::connect(parts.confirm, &QPushButton::clicked, overlay,

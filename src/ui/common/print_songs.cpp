@@ -10,8 +10,10 @@
 #include "ui/common/transient_message.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -27,12 +29,39 @@ namespace mirl {
 
 Q_LOGGING_CATEGORY(printLog, "mirl.ui.print")
 
+namespace {
+
+// The resolution of the saved PDF. The preview lays its pages out at the same one: text is
+// measured in device units, so a preview at the screen's resolution wrapped lines differently
+// and broke pages elsewhere than the PDF did.
+constexpr int printResolution = 720;
+
+// The document as the preview's printer lays it out: its resolution and page layout.
+QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setCreator(u"Mirl Chords"_s);
+        writer.setTitle(printer.docName());
+        paintSongs(writer, rows);
+    }
+    return bytes;
+}
+
+} // namespace
+
 SongsPrintPreview::SongsPrintPreview(QList<SongRow> rows, QWidget *parent)
     : QPrintPreviewDialog(parent), m_rows(std::move(rows))
 {
     setObjectName(u"printPreview"_s);
     setWindowTitle(u"Print preview"_s);
     printer()->setDocName(documentName());
+    printer()->setResolution(printResolution);
     printer()->setPageLayout(songsPageLayout(m_rows));
     connect(this, &QPrintPreviewDialog::paintRequested, this, &SongsPrintPreview::paintPages);
 
@@ -89,7 +118,7 @@ void SongsPrintPreview::writePdf(const QString &path)
 {
     std::optional<QString> error;
     try {
-        error = writeFileAtomically(path, buildSongsPdf(m_rows));
+        error = writeFileAtomically(path, pdfLike(*printer(), m_rows));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "data/library_backup.h"
 #include "data/library_worker.h"
+#include "data/write_all.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/modal_overlay.h"
@@ -69,13 +70,14 @@ QString copyInto(const QString &source, const QString &folder)
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     QSaveFile out(QDir(folder).filePath(QFileInfo(source).fileName()));
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered: a full disk fails the write with its reason, not the commit without one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return out.errorString();
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (in.error() != QFileDevice::NoError)
             return in.errorString();
-        if (out.write(chunk) != chunk.size())
+        if (!writeAll(out, chunk))
             return out.errorString();
     }
     if (!out.commit())

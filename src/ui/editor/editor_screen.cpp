@@ -14,6 +14,7 @@
 #include "ui/editor/chordpro_editing_controller.h"
 #include "ui/editor/editing_help_dialog.h"
 #include "ui/editor/editor_preview.h"
+#include "ui/editor/format_conversion.h"
 #include "ui/editor/format_selector.h"
 #include "ui/editor/song_autosave.h"
 #include "ui/editor/song_text_edit.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -121,10 +123,14 @@ EditorScreen::EditorScreen(AppState &state, std::optional<std::int64_t> songId, 
     connect(m_helpButton, &QToolButton::clicked, this, &EditorScreen::openHelp);
     connect(m_editor, &QTextEdit::undoAvailable, this, &EditorScreen::sync);
     connect(m_editor, &QTextEdit::redoAvailable, this, &EditorScreen::sync);
-    connect(m_autosave, &SongAutosave::statusChanged, this, &EditorScreen::sync);
-    connect(m_autosave, &SongAutosave::storeFailed, this, [this](const QString &error) {
-        TransientMessage::showMessage(this, u"Save failed: "_s + error);
+    connect(m_autosave, &SongAutosave::statusChanged, this, &EditorScreen::onSaveStatusChanged);
+    connect(m_autosave, &SongAutosave::storeFailed, this, &EditorScreen::onStoreFailed);
+    connect(m_autosave, &SongAutosave::storedAsNewSong, this, [this] {
+        TransientMessage::showMessage(
+            this, u"This song was no longer in the library, so it was saved as a new song"_s);
     });
+    // A restored library holds other songs, maybe under this song's id.
+    m_databaseWatch = m_state.appDatabaseProvider.watch([this] { onLibraryReplaced(); });
 
     new ScreenShortcuts(this,
                         { { KeyActivator::single(Qt::Key_Escape), [this] { closeScreen(); } } });
@@ -283,15 +289,20 @@ void EditorScreen::loadExisting(std::int64_t id)
         [id](SongsRepository &songs) { return songs.getById(id); });
     whenFinished(future, this, [this, id](QFuture<std::optional<SongRow>> done) {
         std::optional<SongRow> row;
+        QString problem;
         try {
             row = done.result();
+            if (!row)
+                problem = u"This song is no longer in the library"_s;
         } catch (const std::exception &error) {
-            TransientMessage::showMessage(
-                this, u"Could not open the song: "_s + QString::fromUtf8(error.what()));
+            problem = u"Could not open the song: "_s + QString::fromUtf8(error.what());
         }
         m_ready = true;
         if (!row) {
-            sync();
+            // Nothing to edit: an empty field would only look like a song that saved.
+            TransientMessage::showMessage(this, problem);
+            m_leaveConfirmed = true;
+            closeScreen();
             return;
         }
         // The chords are shown as the reading screen shows them, and go back in the names
@@ -305,7 +316,7 @@ void EditorScreen::loadExisting(std::int64_t id)
         m_editor->setSongText(text);
         m_muted = false;
         m_lastSeenText = text;
-        m_autosave->startExisting(id, shapes, writtenNoteSpelling(stored), text);
+        m_autosave->startExisting(id, row->guid, shapes, writtenNoteSpelling(stored), text);
         m_editor->setReadOnly(false);
         refreshPreview();
     });
@@ -318,6 +329,7 @@ void EditorScreen::onTextChanged()
     const QString text = m_editor->toPlainText();
     if (text == m_lastSeenText)
         return;
+    followUndoneFormatSwitch(m_lastSeenText, text);
     m_lastSeenText = text;
     m_autosave->setText(text, true);
     // The preview follows within a moment; a burst of keys lays it out once.
@@ -348,12 +360,58 @@ void EditorScreen::switchFormat(EditorFormat format)
 {
     if (format == m_format)
         return;
-    if (editor_texts::showsExample(m_lastSeenText))
+    const QString before = m_lastSeenText;
+    const EditorFormat formatBefore = m_format;
+    if (editor_texts::showsExample(before)) {
         replaceText(editor_texts::exampleFor(format), 0, true);
-    m_format = format;
-    m_autosave->setFormat(format);
+    } else if (!editor_texts::isBlank(before)) {
+        const QString text = editor_texts::preprocess(before);
+        const std::optional<QString> converted = format == EditorFormat::plainText
+            ? format_conversion::toChordsOverLyrics(text)
+            : format_conversion::toChordPro(text);
+        if (!converted) {
+            TransientMessage::showMessage(
+                this,
+                format == EditorFormat::plainText
+                    ? u"Kept as ChordPro: some lines cannot be written as chords over lyrics "
+                      u"without changing the song"_s
+                    : u"Kept as plain text: it cannot be written as ChordPro without changing "
+                      u"the song"_s);
+            sync();
+            return;
+        }
+        if (*converted != before) {
+            // The text is read in the new format as soon as it changes.
+            setFormat(format);
+            m_formatSwitches.append({ before, *converted, formatBefore, format });
+            replaceText(*converted, 0, false);
+        }
+    }
+    setFormat(format);
     refreshPreview();
     m_autosave->restartTimer();
+}
+
+void EditorScreen::setFormat(EditorFormat format)
+{
+    m_format = format;
+    m_autosave->setFormat(format);
+}
+
+void EditorScreen::followUndoneFormatSwitch(const QString &before, const QString &after)
+{
+    // Going from the text after a switch back to the text before it is its undo; the other way
+    // its redo.
+    for (auto step = m_formatSwitches.crbegin(); step != m_formatSwitches.crend(); ++step) {
+        if (before == step->after && after == step->before) {
+            setFormat(step->formatBefore);
+            return;
+        }
+        if (before == step->before && after == step->after) {
+            setFormat(step->formatAfter);
+            return;
+        }
+    }
 }
 
 void EditorScreen::showExample()
@@ -463,13 +521,70 @@ void EditorScreen::applyLook()
 
 bool EditorScreen::handleBack()
 {
-    if (m_leaveConfirmed || !m_autosave->holdsEditsItCannotStore())
-        return false;
-    confirmLeavingUnsaved();
-    return true;
+    return !mayLeaveNow(nullptr);
 }
 
-void EditorScreen::confirmLeavingUnsaved()
+bool EditorScreen::readyToClose(std::function<void()> closeAgain)
+{
+    return mayLeaveNow(std::move(closeAgain));
+}
+
+bool EditorScreen::mayLeaveNow(std::function<void()> closeAgain)
+{
+    if (m_leaveConfirmed)
+        return true;
+    if (m_autosave->holdsEditsItCannotStore()) {
+        confirmLeavingUnsaved(std::move(closeAgain));
+        return false;
+    }
+    if (!m_autosave->hasUnstoredEdits())
+        return true;
+    // The store was started by the check above (or is running): leave once it has worked.
+    m_autosave->trySave();
+    m_leavingAfterSave = true;
+    m_afterLeaving = std::move(closeAgain);
+    onSaveStatusChanged();
+    return false;
+}
+
+void EditorScreen::onSaveStatusChanged()
+{
+    sync();
+    if (m_leavingAfterSave && m_autosave->isSettled()) {
+        m_leavingAfterSave = false;
+        leaveConfirmed(std::exchange(m_afterLeaving, nullptr));
+    }
+}
+
+void EditorScreen::onStoreFailed(const QString &error)
+{
+    // Leaving now would lose the text: the screen stays with it.
+    m_leavingAfterSave = false;
+    m_afterLeaving = nullptr;
+    TransientMessage::showMessage(this, u"Save failed: "_s + error);
+}
+
+void EditorScreen::leaveConfirmed(const std::function<void()> &closeWindow)
+{
+    m_leaveConfirmed = true;
+    if (closeWindow)
+        closeWindow();
+    else
+        closeScreen();
+}
+
+void EditorScreen::onLibraryReplaced()
+{
+    // The song this screen edits belongs to the library that was replaced. What was not stored
+    // yet is stored as it leaves (as a new song when the restored library lacks this one).
+    if (m_leaveConfirmed)
+        return;
+    TransientMessage::showMessage(this, u"The library was replaced, so the editor closed"_s);
+    m_leaveConfirmed = true;
+    QMetaObject::invokeMethod(this, &EditorScreen::closeScreen, Qt::QueuedConnection);
+}
+
+void EditorScreen::confirmLeavingUnsaved(std::function<void()> closeWindow)
 {
     QString reason;
     switch (m_autosave->status()) {
@@ -485,12 +600,11 @@ void EditorScreen::confirmLeavingUnsaved()
     }
     const QFuture<bool> answer
         = confirmAction(this, u"Leave without saving?"_s,
-                        reason + u" Your changes since the last save will be lost."_s, u"Leave"_s);
-    whenFinished(answer, this, [this](QFuture<bool> done) {
-        if (!done.result())
-            return;
-        m_leaveConfirmed = true;
-        closeScreen();
+                        reason + u" Your changes since the last save will be lost."_s, u"Leave"_s,
+                        Consequence::destructive);
+    whenFinished(answer, this, [this, closeWindow = std::move(closeWindow)](QFuture<bool> done) {
+        if (done.result())
+            leaveConfirmed(closeWindow);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "domain/song.h"
 #include "state/provider.h"
+#include "ui/common/close_guard.h"
 #include "ui/common/navigator.h"
 #include "ui/editor/editor_texts.h"
 #include "ui/editor/save_status_chip.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -34,7 +36,12 @@ class SongAutosave;
 // saving by itself half a second after the last change, with a chip that tells how saving
 // stands. A song shown transposed in the reading view is edited as the reader plays it and
 // stored back in its own key.
-class EditorScreen : public QWidget, public BackHandler
+//
+// Leaving (Escape, back, closing the window, quitting) never loses text: an edit not yet
+// stored is stored first and the screen goes only when that worked; a failed store keeps the
+// screen open and says why; text that cannot be stored (no title, no content, a bad key) asks
+// first.
+class EditorScreen : public QWidget, public BackHandler, public CloseGuard
 {
     Q_OBJECT
 
@@ -44,8 +51,10 @@ public:
     EditorScreen(AppState &state, std::optional<std::int64_t> songId, QWidget *parent = nullptr);
     ~EditorScreen() override;
 
-    // Leaving with changes that cannot be stored asks first; everything else leaves at once.
+    // Leaving with changes that cannot be stored asks first; an edit not yet stored is stored
+    // before the screen goes; everything else leaves at once.
     bool handleBack() override;
+    bool readyToClose(std::function<void()> closeAgain) override;
 
     SongTextEdit *editor() const { return m_editor; }
     ChordProEditingController *highlighter() const { return m_highlighter; }
@@ -57,8 +66,10 @@ public:
     bool isReady() const { return m_ready; }
     QTimer &previewTimer() { return m_previewTimer; }
 
-    // `_switchFormat`: reads the text in `format` from now on; an example shown is swapped for
-    // the other format's example.
+    // `_switchFormat`: reads the text in `format` from now on. An example shown is swapped for
+    // the other format's example; any other text is rewritten in the other format as one step
+    // to undo (undoing it returns to the earlier format too). A text that would not read as the
+    // same song in the other format stays as it is, in its format, and a message says why.
     void switchFormat(EditorFormat format);
     // Puts the current format's example in the field.
     void showExample();
@@ -86,7 +97,16 @@ private:
     void applyLook();
     void sync();
     void closeScreen();
-    void confirmLeavingUnsaved();
+    // Asks; on "Leave" closes the window through `closeWindow`, or the screen when it is empty.
+    void confirmLeavingUnsaved(std::function<void()> closeWindow);
+    // Leaving asks first or waits for the last store; true when it may go at once.
+    bool mayLeaveNow(std::function<void()> closeAgain);
+    void leaveConfirmed(const std::function<void()> &closeWindow);
+    void onSaveStatusChanged();
+    void onStoreFailed(const QString &error);
+    void onLibraryReplaced();
+    void followUndoneFormatSwitch(const QString &before, const QString &after);
+    void setFormat(EditorFormat format);
 
     AppState &m_state;
     const bool m_isNewSong;
@@ -97,6 +117,21 @@ private:
     bool m_ready = false;
     bool m_twoPanes = true;
     bool m_leaveConfirmed = false;
+    // Waiting for the last store before leaving; then `m_afterLeaving` closes the window, or
+    // the screen goes when it is empty.
+    bool m_leavingAfterSave = false;
+    std::function<void()> m_afterLeaving;
+    // Each format switch with the texts on both sides of it, so that undo and redo take the
+    // format along.
+    struct FormatSwitch
+    {
+        QString before;
+        QString after;
+        EditorFormat formatBefore;
+        EditorFormat formatAfter;
+    };
+    QList<FormatSwitch> m_formatSwitches;
+    Watch m_databaseWatch;
     std::optional<MirlPalette> m_appliedPalette;
     Watch m_countWatch;
 

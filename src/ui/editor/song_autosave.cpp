@@ -4,6 +4,7 @@
 #include "domain/chordpro_writer.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
+#include "ui/editor/unsaved_songs.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -14,10 +15,19 @@ Q_LOGGING_CATEGORY(editorLog, "mirl.ui.editor")
 
 namespace mirl {
 
+// The song the stores write. `guid` tells it from another song that took its id in a restored
+// library.
+struct SongAutosave::StoreTarget
+{
+    std::optional<std::int64_t> id;
+    QString guid;
+};
+
 SongAutosave::SongAutosave(AppState &state, QObject *parent)
     : QObject(parent),
       m_state(state),
-      m_storeTarget(std::make_shared<std::optional<std::int64_t>>())
+      m_storeTarget(std::make_shared<StoreTarget>()),
+      m_unsavedFile(unsaved_songs::newFile(state.appDatabaseProvider.worker().databasePath()))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(debounce);
@@ -36,11 +46,12 @@ void SongAutosave::startNew(SaveStatus status)
     setStatus(status);
 }
 
-void SongAutosave::startExisting(std::int64_t id, int transposition,
+void SongAutosave::startExisting(std::int64_t id, const QString &guid, int transposition,
                                  const NoteSpelling &ownSpelling, const QString &text)
 {
     m_songId = id;
-    *m_storeTarget = id;
+    m_storeTarget->id = id;
+    m_storeTarget->guid = guid;
     m_transposition = transposition;
     m_ownSpelling = ownSpelling;
     m_text = text;
@@ -109,23 +120,36 @@ void SongAutosave::store(const QString &text)
     const QString source = m_transposition % 12 == 0
         ? text
         : transposeChordPro(text, -m_transposition, m_ownSpelling);
-    QFuture<std::int64_t> future = m_state.songsRepositoryProvider.run(
-        [target = m_storeTarget, source](SongsRepository &songs) {
-            if (*target) {
-                songs.updateChordpro(**target, source);
-            } else {
-                UpsertOptions options;
-                options.matchExisting = false;
-                *target = songs.upsertFromChordPro(source, options);
+    QFuture<StoreOutcome> future = m_state.songsRepositoryProvider.run(
+        [target = m_storeTarget, source, unsavedFile = m_unsavedFile](SongsRepository &songs) {
+            try {
+                StoreOutcome outcome;
+                const std::optional<SongRow> stored
+                    = target->id ? songs.getById(*target->id) : std::nullopt;
+                if (stored && stored->guid == target->guid) {
+                    songs.updateChordpro(*target->id, source);
+                } else {
+                    outcome.asNewSong = target->id.has_value();
+                    UpsertOptions options;
+                    options.matchExisting = false;
+                    target->id = songs.upsertFromChordPro(source, options);
+                    target->guid = songs.getById(*target->id).value().guid;
+                }
+                outcome.id = *target->id;
+                unsaved_songs::discard(unsavedFile);
+                return outcome;
+            } catch (...) {
+                // Kept beside the library, whatever becomes of the editor meanwhile.
+                unsaved_songs::keep(unsavedFile, target->id, source);
+                throw;
             }
-            return **target;
         });
 
     // The lists follow every store, also one that finishes after the screen has gone.
     AppState *state = &m_state;
-    whenFinished(future, &m_state.songsRepositoryProvider, [state](QFuture<std::int64_t> done) {
+    whenFinished(future, &m_state.songsRepositoryProvider, [state](QFuture<StoreOutcome> done) {
         try {
-            const std::int64_t id = done.result();
+            const std::int64_t id = done.result().id;
             invalidateLibraryProviders(*state);
             invalidateSongProviders(*state, id);
         } catch (...) {
@@ -134,41 +158,60 @@ void SongAutosave::store(const QString &text)
     });
     if (m_closed)
         return;
-    whenFinished(future, this, [this, text, editAtStart](QFuture<std::int64_t> done) {
+    whenFinished(future, this, [this, text, editAtStart](QFuture<StoreOutcome> done) {
         try {
-            storeFinished(true, done.result(), text, editAtStart, {});
+            const StoreOutcome outcome = done.result();
+            storeFinished(outcome, text, editAtStart);
         } catch (const std::exception &error) {
-            storeFinished(false, 0, text, editAtStart, QString::fromUtf8(error.what()));
+            storeFailedWith(QString::fromUtf8(error.what()));
         } catch (...) {
-            storeFinished(false, 0, text, editAtStart, QStringLiteral("unknown error"));
+            storeFailedWith(QStringLiteral("unknown error"));
         }
     });
 }
 
-void SongAutosave::storeFinished(bool succeeded, std::int64_t id, const QString &text,
-                                 std::uint64_t editAtStart, const QString &error)
+void SongAutosave::storeFailedWith(const QString &error)
 {
     --m_storesRunning;
-    if (!succeeded) {
-        qCWarning(editorLog) << "storing the song failed:" << error;
-        if (m_closed)
-            return;
-        // The text stays in the field; the next change tries again.
-        setStatus(SaveStatus::unsaved);
-        emit storeFailed(error);
-        return;
-    }
-    m_lastStoredText = text;
-    m_songId = id;
+    qCWarning(editorLog) << "storing the song failed:" << error;
     if (m_closed)
         return;
-    emit stored(id);
+    // The text stays in the field (and in the unsaved-songs file); the next change tries
+    // again.
+    setStatus(SaveStatus::unsaved);
+    emit storeFailed(error);
+}
+
+void SongAutosave::storeFinished(const StoreOutcome &outcome, const QString &text,
+                                 std::uint64_t editAtStart)
+{
+    --m_storesRunning;
+    m_lastStoredText = text;
+    m_songId = outcome.id;
+    if (m_closed)
+        return;
+    emit stored(outcome.id);
+    if (outcome.asNewSong)
+        emit storedAsNewSong(outcome.id);
     if (m_storesRunning > 0)
         return;
     if (editAtStart == m_edits)
         setStatus(SaveStatus::saved);
-    else if (m_status == SaveStatus::saving)
+    else if (m_timer.isActive())
         setStatus(SaveStatus::unsaved); // typed on meanwhile: the pending attempt stores it
+    else
+        trySave(); // typed and taken back meanwhile: the text may be the one just stored
+}
+
+bool SongAutosave::hasUnstoredEdits() const
+{
+    return m_timer.isActive() || m_storesRunning > 0 || m_status == SaveStatus::unsaved
+        || m_status == SaveStatus::saving;
+}
+
+bool SongAutosave::isSettled() const
+{
+    return !hasUnstoredEdits() && m_status == SaveStatus::saved;
 }
 
 bool SongAutosave::holdsEditsItCannotStore()

@@ -24,6 +24,12 @@ class AppState;
 // id lives there too: the first store of a new song inserts it, every later one (also one
 // asked for while the insert was still running) updates that row. So a new song is inserted
 // once, however fast the user types.
+//
+// A store that finds its song gone (deleted meanwhile, or replaced by a restored library whose
+// row under that id is another song) stores the text as a new song and says so. A store that
+// fails writes its text to a file in the data folder (unsaved_songs.h), so that text is never
+// lost, also when the editor or the application has gone before the failure is known; the next
+// store that succeeds removes the file.
 class SongAutosave : public QObject
 {
     Q_OBJECT
@@ -38,8 +44,8 @@ public:
     // `transposition`), remembered as stored. Text going back into the song's own key names
     // its notes by `ownSpelling`, so the song keeps the spelling it was written with.
     void startNew(SaveStatus status);
-    void startExisting(std::int64_t id, int transposition, const NoteSpelling &ownSpelling,
-                       const QString &text);
+    void startExisting(std::int64_t id, const QString &guid, int transposition,
+                       const NoteSpelling &ownSpelling, const QString &text);
 
     // The text as it is in the field now. `edited` says the user changed it (the status leaves
     // "Saved" and "Example" and the next attempt is scheduled); a text the screen put there
@@ -52,6 +58,11 @@ public:
 
     // Runs the checks and, when the text is storable and new, stores it.
     void trySave();
+
+    // True while an edit is not stored yet: an attempt is scheduled, refused, or running.
+    bool hasUnstoredEdits() const;
+    // True when nothing is waiting: the text in the field is the stored one.
+    bool isSettled() const;
 
     // Runs the checks at once and tells whether the user changed the text into one that cannot
     // be stored (no title, no content, a key that is no chord): leaving now would lose it.
@@ -71,16 +82,27 @@ signals:
     void statusChanged(SaveStatus status);
     // The song `id` now holds the text (it got its id when it was new).
     void stored(std::int64_t id);
+    // The song was gone when its text was stored, so the text became the new song `id`.
+    void storedAsNewSong(std::int64_t id);
     void storeFailed(const QString &error);
 
 private:
+    struct StoreTarget;
+    struct StoreOutcome
+    {
+        std::int64_t id = 0;
+        bool asNewSong = false;
+    };
+
     void store(const QString &text);
-    void storeFinished(bool succeeded, std::int64_t id, const QString &text,
-                       std::uint64_t editAtStart, const QString &error);
+    void storeFinished(const StoreOutcome &outcome, const QString &text, std::uint64_t editAtStart);
+    void storeFailedWith(const QString &error);
 
     AppState &m_state;
-    // The id the stores on the worker use; only the worker touches it once stores run.
-    std::shared_ptr<std::optional<std::int64_t>> m_storeTarget;
+    // The song the stores on the worker write; only the worker touches it once stores run.
+    std::shared_ptr<StoreTarget> m_storeTarget;
+    // Where this editor's text goes when storing it fails.
+    QString m_unsavedFile;
     std::optional<std::int64_t> m_songId;
     EditorFormat m_format = EditorFormat::chordpro;
     SaveStatus m_status = SaveStatus::saved;

@@ -1,6 +1,7 @@
 #include "ui/editor/song_text_edit.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QPainter>
 #include <QStyleHints>
@@ -95,6 +96,19 @@ void SongTextEdit::showCaretAndBlink()
         m_blink.stop();
     viewport()->update(before);
     viewport()->update(caretRect());
+}
+
+void SongTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void SongTextEdit::paintEvent(QPaintEvent *event)

@@ -14,6 +14,10 @@ namespace mirl {
 // with setSongText at once and to lines made by any other edit right after it, as part of that
 // edit's undo step. The caret is drawn here because the standard one inverts what lies under
 // it and cannot take a colour.
+//
+// Return always starts a new line: the standard field takes Return on an empty line whose
+// format is not the default one (as the line height makes every line) as a request to reset
+// that format, so blank lines could not be made.
 class SongTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ public:
     qreal lineHeight() const;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

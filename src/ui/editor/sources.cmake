@@ -11,6 +11,8 @@ target_sources(mirl_ui PRIVATE
     editor/editor_screen.h
     editor/editor_texts.cpp
     editor/editor_texts.h
+    editor/format_conversion.cpp
+    editor/format_conversion.h
     editor/format_selector.cpp
     editor/format_selector.h
     editor/save_status_chip.cpp
@@ -19,4 +21,6 @@ target_sources(mirl_ui PRIVATE
     editor/song_autosave.h
     editor/song_text_edit.cpp
     editor/song_text_edit.h
+    editor/unsaved_songs.cpp
+    editor/unsaved_songs.h
 )

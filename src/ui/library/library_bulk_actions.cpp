@@ -34,7 +34,7 @@ void LibraryScreen::confirmDelete()
     if (ids.isEmpty())
         return;
     whenFinished(confirmAction(this, library_texts::deleteTitle(ids.size()),
-                               u"This cannot be undone."_s, u"Delete"_s),
+                               u"This cannot be undone."_s, u"Delete"_s, Consequence::destructive),
                  this, [this, ids](const QFuture<bool> &answer) {
                      if (answer.resultCount() > 0 && answer.result())
                          deleteSongs(ids);

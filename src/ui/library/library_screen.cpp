@@ -171,6 +171,13 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
         if (row >= 0 && row < m_model->rows().size())
             toggleSelection(m_model->rows().at(row).id);
     });
+    // As in every desktop list: Ctrl+click adds or removes a row, Shift+click the range from
+    // the row chosen last.
+    connect(m_list, &SongListView::rowToggleRequested, this, [this](int row) {
+        if (row >= 0 && row < m_model->rows().size())
+            toggleSelection(m_model->rows().at(row).id);
+    });
+    connect(m_list, &SongListView::rangeRequested, this, &LibraryScreen::selectRangeTo);
 
     const auto onChange = [this] { scheduleSync(); };
     for (ProviderBase *provider : std::initializer_list<ProviderBase *> {
@@ -249,7 +256,14 @@ void LibraryScreen::buildNormalBar()
 
 void LibraryScreen::buildSelectionBar()
 {
-    m_selectionBar = new AppBar(QString(), m_bars);
+    // As tall as the normal bar with its search row, so the rows stay where they are under the
+    // pointer when selecting starts or ends.
+    auto *page = new QWidget(m_bars);
+    page->setObjectName(u"selectionBars"_s);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_selectionBar = new AppBar(QString(), page);
     m_selectionBar->setObjectName(u"selectionBar"_s);
     auto *close = barButton(u"close"_s, u"cancelSelectionButton"_s,
                             withShortcut(u"Cancel selection"_s, u"Esc"_s), m_selectionBar);
@@ -268,7 +282,16 @@ void LibraryScreen::buildSelectionBar()
     for (QWidget *button : std::initializer_list<QWidget *> { m_selectAllButton, add, exportButton,
                                                               share, print, remove })
         m_selectionBar->addActionWidget(button);
-    m_bars->addWidget(m_selectionBar);
+    layout->addWidget(m_selectionBar);
+    auto *hintRow = new QLabel(u"Click to select · Ctrl+click to add or remove · Shift+click to "
+                               u"select a range"_s,
+                               page);
+    hintRow->setObjectName(u"selectionHint"_s);
+    hintRow->setFont(textFont(12, 500));
+    hintRow->setContentsMargins(16, 0, 16, 0);
+    hintRow->setProperty(roles::property, QString::fromLatin1(roles::emptyStateText));
+    layout->addWidget(hintRow, 1);
+    m_bars->addWidget(page);
 
     connect(close, &IconButton::clicked, this, &LibraryScreen::clearSelection);
     connect(m_selectAllButton, &IconButton::clicked, this, &LibraryScreen::toggleSelectAll);
@@ -405,8 +428,8 @@ void LibraryScreen::syncBars()
 {
     const bool selecting = selectionMode();
     m_bars->setCurrentIndex(selecting ? 1 : 0);
-    // The bar takes the height of the page it shows, not of the taller one.
-    const QWidget *bar = m_bars->currentWidget();
+    // Both pages take the height of the normal one, so the list never moves.
+    const QWidget *bar = m_bars->widget(0);
     m_bars->setFixedHeight(qMax(bar->sizeHint().height(), bar->minimumHeight()));
 
     const bool starred = m_state.starredOnlyProvider.value();
@@ -584,8 +607,25 @@ void LibraryScreen::starRow(int row)
     });
 }
 
+void LibraryScreen::selectRangeTo(int row)
+{
+    if (row < 0 || row >= m_model->rows().size())
+        return;
+    const QList<std::int64_t> ids = m_model->ids();
+    const qsizetype anchor = m_selectionAnchor ? ids.indexOf(*m_selectionAnchor) : -1;
+    if (anchor < 0 || !selectionMode()) {
+        toggleSelection(ids.at(row));
+        return;
+    }
+    auto selection = m_state.selectionProvider.value();
+    for (qsizetype i = qMin<qsizetype>(anchor, row); i <= qMax<qsizetype>(anchor, row); ++i)
+        selection.insert(ids.at(i));
+    m_state.selectionProvider.set(std::move(selection));
+}
+
 void LibraryScreen::toggleSelection(std::int64_t id)
 {
+    m_selectionAnchor = id;
     auto selection = m_state.selectionProvider.value();
     if (selection.contains(id))
         selection.remove(id);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -65,6 +66,8 @@ public:
     void openCreateChooser();
     void openFilters();
     void toggleSelection(std::int64_t id);
+    // Adds the rows from the one chosen last through `row` (Shift+click).
+    void selectRangeTo(int row);
     void toggleSelectAll();
     void selectAllShown();
     void clearSelection();
@@ -105,6 +108,8 @@ private:
 
     AppState &m_state;
     QSet<std::int64_t> m_hiddenIds;
+    // The song chosen last, where a Shift+click range starts.
+    std::optional<std::int64_t> m_selectionAnchor;
     bool m_filtersPanelOpen = false;
     ListPage m_listPage = ListPage::blank;
     CoalescedCall m_syncCall { this, [this] { sync(); } };

@@ -107,6 +107,15 @@ void SongListView::mouseReleaseEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || index.row() != pressed)
         return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier) {
+        emit rangeRequested(pressed);
+        return;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        emit rowToggleRequested(pressed);
+        return;
+    }
     const QRect row = visualRect(index);
     const QPoint at = event->position().toPoint();
     const bool selectionMode = m_model && m_model->selectionMode();

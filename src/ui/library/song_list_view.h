@@ -13,7 +13,8 @@ class SongListModel;
 // The library list: a list view over the song model with the row gestures. A click is a tap,
 // holding the button down is a long press; Enter taps the current row and Space long-presses
 // it (selects it), so the keyboard reaches everything the mouse does. The view turns the
-// gestures into row signals; the screen decides what they mean in its mode.
+// gestures into row signals; the screen decides what they mean in its mode. Ctrl+click and
+// Shift+click ask to add a row to the selection or to select a range, as in every desktop list.
 class SongListView : public QListView
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ signals:
     void rowLongPressed(int row);
     void starClicked(int row);
     void checkClicked(int row);
+    void rowToggleRequested(int row);
+    void rangeRequested(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

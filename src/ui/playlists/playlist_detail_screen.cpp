@@ -388,7 +388,8 @@ void PlaylistDetailScreen::addFromLibrary(std::int64_t songId)
 void PlaylistDetailScreen::confirmRemove(std::int64_t songId)
 {
     whenFinished(confirmAction(this, u"Remove from playlist?"_s,
-                               u"The song stays in your library."_s, u"Remove"_s),
+                               u"The song stays in your library."_s, u"Remove"_s,
+                               Consequence::destructive),
                  this, [this, songId](QFuture<bool> answer) {
                      if (answer.result())
                          remove(songId);

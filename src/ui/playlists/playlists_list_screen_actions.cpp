@@ -47,7 +47,8 @@ void PlaylistsListScreen::confirmDeleteSelection()
     const QString title = ids.size() == 1
         ? u"Delete this playlist?"_s
         : u"Delete "_s + QString::number(ids.size()) + u" playlists?"_s;
-    whenFinished(confirmAction(this, title, u"Songs themselves are not deleted."_s, u"Delete"_s),
+    whenFinished(confirmAction(this, title, u"Songs themselves are not deleted."_s, u"Delete"_s,
+                               Consequence::destructive),
                  this, [this, ids](QFuture<bool> answer) {
                      if (answer.result())
                          deletePlaylists(ids);
@@ -59,7 +60,8 @@ void PlaylistsListScreen::confirmDeleteOne(std::int64_t id)
     const std::optional<Playlist> playlist = loadedPlaylist(id);
     const QString name = playlist ? playlist->name : QString();
     whenFinished(confirmAction(this, u"Delete \""_s + name + u"\"?"_s,
-                               u"Songs themselves are not deleted."_s, u"Delete"_s),
+                               u"Songs themselves are not deleted."_s, u"Delete"_s,
+                               Consequence::destructive),
                  this, [this, id](QFuture<bool> answer) {
                      if (answer.result())
                          deletePlaylists({ id });

@@ -178,6 +178,10 @@ void ReadingControls::sync()
         title = row->title;
     m_title->setText(title.isEmpty() ? u"Song"_s : title);
     QStringList subtitle;
+    // Opened from a playlist, the reader sees where the song stands in it.
+    const QList<std::int64_t> ids = m_screen.order();
+    if (m_screen.playlistId() && ids.contains(m_screen.songId()))
+        subtitle << u"%1 / %2"_s.arg(ids.indexOf(m_screen.songId()) + 1).arg(ids.size());
     const QString artist = song ? song->artist().value_or(QString()).trimmed() : QString();
     if (!artist.isEmpty())
         subtitle << artist;

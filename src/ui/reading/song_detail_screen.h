@@ -61,6 +61,8 @@ public:
     std::int64_t songId() const { return m_songId; }
     std::optional<std::int64_t> playlistId() const { return m_playlistId; }
     const QList<std::int64_t> &songIds() const { return m_songIds; }
+    // The songs previous and next step through: the playlist's, in its order, or songIds.
+    QList<std::int64_t> order() const;
 
     // What is shown (before the row has been read, the values come from the watched row).
     int transpose() const;
@@ -169,7 +171,6 @@ private:
     bool handleTouch(QEvent *event);
     bool handleWheel(QEvent *event);
     void goTo(std::optional<std::int64_t> songId);
-    QList<std::int64_t> order() const;
     void installShortcuts();
 
     AppState &m_state;

@@ -5,6 +5,7 @@
 #include "ui/common/icon_button.h"
 #include "ui/common/navigator.h"
 #include "ui/common/page_parts.h"
+#include "ui/common/screen_shortcuts.h"
 #include "ui/common/transient_message.h"
 #include "ui/common/url_launcher.h"
 #include "ui/settings/licenses_screen.h"
@@ -53,13 +54,15 @@ AboutScreen::AboutScreen(const PackageInfo &info, const LicenseRegistry &license
     auto *bar = new AppBar(u"About"_s, this);
     auto *back = new IconButton(u"arrow_back"_s, bar);
     back->setObjectName(u"backButton"_s);
-    back->setToolTip(u"Back"_s);
-    connect(back, &IconButton::clicked, this, [this] {
+    const auto leave = [this] {
         if (Navigator *navigator = Navigator::of(this); navigator && navigator->top() == this)
             navigator->pop();
         else
             close();
-    });
+    };
+    connect(back, &IconButton::clicked, this, leave);
+    back->setToolTip(withShortcut(u"Back"_s, u"Esc"_s));
+    new ScreenShortcuts(this, { { KeyActivator::single(Qt::Key_Escape), leave } });
     bar->setLeading(back);
     layout->addWidget(bar);
 

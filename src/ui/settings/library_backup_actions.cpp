@@ -43,6 +43,13 @@ void writeBackup(const QString &path, const QByteArray &bytes)
         throw std::runtime_error(error->toStdString());
 }
 
+// The restore dialog lists only backup files, so a name typed without the extension gets it.
+QString withBackupExtension(const QString &path)
+{
+    const QString suffix = u".mirlbackup"_s;
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+}
+
 QByteArray readWholeFile(const QString &path)
 {
     QFile file(path);
@@ -91,12 +98,13 @@ private:
                      this, [this](const QFuture<QString> &picked) { onPicked(picked.result()); });
     }
 
-    void onPicked(const QString &path)
+    void onPicked(const QString &picked)
     {
-        if (path.isEmpty()) {
+        if (picked.isEmpty()) {
             deleteLater();
             return;
         }
+        const QString path = withBackupExtension(picked);
         whenFinished(runInBackground([path, bytes = m_bytes] { writeBackup(path, bytes); }), this,
                      [this](const QFuture<void> &written) {
                          try {
@@ -199,7 +207,8 @@ private:
             + plural(info.playlists, u"playlist"_s)
             + u". Every song, playlist and setting on this device will be replaced by it.\n\n"
               "Back up this library first if you might want it again."_s;
-        whenFinished(confirmAction(m_context, u"Replace this library?"_s, message, u"Replace"_s),
+        whenFinished(confirmAction(m_context, u"Replace this library?"_s, message, u"Replace"_s,
+                                   Consequence::destructive),
                      this, [this](const QFuture<bool> &answer) {
                          if (answer.result())
                              swap();

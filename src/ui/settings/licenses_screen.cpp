@@ -5,6 +5,7 @@
 #include "ui/common/app_icon.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/navigator.h"
+#include "ui/common/screen_shortcuts.h"
 #include "ui/settings/about_screen.h"
 #include "ui/theme/app_theme.h"
 
@@ -41,13 +42,15 @@ AppBar *pageBar(const QString &title, QWidget *page)
     auto *bar = new AppBar(title, page);
     auto *back = new IconButton(u"arrow_back"_s, bar);
     back->setObjectName(u"backButton"_s);
-    back->setToolTip(u"Back"_s);
-    QObject::connect(back, &IconButton::clicked, page, [page] {
+    const auto leave = [page] {
         if (Navigator *navigator = Navigator::of(page); navigator && navigator->top() == page)
             navigator->pop();
         else
             page->close();
-    });
+    };
+    QObject::connect(back, &IconButton::clicked, page, leave);
+    back->setToolTip(withShortcut(u"Back"_s, u"Esc"_s));
+    new ScreenShortcuts(page, { { KeyActivator::single(Qt::Key_Escape), leave } });
     bar->setLeading(back);
     return bar;
 }

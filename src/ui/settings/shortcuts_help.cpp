@@ -96,6 +96,10 @@ QList<ShortcutSection> shortcutSections()
               { u"Delete"_s, u"Delete the selection"_s },
               { u"Esc"_s, u"Stop selecting, or leave the search box"_s },
               { u"?"_s, u"This help"_s },
+              // Desktop keys of every screen.
+              { u"Alt + ↑  ↓"_s, u"Move the playlist or song up / down (own order)"_s },
+              { u"F1"_s, u"This help"_s },
+              { u"Ctrl + Q"_s, u"Quit (the song being edited is saved first)"_s },
           } },
     };
 }

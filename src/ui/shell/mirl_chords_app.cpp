@@ -1,12 +1,16 @@
 #include "ui/shell/mirl_chords_app.h"
 
 #include "state/theme_variant_notifier.h"
+#include "ui/common/close_guard.h"
+#include "ui/settings/shortcuts_help.h"
 #include "ui/shell/home_screen.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +35,13 @@ MirlChordsApp::MirlChordsApp(ThemeVariantNotifier &themeVariant, IncomingFiles &
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_home);
 
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(u"quitShortcut"_s);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(u"helpShortcut"_s);
+    connect(help, &QShortcut::activated, this, [this] { openShortcutsHelp(m_home); });
+
     applyTheme();
     m_themeWatch = m_themeVariant.watch([this] {
         if (m_themeVariant.value() == m_theme.variant)
@@ -38,6 +49,15 @@ MirlChordsApp::MirlChordsApp(ThemeVariantNotifier &themeVariant, IncomingFiles &
         fadeFromCurrentLook();
         applyTheme();
     });
+}
+
+void MirlChordsApp::closeEvent(QCloseEvent *event)
+{
+    if (!closeGuardsAllow(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MirlChordsApp::setImportHandler(ImportChain::Handler handler)

@@ -16,6 +16,10 @@ class ThemeVariantNotifier;
 // chosen variant, which it follows while it runs. A change of variant cross-fades from the old
 // look to the new one.
 //
+// Ctrl+Q closes the window (and so quits) and F1 opens the shortcut help from any screen.
+// Closing asks every screen that holds unfinished work first (CloseGuard): an editor stores its
+// text, or asks about text it cannot store, before the window goes.
+//
 // `main` builds the two tab screens over the application state and hands them in, and sets the
 // import handler once the import flow exists. Screens find what they need from inside: the
 // palette (`MirlPalette::of(this)`), their tab (`ActiveTab::of`), their route stack
@@ -40,6 +44,9 @@ public:
 
 signals:
     void themeApplied(MirlThemeVariant variant);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void applyTheme();

@@ -3,6 +3,7 @@
 #include "data/library.h"
 #include "state/app_state.h"
 #include "support/temp_dir.h"
+#include "ui/common/close_guard.h"
 #include "ui/common/navigator.h"
 #include "ui/editor/editor_route.h"
 #include "ui/editor/editor_screen.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -20,6 +22,19 @@
 #include <memory>
 
 namespace mirl::test {
+
+// A window that asks its screens before it closes, as the application's window does.
+class GuardedWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (closeGuardsAllow(this))
+            event->accept();
+        else
+            event->ignore();
+    }
+};
 
 // A real library in a temporary folder and a window with one route stack, in which the
 // editor opens as it does from the library or the reading screen.
@@ -31,7 +46,7 @@ protected:
             AppStateOptions { .databaseFile = dir.filePath(QStringLiteral("library.sqlite")),
                               .preferencesFile = dir.filePath(QStringLiteral("preferences.ini")),
                               .launchArgs = {} })),
-          window(std::make_unique<QWidget>())
+          window(std::make_unique<GuardedWindow>())
     {
         root = new QWidget();
         navigator = new Navigator(root, window.get());

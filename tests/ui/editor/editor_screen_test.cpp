@@ -258,7 +258,8 @@ TEST_F(EditorScreenTest, LeavingWithAnEditNotYetStoredStoresItFirst)
             navigator->pop();
             break;
         }
-        EXPECT_EQ(navigator->depth(), 1);
+        // The screen goes once its text is stored.
+        ASSERT_TRUE(waitUntil([this] { return navigator->depth() == 1; }));
         EXPECT_TRUE(row(id)->chordpro.endsWith(u"And [C]good day\nLast line"_s))
             << static_cast<int>(leave);
         // The library lists follow although the screen is gone.

@@ -229,6 +229,42 @@ TEST_F(LibraryScreenTest, SelectionFollowsMouseKeysAndBack)
     EXPECT_FALSE(screen->handleBack());
 }
 
+TEST_F(LibraryScreenTest, SelectingKeepsRowsInPlaceAndTakesCtrlAndShiftClicks)
+{
+    addSongs(8);
+    open();
+    SongListView *view = screen->listView();
+    const auto rowTop = [&](int row) {
+        return view->viewport()->mapTo(screen.get(),
+                                       view->visualRect(view->model()->index(row, 0)).topLeft());
+    };
+    const QPoint before = rowTop(2);
+
+    // Ctrl+click enters selection mode without opening the song; the rows do not move.
+    const QPoint at = view->visualRect(view->model()->index(2, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_TRUE(test::waitUntil([&] { return selected() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->selectionMode(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowTop(2), before);
+    EXPECT_EQ(navigatorDepth(), 1);
+
+    // Shift+click extends from the row chosen last; Ctrl+click takes one out again.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view->visualRect(view->model()->index(5, 0)).center());
+    ASSERT_TRUE(test::waitUntil([&] { return selected() == 4; }));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->visualRect(view->model()->index(3, 0)).center());
+    ASSERT_TRUE(test::waitUntil([&] { return selected() == 3; }));
+    for (int row : { 2, 4, 5 })
+        EXPECT_TRUE(screen->listModel()->index(row).data(song_roles::selected).toBool()) << row;
+
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->selectionMode(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowTop(2), before);
+}
+
 TEST_F(LibraryScreenTest, TypingInTheSearchFieldKeepsKeysForTheField)
 {
     addSongs(3);

@@ -3,6 +3,8 @@
 #include "ui/common/search_field.h"
 #include "ui/playlists/playlist_detail_screen.h"
 #include "ui/playlists/playlist_songs_model.h"
+#include "ui/reading/reading_widgets.h"
+#include "ui/reading/song_detail_screen.h"
 
 #include <gmock/gmock.h>
 
@@ -197,6 +199,37 @@ TEST_F(PlaylistDetailScreenTest, OpeningSongsCountsOnePlayPerVisit)
     EXPECT_TRUE(test::waitUntil([&] { return playCount() == 1; }));
     QTest::qWait(0);
     EXPECT_EQ(playCount(), 1);
+}
+
+TEST_F(PlaylistDetailScreenTest, AltArrowsMoveTheFocusedRowAndTheSongScreenShowsItsPlace)
+{
+    const auto a = addSong(u"A"_s);
+    const auto b = addSong(u"B"_s);
+    const auto c = addSong(u"C"_s);
+    const auto id = addPlaylist(u"Gig"_s, { a, b, c });
+    show(id);
+    ASSERT_TRUE(shows({ u"01 A"_s, u"02 B"_s, u"03 C"_s }));
+
+    // Reached with the keyboard (Tab), the first row has the focus; no click needed.
+    view()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return storedSongIds(id) == QList<std::int64_t> { b, a, c };
+    }));
+    QTest::keyClick(view(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return storedSongIds(id) == QList<std::int64_t> { b, c, a };
+    }));
+    EXPECT_TRUE(shows({ u"01 B"_s, u"02 C"_s, u"03 A"_s }));
+
+    // The moved song, opened: its place in the playlist leads the subtitle.
+    QTest::keyClick(view(), Qt::Key_Return);
+    auto *song = qobject_cast<SongDetailScreen *>(navigator->top());
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->songId(), a);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return test::child<PaintedText>(song, u"songSubtitle"_s)->text().startsWith(u"3 / 3"_s);
+    })) << test::child<PaintedText>(song, u"songSubtitle"_s)->text().toStdString();
 }
 
 TEST_F(PlaylistDetailScreenTest, EscapeUnfocusesThenEmptiesThenCloses)

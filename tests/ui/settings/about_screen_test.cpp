@@ -148,5 +148,19 @@ TEST_F(AboutScreenTest, LicencePageListsEveryComponentWithItsText)
     EXPECT_EQ(navigator->top(), licenses);
 }
 
+TEST_F(AboutScreenTest, EscapeLeavesTheLicenceTextTheLicencesAndTheAboutScreen)
+{
+    click(u"licensesEntry"_s);
+    auto *list = test::child<QListView>(navigator->top(), u"licenseList"_s);
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(navigator->depth(), 4);
+    for (int depth = 3; depth >= 1; --depth) {
+        QTest::keyClick(navigator->top(), Qt::Key_Escape);
+        EXPECT_EQ(navigator->depth(), depth);
+    }
+}
+
 } // namespace
 } // namespace mirl

@@ -1,6 +1,7 @@
 #include "data/library_backup.h"
 #include "data/sqlite.h"
 #include "settings_test_fixture.h"
+#include "support/small_disk.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/settings/library_backup_actions.h"
 
@@ -189,6 +190,32 @@ TEST_F(LibraryBackupActionsTest, BackupIntoAFolderThatCannotBeWrittenSaysSoAndLe
     ASSERT_TRUE(test::waitFor(backUpLibrary(&window, state)));
     EXPECT_TRUE(message().startsWith(u"Backup failed: "_s)) << message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(LibraryBackupActionsTest, ANameTypedWithoutTheExtensionGetsIt)
+{
+    for (const QString &typed : { u"mine"_s, u"mine.MIRLBACKUP"_s, u"set.2024"_s }) {
+        ModalAnswers::push(dir.filePath(typed));
+        ASSERT_TRUE(test::waitFor(backUpLibrary(&window, state)));
+        EXPECT_EQ(message(), u"Library backed up"_s);
+        const QString expected
+            = typed.endsWith(u".MIRLBACKUP"_s) ? typed : typed + u".mirlbackup"_s;
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(expected))) << expected.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(typed + u".mirlbackup.mirlbackup"_s)));
+    }
+}
+
+TEST_F(LibraryBackupActionsTest, ABackupToAFullDiskSaysSo)
+{
+    test::SmallDisk disk(16 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small file system needs the right to mount";
+    const QString target = disk.filePath(u"library.mirlbackup"_s);
+    ModalAnswers::push(target);
+    ASSERT_TRUE(test::waitFor(backUpLibrary(&window, state)));
+    EXPECT_EQ(message(), u"Backup failed: No space left on device"_s);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QDir(disk.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 } // namespace

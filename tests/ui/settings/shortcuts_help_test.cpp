@@ -29,8 +29,8 @@ TEST_F(ShortcutsHelpTest, ListsBothSectionsRowByRowAndCloses)
 
     const QList<QLabel *> keys = help->findChildren<QLabel *>(u"shortcutKeys"_s);
     const QList<QLabel *> descriptions = help->findChildren<QLabel *>(u"shortcutDescription"_s);
-    ASSERT_EQ(keys.size(), 18);
-    ASSERT_EQ(descriptions.size(), 18);
+    ASSERT_EQ(keys.size(), 21);
+    ASSERT_EQ(descriptions.size(), 21);
     const struct
     {
         int row;
@@ -44,6 +44,9 @@ TEST_F(ShortcutsHelpTest, ListsBothSectionsRowByRowAndCloses)
         { 11, u"Ctrl + wheel"_s, u"Bigger / smaller text"_s },
         { 12, u"Ctrl + F"_s, u"Search"_s },
         { 17, u"?"_s, u"This help"_s },
+        { 18, u"Alt + ↑  ↓"_s, u"Move the playlist or song up / down (own order)"_s },
+        { 19, u"F1"_s, u"This help"_s },
+        { 20, u"Ctrl + Q"_s, u"Quit (the song being edited is saved first)"_s },
     };
     for (const auto &sample : samples) {
         EXPECT_EQ(keys.at(sample.row)->text(), sample.keys) << sample.row;
