@@ -1,6 +1,11 @@
 // Draws the song screen with a real song into PNG files, for checking the look without a
 // display: each theme variant in the four width classes, the reading sheet, full screen and
 // the pace meter. Usage: mirl-reading-screenshots <output folder>
+//
+// With "--song FILE" it draws that ChordPro file instead: the song screen fitted to the window
+// size given (1400x900 when none) into "<name>-<W>x<H>.png", and its print-out into
+// "<name>.pdf", both in the output folder.
+#include "exchange/pdf_document.h"
 #include "screenshot_support.h"
 #include "state/app_state.h"
 #include "ui/common/navigator.h"
@@ -15,8 +20,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextStream>
+
+#include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -152,9 +163,64 @@ bool draw(const mirl::screenshots::Request &request)
     return ok;
 }
 
+// The ChordPro file given with --song, if any.
+QString songFile;
+
+bool drawSongFile(const mirl::screenshots::Request &request)
+{
+    QFile file(songFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read %s", qPrintable(songFile));
+        return false;
+    }
+    const QString source = QString::fromUtf8(file.readAll());
+    const QString name = QFileInfo(songFile).completeBaseName();
+    const QSize size = request.windowSize(QSize(1400, 900));
+
+    QTemporaryDir scratch;
+    mirl::AppStateOptions options;
+    options.databaseFile = scratch.filePath(u"library.sqlite"_s);
+    options.preferencesFile = scratch.filePath(u"prefs.ini"_s);
+    mirl::AppState state(options);
+    auto stored = state.songsRepositoryProvider.run([source](mirl::SongsRepository &songs) {
+        const std::int64_t id = songs.upsertFromChordPro(source);
+        return *songs.getById(id);
+    });
+    stored.waitForFinished();
+    const mirl::SongRow row = stored.result();
+
+    QFile pdf(request.path(name + u".pdf"_s));
+    const bool pdfOk = pdf.open(QIODevice::WriteOnly)
+        && pdf.write(mirl::buildSongsPdf({ row })) >= 0 && pdf.flush();
+    QTextStream(stdout) << (pdfOk ? "wrote " : "FAILED ") << pdf.fileName() << '\n';
+
+    mirl::MirlChordsApp window(
+        state.themeVariantProvider, state.incomingFilesProvider,
+        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
+        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    window.resize(size);
+    window.show();
+    mirl::Navigator *navigator = window.home()->navigator(mirl::HomeScreen::libraryTab);
+    mirl::openSongScreen(navigator->root(), state, row.id, std::nullopt, { row.id });
+    settle(800);
+    const QString shot = u"%1-%2x%3.png"_s.arg(name).arg(size.width()).arg(size.height());
+    return save(window.grab(), request.path(shot)) && pdfOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return mirl::screenshots::run(argc, argv, "mirl-reading-screenshots", draw);
+    // Takes "--song FILE" out of the arguments; the rest are the shared ones.
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--song" && i + 1 < argc)
+            songFile = QString::fromLocal8Bit(argv[++i]);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    rest.push_back(nullptr);
+    return mirl::screenshots::run(restCount, rest.data(), "mirl-reading-screenshots",
+                                  songFile.isEmpty() ? draw : drawSongFile);
 }
