@@ -9,6 +9,7 @@
 #include "screenshot_support.h"
 #include "state/app_state.h"
 #include "ui/common/navigator.h"
+#include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/auto_scroll_button.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/reading_sheet.h"
@@ -203,6 +204,14 @@ bool drawSongFile(const mirl::screenshots::Request &request)
     mirl::Navigator *navigator = window.home()->navigator(mirl::HomeScreen::libraryTab);
     mirl::openSongScreen(navigator->root(), state, row.id, std::nullopt, { row.id });
     settle(800);
+    // A slow machine may still be fitting: wait for the sheet, within a bound.
+    auto *screen = qobject_cast<mirl::SongDetailScreen *>(navigator->top());
+    for (int waited = 0; screen && waited < 60
+         && (!screen->isLoaded() || screen->fitView()->isMeasuring()
+             || !screen->fitView()->isShown());
+         ++waited)
+        settle(500);
+    settle(300);
     const QString shot = u"%1-%2x%3.png"_s.arg(name).arg(size.width()).arg(size.height());
     return save(window.grab(), request.path(shot)) && pdfOk;
 }
