@@ -212,6 +212,11 @@ bool drawSongFile(const mirl::screenshots::Request &request)
          ++waited)
         settle(500);
     settle(300);
+    if (screen) {
+        QTextStream(stdout) << "fitted " << screen->fittedColumns() << " column(s) at "
+                            << screen->fittedFont() << " px, page "
+                            << (screen->isScrollable() ? "scrolls" : "fits") << '\n';
+    }
     const QString shot = u"%1-%2x%3.png"_s.arg(name).arg(size.width()).arg(size.height());
     return save(window.grab(), request.path(shot)) && pdfOk;
 }
