@@ -68,9 +68,8 @@ const Song &songOf(int lines)
 FitMeasure measureFor(const Song &song, qreal width)
 {
     return [&song, width](qreal font, int columns) {
-        const SongLayout probe
-            = SongLayout::compute(song, SongLayoutOptions { font, false, columns, width });
-        return FitProbe { probe.height(), probe.naturalLineWidths() };
+        return probeOf(
+            SongLayout::compute(song, SongLayoutOptions { font, false, columns, width }));
     };
 }
 

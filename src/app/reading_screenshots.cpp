@@ -1,13 +1,15 @@
 // Draws the song screen with a real song into PNG files, for checking the look without a
 // display: each theme variant in the four width classes, the reading sheet, full screen and
 // the pace meter. Usage: mirl-reading-screenshots <output folder>
-// With MIRL_SCREENSHOT_SONG naming a ChordPro file, draws that song alone, as stored from the
-// file, into "<file name>.png" (the light variant, 1000 x 760 unless a size is given), and
-// prints it into "<file name>.pdf".
-#include "exchange/pdf_service.h"
+//
+// With "--song FILE" it draws that ChordPro file instead: the song screen fitted to the window
+// size given (1400x900 when none) into "<name>-<W>x<H>.png", and its print-out into
+// "<name>.pdf", both in the output folder.
+#include "exchange/pdf_document.h"
 #include "screenshot_support.h"
 #include "state/app_state.h"
 #include "ui/common/navigator.h"
+#include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/auto_scroll_button.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/reading_sheet.h"
@@ -23,6 +25,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextStream>
+
+#include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -89,52 +95,8 @@ QPixmap grabWithPopups(QWidget &window)
     return shot;
 }
 
-// The song of one ChordPro file as a reader first opens it: stored as imported, nothing set.
-bool drawSongFile(const mirl::screenshots::Request &request, const QString &songFile)
-{
-    QFile file(songFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QString source = QString::fromUtf8(file.readAll());
-
-    QTemporaryDir scratch;
-    mirl::AppStateOptions options;
-    options.databaseFile = scratch.filePath(u"library.sqlite"_s);
-    options.preferencesFile = scratch.filePath(u"prefs.ini"_s);
-    mirl::AppState state(options);
-    auto stored = state.songsRepositoryProvider.run(
-        [source](mirl::SongsRepository &songs) { return songs.upsertFromChordPro(source); });
-    stored.waitForFinished();
-    const std::int64_t songId = stored.result();
-    const QString name = QFileInfo(songFile).completeBaseName();
-
-    auto printed = state.songsRepositoryProvider.run([songId](mirl::SongsRepository &songs) {
-        return mirl::PdfService(songs).buildPdfForSongs({ songId });
-    });
-    printed.waitForFinished();
-    QFile pdf(request.path(name + u".pdf"_s));
-    if (!pdf.open(QIODevice::WriteOnly) || pdf.write(printed.result()) < 0)
-        return false;
-    pdf.close();
-
-    mirl::MirlChordsApp window(
-        state.themeVariantProvider, state.incomingFilesProvider,
-        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
-        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
-    state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
-    window.resize(request.windowSize(QSize(1000, 760)));
-    window.show();
-    mirl::Navigator *navigator = window.home()->navigator(mirl::HomeScreen::libraryTab);
-    mirl::openSongScreen(navigator->root(), state, songId, std::nullopt, { songId });
-    settle(800);
-    return save(window.grab(), request.path(name + u".png"_s));
-}
-
 bool draw(const mirl::screenshots::Request &request)
 {
-    if (const QString songFile = qEnvironmentVariable("MIRL_SCREENSHOT_SONG"); !songFile.isEmpty())
-        return drawSongFile(request, songFile);
-
     const QDir &out = request.out;
 
     // A throw-away library and preference file: the user's own stay untouched.
@@ -202,9 +164,77 @@ bool draw(const mirl::screenshots::Request &request)
     return ok;
 }
 
+// The ChordPro file given with --song, if any.
+QString songFile;
+
+bool drawSongFile(const mirl::screenshots::Request &request)
+{
+    QFile file(songFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read %s", qPrintable(songFile));
+        return false;
+    }
+    const QString source = QString::fromUtf8(file.readAll());
+    const QString name = QFileInfo(songFile).completeBaseName();
+    const QSize size = request.windowSize(QSize(1400, 900));
+
+    QTemporaryDir scratch;
+    mirl::AppStateOptions options;
+    options.databaseFile = scratch.filePath(u"library.sqlite"_s);
+    options.preferencesFile = scratch.filePath(u"prefs.ini"_s);
+    mirl::AppState state(options);
+    auto stored = state.songsRepositoryProvider.run([source](mirl::SongsRepository &songs) {
+        const std::int64_t id = songs.upsertFromChordPro(source);
+        return *songs.getById(id);
+    });
+    stored.waitForFinished();
+    const mirl::SongRow row = stored.result();
+
+    QFile pdf(request.path(name + u".pdf"_s));
+    const bool pdfOk = pdf.open(QIODevice::WriteOnly)
+        && pdf.write(mirl::buildSongsPdf({ row })) >= 0 && pdf.flush();
+    QTextStream(stdout) << (pdfOk ? "wrote " : "FAILED ") << pdf.fileName() << '\n';
+
+    mirl::MirlChordsApp window(
+        state.themeVariantProvider, state.incomingFilesProvider,
+        new mirl::TabPlaceholderScreen(u"Library"_s, u"No songs yet."_s),
+        new mirl::TabPlaceholderScreen(u"Playlists"_s, u"No playlists yet."_s));
+    window.resize(size);
+    window.show();
+    mirl::Navigator *navigator = window.home()->navigator(mirl::HomeScreen::libraryTab);
+    mirl::openSongScreen(navigator->root(), state, row.id, std::nullopt, { row.id });
+    settle(800);
+    // A slow machine may still be fitting: wait for the sheet, within a bound.
+    auto *screen = qobject_cast<mirl::SongDetailScreen *>(navigator->top());
+    for (int waited = 0; screen && waited < 60
+         && (!screen->isLoaded() || screen->fitView()->isMeasuring()
+             || !screen->fitView()->isShown());
+         ++waited)
+        settle(500);
+    settle(300);
+    if (screen) {
+        QTextStream(stdout) << "fitted " << screen->fittedColumns() << " column(s) at "
+                            << screen->fittedFont() << " px, page "
+                            << (screen->isScrollable() ? "scrolls" : "fits") << '\n';
+    }
+    const QString shot = u"%1-%2x%3.png"_s.arg(name).arg(size.width()).arg(size.height());
+    return save(window.grab(), request.path(shot)) && pdfOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return mirl::screenshots::run(argc, argv, "mirl-reading-screenshots", draw);
+    // Takes "--song FILE" out of the arguments; the rest are the shared ones.
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--song" && i + 1 < argc)
+            songFile = QString::fromLocal8Bit(argv[++i]);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    rest.push_back(nullptr);
+    return mirl::screenshots::run(restCount, rest.data(), "mirl-reading-screenshots",
+                                  songFile.isEmpty() ? draw : drawSongFile);
 }

@@ -4,6 +4,8 @@
 
 #include <QVarLengthArray>
 
+#include <optional>
+
 namespace mirl {
 
 namespace {
@@ -350,6 +352,48 @@ bool looksInstrumental(const SongLine &line)
             return false;
     }
     return chordSeen;
+}
+
+QList<LineFragment> withoutIndent(const QList<LineFragment> &fragments)
+{
+    const auto isBlankChar = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype first = 0;
+    for (; first < fragments.size(); ++first) {
+        const LineFragment &fragment = fragments.at(first);
+        if (fragment.chord() || fragment.annotation())
+            return fragments.sliced(first);
+        const QString &text = fragment.text();
+        qsizetype k = 0;
+        while (k < text.size() && isBlankChar(text.at(k)))
+            ++k;
+        if (k == 0)
+            return fragments.sliced(first);
+        if (k < text.size()) {
+            QList<LineFragment> rest = fragments.sliced(first);
+            rest.first() = LineFragment(std::nullopt, std::nullopt, text.sliced(k));
+            return rest;
+        }
+    }
+    return {};
+}
+
+QList<qreal> spaceChordsApart(const QList<qreal> &chordWidths, QList<qreal> columnWidths, qreal gap)
+{
+    // x of each column as laid out so far, and where the last chord ends with its gap.
+    qreal x = 0;
+    std::optional<qreal> clearFrom;
+    for (qsizetype i = 0; i < columnWidths.size(); ++i) {
+        const qreal chord = i < chordWidths.size() ? chordWidths.at(i) : 0;
+        if (chord > 0) {
+            if (clearFrom && x < *clearFrom && i > 0) {
+                columnWidths[i - 1] += *clearFrom - x;
+                x = *clearFrom;
+            }
+            clearFrom = x + chord + gap;
+        }
+        x += columnWidths.at(i);
+    }
+    return columnWidths;
 }
 
 } // namespace mirl

@@ -56,6 +56,19 @@ struct WrapRow
 QList<WrapRow> flowWrapGroups(const QList<WrapGroup> &groups, qreal maxWidth,
                               const std::function<qreal(const LineFragment &)> &fragmentWidth);
 
+// The line without the whitespace it starts with: a sheet indents its lines (a chorus, a
+// continuation) with spaces and tabs that no proportional font draws alike, so every line of a
+// block starts at one left edge instead. Leading fragments that are only whitespace go; a
+// fragment with a chord or annotation keeps its text, since its chord stands over it.
+QList<LineFragment> withoutIndent(const QList<LineFragment> &fragments);
+
+// Widens the fragment columns of one line so that no chord (or annotation) comes closer to the
+// next one than `gap`, however short the syllable under it: `chordWidths[i]` is the width of
+// column i's chord or annotation (0 for none), `columnWidths[i]` the column's width. Returns
+// the widened column widths; columns without a chord after them are left as they are.
+QList<qreal> spaceChordsApart(const QList<qreal> &chordWidths, QList<qreal> columnWidths,
+                              qreal gap);
+
 // The repeat-marker pattern: x2, X4, 2x, ×3 or 3× with no letter or digit of any script
 // directly before or after it. Compiled once and shared.
 const QRegularExpression &repeatCount();

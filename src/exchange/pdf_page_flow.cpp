@@ -24,13 +24,14 @@ QFont PdfMeasure::font(const PdfTextStyle &style) const
     QFont font(notoSansFamily.toString());
     font.setPointSizeF(style.pointSize);
     font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
 const QFontMetricsF &PdfMeasure::metrics(const PdfTextStyle &style) const
 {
-    const auto key = std::make_pair(style.pointSize, style.bold);
+    const auto key = std::make_tuple(style.pointSize, style.bold, style.italic);
     auto found = m_metrics.find(key);
     if (found == m_metrics.end())
         found = m_metrics.emplace(key, QFontMetricsF(font(style), &m_device)).first;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 #include <utility>
 
 class QPaintDevice;
@@ -24,6 +25,7 @@ struct PdfTextStyle
     qreal pointSize = 11;
     bool bold = false;
     QColor colour = Qt::black;
+    bool italic = false;
 };
 
 // Converts points to the units of the paged device (a PDF writer or a printer) and makes fonts
@@ -50,7 +52,7 @@ private:
     QPaintDevice &m_device;
     qreal m_unitsPerPoint;
     qreal m_contentWidth;
-    mutable std::map<std::pair<qreal, bool>, QFontMetricsF> m_metrics;
+    mutable std::map<std::tuple<qreal, bool, bool>, QFontMetricsF> m_metrics;
 };
 
 // A piece of a page that is never split: a title, one visual row of a line, a comment box, a

@@ -3,6 +3,7 @@
 #include "data/records.h"
 #include "domain/chordpro_parser.h"
 #include "domain/line_layout.h"
+#include "domain/lyric_markup.h"
 #include "exchange/key_line.h"
 
 #include <QPainter>
@@ -40,8 +41,8 @@ constexpr qreal chordBoxHeight = 12;
 constexpr qreal lineBelow = 2;
 constexpr qreal instrumentalSpacing = 10;
 constexpr qreal instrumentalRunSpacing = 2;
-// A chord wider than the lyric under it would touch the next chord ("Cmaj7G"); this much
-// space keeps two chords apart without moving lyrics that are wider than their chord.
+// A chord wider than the lyric under it would touch the next chord ("Cmaj7G", "B7B"); the next
+// chord of the line stays at least this far away, however short the syllable under the first.
 constexpr qreal chordGap = 4;
 
 // Text laid out to a width, wrapping between words (or anywhere inside a word too long for a
@@ -54,9 +55,19 @@ struct WrappedText
 };
 
 WrappedText wrapText(const QString &text, const PdfTextStyle &style, const PdfMeasure &measure,
-                     qreal width)
+                     qreal width, const QList<MarkupSpan> &spans = {})
 {
     auto layout = std::make_shared<QTextLayout>(text, measure.font(style), measure.device());
+    QList<QTextLayout::FormatRange> formats;
+    for (const MarkupSpan &span : spans) {
+        QTextCharFormat format;
+        PdfTextStyle styled = style;
+        styled.bold = style.bold || span.bold;
+        styled.italic = span.italic;
+        format.setFont(measure.font(styled));
+        formats.append(QTextLayout::FormatRange { int(span.start), int(span.length), format });
+    }
+    layout->setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
@@ -76,9 +87,10 @@ WrappedText wrapText(const QString &text, const PdfTextStyle &style, const PdfMe
 // One block per visual line, so text of any length flows on over the next page instead of
 // running off the bottom of this one.
 QList<PdfBlock> textBlocks(const QString &text, const PdfTextStyle &style,
-                           const PdfMeasure &measure, qreal spaceAbove, qreal spaceBelow)
+                           const PdfMeasure &measure, qreal spaceAbove, qreal spaceBelow,
+                           const QList<MarkupSpan> &spans = {})
 {
-    const WrappedText wrapped = wrapText(text, style, measure, measure.contentWidth());
+    const WrappedText wrapped = wrapText(text, style, measure, measure.contentWidth(), spans);
     const QColor colour = style.colour;
     QList<PdfBlock> blocks;
     for (int i = 0; i < wrapped.layout->lineCount(); ++i) {
@@ -101,8 +113,9 @@ PdfBlock commentBlock(const SongLine &line, const PdfMeasure &measure)
     const bool framed = line.style() != CommentStyle::italic;
     const qreal insetX = framed ? measure.pt(commentInsetX) : 0;
     const qreal insetY = framed ? measure.pt(commentInsetY) : 0;
-    const WrappedText wrapped = wrapText(line.comment().value_or(QString()), commentStyle, measure,
-                                         measure.contentWidth() - 2 * insetX);
+    const MarkedText comment = readMarkup(line.comment().value_or(QString()));
+    const WrappedText wrapped = wrapText(comment.text, commentStyle, measure,
+                                         measure.contentWidth() - 2 * insetX, comment.spans);
     const QSizeF box(std::min(wrapped.naturalWidth + 2 * insetX, measure.contentWidth()),
                      wrapped.height + 2 * insetY);
     const CommentStyle style = line.style();
@@ -158,7 +171,7 @@ QList<PdfBlock> instrumentalBlocks(const SongLine &line, Accidental spelling,
     const auto add = [&](const QString &text) {
         items.append(PlacedText { text, measure.width(chordStyle, text) });
     };
-    for (const LineFragment &fragment : line.fragments()) {
+    for (const LineFragment &fragment : readLineMarkup(line.fragments()).fragments) {
         if (fragment.chord())
             add(fragment.chord()->display(spelling));
         for (const QString &marker : repeatMarkers(fragment.text()))
@@ -190,53 +203,109 @@ QList<PdfBlock> instrumentalBlocks(const SongLine &line, Accidental spelling,
 
 // One fragment as printed: its chord in a box 12 high over its lyric text (a blank when it has
 // none), as wide as the wider of the two.
-struct FragmentColumn
+// A part of a lyric in its own style (bold or italic markup), and its width.
+struct LyricRun
 {
-    QString chord;
     QString text;
+    QFont font;
     qreal width = 0;
 };
 
-FragmentColumn fragmentColumn(const LineFragment &fragment, Accidental spelling,
+struct FragmentColumn
+{
+    QString chord;
+    qreal chordWidth = 0;
+    QList<LyricRun> runs;
+    qreal width = 0;
+};
+
+// The lyric [start, start + text's length) of a line as runs of its markup's styles.
+QList<LyricRun> lyricRuns(const QString &text, qsizetype start, const QList<MarkupSpan> &spans,
+                          const PdfMeasure &measure)
+{
+    QList<LyricRun> runs;
+    const qsizetype end = start + text.size();
+    for (qsizetype at = start; at < end;) {
+        PdfTextStyle style = lyricStyle;
+        qsizetype next = end;
+        for (const MarkupSpan &span : spans) {
+            if (span.start <= at && at < span.start + span.length) {
+                style.bold = span.bold;
+                style.italic = span.italic;
+                next = std::min(next, span.start + span.length);
+            } else if (span.start > at) {
+                next = std::min(next, span.start);
+            }
+        }
+        const QString part = text.mid(at - start, next - at);
+        runs.append(LyricRun { part, measure.font(style), measure.width(style, part) });
+        at = next;
+    }
+    return runs;
+}
+
+FragmentColumn fragmentColumn(const LineFragment &fragment, qsizetype textStart,
+                              const QList<MarkupSpan> &spans, Accidental spelling,
                               const PdfMeasure &measure)
 {
     FragmentColumn column;
-    column.text = fragment.text().isEmpty() ? u" "_s : fragment.text();
-    column.width = measure.width(lyricStyle, column.text);
+    column.runs = lyricRuns(fragment.text().isEmpty() ? u" "_s : fragment.text(),
+                            fragment.text().isEmpty() ? -1 : textStart, spans, measure);
+    for (const LyricRun &run : std::as_const(column.runs))
+        column.width += run.width;
     if (fragment.chord()) {
         column.chord = fragment.chord()->display(spelling);
-        column.width = std::max(column.width,
-                                measure.width(chordStyle, column.chord) + measure.pt(chordGap));
+        column.chordWidth = measure.width(chordStyle, column.chord);
+        column.width = std::max(column.width, column.chordWidth);
     }
     return column;
 }
 
-QList<PdfBlock> chordLyricBlocks(const SongLine &line, Accidental spelling,
+QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, Accidental spelling,
                                  const PdfMeasure &measure)
 {
-    const QList<WrapGroup> groups = groupFragmentsForWrap(line.fragments());
-    const QList<WrapRow> rows
-        = flowWrapGroups(groups, measure.contentWidth(), [&](const LineFragment &fragment) {
-              return fragmentColumn(fragment, spelling, measure).width;
-          });
+    const QList<WrapGroup> groups = groupFragmentsForWrap(line.fragments);
+    // Every column of the line, measured once, then widened so no two chords touch.
+    QList<FragmentColumn> all;
+    qsizetype textStart = 0;
+    for (const WrapGroup &group : groups) {
+        for (const LineFragment &fragment : group) {
+            all.append(fragmentColumn(fragment, textStart, line.spans, spelling, measure));
+            textStart += fragment.text().size();
+        }
+    }
+    QList<qreal> chordWidths;
+    QList<qreal> widths;
+    for (const FragmentColumn &column : std::as_const(all)) {
+        chordWidths.append(column.chordWidth);
+        widths.append(column.width);
+    }
+    widths = spaceChordsApart(chordWidths, widths, measure.pt(chordGap));
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all[i].width = widths.at(i);
+    qsizetype next = 0;
+    const QList<WrapRow> rows = flowWrapGroups(
+        groups, measure.contentWidth(), [&](const LineFragment &) { return all.at(next++).width; });
 
     const qreal chordBox = measure.pt(chordBoxHeight);
     const qreal height = chordBox + measure.lineHeight(lyricStyle);
     const qreal chordAscent = measure.ascent(chordStyle);
     const qreal lyricAscent = measure.ascent(lyricStyle);
     const QFont chordFont = measure.font(chordStyle);
-    const QFont lyricFont = measure.font(lyricStyle);
     QList<PdfBlock> blocks;
     for (const WrapRow &row : rows) {
         QList<FragmentColumn> columns;
+        qsizetype first = 0;
+        for (qsizetype g = 0; g < row.first; ++g)
+            first += groups.at(g).size();
         for (qsizetype g = row.first; g < row.first + row.count; ++g) {
-            for (const LineFragment &fragment : groups.at(g))
-                columns.append(fragmentColumn(fragment, spelling, measure));
+            for (qsizetype k = 0; k < groups.at(g).size(); ++k)
+                columns.append(all.at(first++));
         }
         blocks.append(PdfBlock {
             0, height, 0,
-            [columns, chordBox, chordAscent, lyricAscent, chordFont, lyricFont](QPainter &painter,
-                                                                                QPointF at) {
+            [columns, chordBox, chordAscent, lyricAscent, chordFont](QPainter &painter,
+                                                                     QPointF at) {
                 qreal x = at.x();
                 for (const FragmentColumn &column : columns) {
                     if (!column.chord.isEmpty()) {
@@ -244,9 +313,13 @@ QList<PdfBlock> chordLyricBlocks(const SongLine &line, Accidental spelling,
                         painter.setPen(chordStyle.colour);
                         painter.drawText(QPointF(x, at.y() + chordAscent), column.chord);
                     }
-                    painter.setFont(lyricFont);
+                    qreal runX = x;
                     painter.setPen(lyricStyle.colour);
-                    painter.drawText(QPointF(x, at.y() + chordBox + lyricAscent), column.text);
+                    for (const LyricRun &run : column.runs) {
+                        painter.setFont(run.font);
+                        painter.drawText(QPointF(runX, at.y() + chordBox + lyricAscent), run.text);
+                        runX += run.width;
+                    }
                     x += column.width;
                 }
             } });
@@ -266,17 +339,19 @@ QList<PdfBlock> lineBlocks(const SongLine &line, Accidental spelling, const PdfM
     const bool hasChord
         = std::any_of(line.fragments().cbegin(), line.fragments().cend(),
                       [](const LineFragment &fragment) { return fragment.chord().has_value(); });
+    // Lines start at one left edge, and their markup shows as bold and italic.
+    const MarkedLine marked = readLineMarkup(withoutIndent(line.fragments()));
     if (hasChord) {
         return looksInstrumental(line) ? instrumentalBlocks(line, spelling, measure)
-                                       : chordLyricBlocks(line, spelling, measure);
+                                       : chordLyricBlocks(marked, spelling, measure);
     }
 
     QString text;
-    for (const LineFragment &fragment : line.fragments())
+    for (const LineFragment &fragment : marked.fragments)
         text += fragment.text();
     if (text.trimmed().isEmpty())
         return { PdfBlock::gap(measure.pt(emptyLineHeight)) };
-    return textBlocks(text, lyricStyle, measure, 0, measure.pt(lineBelow));
+    return textBlocks(text, lyricStyle, measure, 0, measure.pt(lineBelow), marked.spans);
 }
 
 } // namespace
@@ -307,6 +382,9 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
             if (!label.isEmpty())
                 label.last().keepWithNext = !section.lines().isEmpty();
             blocks.append(label);
+        } else if (i > 0) {
+            // The lines after {end_of_chorus} and the like stand apart from the section before.
+            blocks.append(PdfBlock::gap(measure.pt(emptyLineHeight)));
         }
         for (const SongLine &line : section.lines())
             blocks.append(lineBlocks(line, spelling, measure));

@@ -310,3 +310,55 @@ TEST(LineLayoutTest, InstrumentalTestAgreesWithThePatternsOnGeneratedTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LineLayoutTest, LinesLoseTheIndentTheyStartWith)
+{
+    const struct
+    {
+        const char *name;
+        QList<LineFragment> input;
+        QString expected;
+    } cases[] = {
+        { "spaces before a chord",
+          { fragment(u""_s, u"  "_s), fragment(u"C"_s, u"Oh"_s) },
+          u"[C]\"Oh\""_s },
+        { "tab before lyrics", { fragment(u""_s, u"\tCarry me"_s) }, u"\"Carry me\""_s },
+        { "chord over spaces keeps them", { fragment(u"G"_s, u"  la"_s) }, u"[G]\"  la\""_s },
+        { "annotation first",
+          { fragment(u""_s, u" "_s), fragment(u"*Softly"_s, u" now"_s) },
+          u"[Softly]\" now\""_s },
+        { "nothing to drop",
+          { fragment(u""_s, u"la "_s), fragment(u"D"_s, u""_s) },
+          u"\"la \" [D]\"\""_s },
+        { "only whitespace", { fragment(u""_s, u"   "_s) }, u""_s },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(show(withoutIndent(c.input)), c.expected) << c.name;
+}
+
+TEST(LineLayoutTest, ChordsAreKeptAGapApart)
+{
+    const struct
+    {
+        const char *name;
+        QList<qreal> chords;
+        QList<qreal> columns;
+        QList<qreal> expected;
+    } cases[] = {
+        // [G Am F]: three chords over empty texts 8 wide.
+        { "row of chords", { 10, 20, 10 }, { 10, 20, 10 }, { 13, 23, 10 } },
+        // cou[B7]ci [B]: a short syllable under a long chord.
+        { "short syllable", { 0, 20, 10 }, { 30, 12, 8 }, { 30, 23, 8 } },
+        // Syllables wider than their chords: nothing moves.
+        { "wide syllables", { 10, 10 }, { 40, 40 }, { 40, 40 } },
+        // A chordless column between two chords counts towards the gap.
+        { "gap through a plain column", { 10, 0, 10 }, { 5, 4, 10 }, { 5, 8, 10 } },
+        { "last chord left alone", { 30 }, { 5 }, { 5 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(spaceChordsApart(c.chords, c.columns, 3), c.expected) << c.name;
+}
+
+} // namespace

@@ -197,6 +197,54 @@ TEST_F(PdfDocument, ChordsStandAboveTheirSyllables)
     EXPECT_TRUE(probe.findWord(1, u"D/F#"_s));
 }
 
+TEST_F(PdfDocument, ChordsOfALineNeverRunTogether)
+{
+    const test::PdfProbe probe = print({ songRow(
+        u"Song"_s, u"[G Am F]Sing it\nJe suis cou[B7]ci [B]\n[C][G]la [D]\n[E Am E Am]\n"_s) });
+    const QString text = probe.pageText(1);
+    for (const QString &together : { u"GAm"_s, u"AmF"_s, u"B7B"_s, u"CG"_s, u"EAm"_s })
+        EXPECT_FALSE(text.contains(together)) << together.toStdString();
+    const auto b7 = probe.findWord(1, u"B7"_s);
+    const auto b = probe.findWord(1, u"B"_s);
+    ASSERT_TRUE(b7 && b);
+    EXPECT_GE(b->box.left(), b7->box.right() + 2);
+    EXPECT_EQ(rowOf(probe, 1, u"Am"_s), u"G Am F"_s);
+}
+
+TEST_F(PdfDocument, SectionsStayApartAndIndentedLinesLineUp)
+{
+    const test::PdfProbe probe = print({ songRow(u"Song"_s,
+                                                 u"{soc}\n"
+                                                 "  [C]Oh carry me home\n"
+                                                 "  Carry me over\n"
+                                                 "\t[Am]Hold me\n"
+                                                 "{eoc}\n"
+                                                 "\n"
+                                                 "Verse two\n"_s) });
+    const auto oh = probe.findWord(1, u"Oh"_s);
+    const auto carry = probe.findWord(1, u"Carry"_s);
+    const auto hold = probe.findWord(1, u"Hold"_s);
+    const auto verse = probe.findWord(1, u"Verse"_s);
+    ASSERT_TRUE(oh && carry && hold && verse);
+    EXPECT_NEAR(carry->box.left(), oh->box.left(), 0.5);
+    EXPECT_NEAR(hold->box.left(), oh->box.left(), 0.5);
+    EXPECT_GE(verse->box.top() - hold->box.bottom(), 12) << "a blank line's space";
+}
+
+TEST_F(PdfDocument, LyricMarkupPrintsBoldAndItalicWithoutTags)
+{
+    const test::PdfProbe probe = print(
+        { songRow(u"Song"_s,
+                  u"[G]Sing <b>loud</b> and <i>soft</i>\n<span style=\"italic\">Whisper</span> "
+                  "<u>this</u>\n{c: <b>Gently</b>}\n"_s) });
+    const QString text = probe.pageText(1);
+    EXPECT_TRUE(text.contains(u"Sing loud and soft"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Whisper this"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Gently"_s));
+    EXPECT_FALSE(text.contains(u'<') || text.contains(u'>')) << text.toStdString();
+    EXPECT_TRUE(probe.fonts().join(u'\n').contains(u"Italic"_s)) << "the italic face is used";
+}
+
 TEST_F(PdfDocument, LongLinesWrapBetweenWordsWithinTheMargins)
 {
     const QString source = u"{title: Wide}\n{artist: Someone}\n{key: C}\n[Verse]\n"

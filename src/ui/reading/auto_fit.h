@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace mirl {
 
@@ -13,7 +15,11 @@ namespace mirl {
 struct FitProbe
 {
     qreal height = 0;
+    // The unwrapped widths of the lines that must not wrap (lyrics, chord lines, instrumental
+    // rows; comments may wrap and are left out).
     QList<qreal> naturalLineWidths;
+    // Whether such a line had to wrap at this size and column width.
+    bool wraps = false;
 };
 
 // Lays the song out at (font size, columns) for the current width and measures it.
@@ -26,13 +32,20 @@ struct FitResult
     friend bool operator==(const FitResult &, const FitResult &) = default;
 };
 
-// The search for the font size and column count that best fill a height. For each column
-// count the width allows (one first), a trial size is laid out, measured and corrected in
-// proportion to the height it missed by, until it converges; then the best count is chosen.
-// Each run starts from the previous result, so refits after small changes converge at once.
+// The search for the font size and column count that best fill a height.
 //
-// The whole search runs in one call: on the desktop a layout is measured synchronously, so the
-// song appears at its final size in its first frame.
+// Among the layouts that fit the height, it prefers, in this order:
+//   1. no wrapped lines: a chord line cut in two loses the link between chords and syllables,
+//      which costs a reader more than a slightly smaller size;
+//   2. the largest size: what can be read from the stand;
+//   3. fewer columns, when the sizes are within a pixel: the eye travels less.
+// When nothing fits even at the smallest size, the sheet is shown at that size (and scrolls),
+// without wrapped lines where it can be, in the column count that is shortest.
+//
+// For each column count the largest fitting size is bracketed between a size that fits and one
+// that does not, narrowed by interpolating the measured heights (height grows nearly linearly
+// with the size); the widest line gives the size above which lines would wrap. Each run starts
+// from the previous result, so refits after small changes take few layouts.
 class AutoFit
 {
 public:
@@ -40,8 +53,9 @@ public:
     static constexpr qreal maxFont = 64;
     static constexpr qreal columnGap = 8;
     static constexpr qreal columnUnit = 300;
-    static constexpr qreal correctionThreshold = 0.5;
-    static constexpr int maxCorrections = 6;
+    // A bracket this narrow (in font size) ends the search of one column count.
+    static constexpr qreal precision = 0.25;
+    static constexpr int maxTrialsPerSearch = 8;
     static constexpr qreal fitTolerance = 1;
     static constexpr qreal fontNearness = 1;
 
@@ -50,6 +64,7 @@ public:
         bool fits = false;
         qreal font = 0;
         qreal height = 0;
+        bool wraps = false;
     };
 
     // One column below 600, up to two from 600, three from 900.
@@ -64,28 +79,20 @@ public:
     FitResult chosen() const { return m_chosen; }
     bool shown() const { return m_shown; }
     int maxColumns() const { return m_maxColumns; }
-    // The trials of the last run by column count, and how many layouts it measured.
+    // The best trial of the last run for each column count it measured, and how many layouts
+    // it measured.
     const QMap<int, Trial> &results() const { return m_results; }
     int measurements() const { return m_measurements; }
 
 private:
-    qreal ceiling(int columns) const;
-    bool foldsAtAnySize(int columns) const;
-    FitResult choose() const;
+    struct Search;
     FitResult resolve(int columns, qreal font);
 
     FitResult m_chosen;
     bool m_shown = false;
     int m_maxColumns = 1;
-    qreal m_width = 0;
-    std::optional<qreal> m_foldWidth;
     QMap<int, Trial> m_results;
     int m_measurements = 0;
 };
-
-// The widest line per unit of font size that decides how many columns a song can take:
-// the second widest of more than ten lines, else the widest, so one extreme line in a long
-// song does not decide. 0 without lines.
-qreal measureFoldWidth(const QList<qreal> &naturalLineWidths, qreal fontSize);
 
 } // namespace mirl

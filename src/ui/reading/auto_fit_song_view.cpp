@@ -15,6 +15,43 @@ Q_LOGGING_CATEGORY(mirlFit, "mirl.ui.reading.fit")
 
 namespace mirl {
 
+std::size_t sheetHash(const Song &song)
+{
+    std::size_t seed = 0;
+    const auto mix = [&seed](std::size_t value) { seed = qHashMulti(seed, value); };
+    for (const SongSection &section : song.sections()) {
+        mix(qHash(section.label().value_or(QString())));
+        mix(section.label() ? 1 : 0);
+        for (const SongLine &line : section.lines()) {
+            mix(qHash(line.comment().value_or(QString())));
+            mix(std::size_t(line.style()));
+            mix(line.fragments().size());
+            for (const LineFragment &fragment : line.fragments()) {
+                mix(fragment.chord() ? qHash(fragment.chord()->render(Accidental::sharp)) : 0);
+                mix(qHash(fragment.annotation().value_or(QString())));
+                mix(qHash(fragment.text()));
+            }
+        }
+    }
+    return seed;
+}
+
+FitProbe probeOf(const SongLayout &layout)
+{
+    // Comments may wrap: only the lines whose wrapping costs the reader count.
+    QList<qreal> widths;
+    qsizetype line = 0;
+    for (const SongLayout::ElementKind kind : layout.elements()) {
+        if (kind == SongLayout::ElementKind::sectionLabel
+            || kind == SongLayout::ElementKind::tabBlock)
+            continue;
+        if (kind != SongLayout::ElementKind::comment && line < layout.naturalLineWidths().size())
+            widths.append(layout.naturalLineWidths().at(line));
+        ++line;
+    }
+    return FitProbe { layout.height(), widths, layout.wrapsLines() };
+}
+
 FitOutcome fitSong(AutoFit fit, const Song &song, const SongLayoutOptions &sheet,
                    qreal availableHeight, const std::atomic_bool &cancelled)
 {
@@ -24,21 +61,20 @@ FitOutcome fitSong(AutoFit fit, const Song &song, const SongLayoutOptions &sheet
         options.columns = columns;
         return SongLayout::compute(song, options);
     };
-    // The last trial of each column count is the one its result was recorded from: the sheet
-    // chosen in the end is usually one of them and need not be laid out again.
-    std::map<int, SongLayout> lastTrials;
+    // Every trial, so the sheet chosen in the end (always one of them) is not laid out again.
+    std::map<std::pair<int, qreal>, SongLayout> trials;
     FitOutcome outcome;
     outcome.result = fit.run(sheet.width, availableHeight, [&](qreal fontSize, int columns) {
         if (cancelled.load(std::memory_order_relaxed))
             return FitProbe {}; // no height: the run stops without a result
         const SongLayout probe = layoutAt(fontSize, columns);
-        lastTrials.insert_or_assign(columns, probe);
-        return FitProbe { probe.height(), probe.naturalLineWidths() };
+        trials.insert_or_assign(std::make_pair(columns, fontSize), probe);
+        return probeOf(probe);
     });
     if (outcome.result && !cancelled.load(std::memory_order_relaxed)) {
         const FitResult result = *outcome.result;
-        const auto trial = lastTrials.find(result.columns);
-        if (trial != lastTrials.end() && trial->second.options().fontSize == result.fontSize)
+        const auto trial = trials.find(std::make_pair(result.columns, result.fontSize));
+        if (trial != trials.end())
             outcome.layout = trial->second;
         else
             outcome.layout = layoutAt(result.fontSize, result.columns);
@@ -70,6 +106,7 @@ void AutoFitSongView::setSong(const Song &song)
     if (!song.isSameObject(m_song))
         m_shownLayout.reset();
     m_song = song;
+    m_songHash = sheetHash(song);
     m_view->setSong(song);
     updateGeometry();
 }
@@ -93,11 +130,13 @@ void AutoFitSongView::setFitKey(const FitKey &key)
 
 void AutoFitSongView::fitTo(int width)
 {
-    if (width == m_lastWidth && m_availableHeight == m_lastHeight && m_lastKey == m_key)
+    if (width == m_lastWidth && m_availableHeight == m_lastHeight && m_lastKey == m_key
+        && m_lastSongHash == m_songHash)
         return;
     m_lastWidth = width;
     m_lastHeight = m_availableHeight;
     m_lastKey = m_key;
+    m_lastSongHash = m_songHash;
 
     if (m_cancel)
         m_cancel->store(true);

@@ -18,8 +18,8 @@ namespace mirl {
 
 class SongView;
 
-// What a fit is for: a change of any of them starts a new fit; a change of the song's text
-// alone does not.
+// What a fit is for: a change of any of them starts a new fit, and so does a change of what
+// the song shows (its text edited), which the view sees itself.
 struct FitKey
 {
     std::int64_t songId = 0;
@@ -37,6 +37,9 @@ struct FitOutcome
     std::optional<SongLayout> layout;
 };
 
+// What fitting reads from one trial layout.
+FitProbe probeOf(const SongLayout &layout);
+
 // Runs the search of `fit` for `song` laid out at the width, spelling and dpi of `sheet` (its
 // size and columns are the trials'), and lays the sheet out at the result. Touches nothing
 // but its arguments, so it may run on any thread; it gives up between two layouts once
@@ -44,12 +47,16 @@ struct FitOutcome
 FitOutcome fitSong(AutoFit fit, const Song &song, const SongLayoutOptions &sheet,
                    qreal availableHeight, const std::atomic_bool &cancelled);
 
+// A hash of what a song shows (labels, lines, chords, texts): equal for the same sheet parsed
+// again, different once its text was edited.
+std::size_t sheetHash(const Song &song);
+
 // Shows a song at the font size and column count that best fill the available height, found
-// by laying it out (AutoFit). A fit runs whenever the width, the available height or the fit
-// key changes. It runs on a background thread, since a long song takes many slow layouts: the
-// window stays responsive, the view keeps showing its last result until the new one arrives,
-// and a result overtaken by a newer fit is dropped. Until the first fit has resolved nothing is
-// drawn and the view takes no height.
+// by laying it out (AutoFit). A fit runs whenever the width, the available height, the fit
+// key or what the song shows changes. It runs on a background thread, since a long song takes many
+// slow layouts: the window stays responsive, the view keeps showing its last result until the new
+// one arrives, and a result overtaken by a newer fit is dropped. Until the first fit has resolved
+// nothing is drawn and the view takes no height.
 class AutoFitSongView : public QWidget
 {
     Q_OBJECT
@@ -101,6 +108,8 @@ private:
     int m_lastWidth = -1;
     qreal m_lastHeight = -1;
     std::optional<FitKey> m_lastKey;
+    std::size_t m_songHash = 0;
+    std::size_t m_lastSongHash = 0;
     // The fit under way: its number (older results are dropped) and its stop flag.
     std::uint64_t m_generation = 0;
     std::shared_ptr<std::atomic_bool> m_cancel;

@@ -1,6 +1,7 @@
 #include "ui/reading/auto_scroll_button.h"
 
 #include "ui/common/icon_button.h"
+#include "ui/reading/play_progress_line.h"
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/mirl_icons.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -76,6 +78,8 @@ AutoScrollButton::AutoScrollButton(SongDetailScreen &screen)
     m_longPress.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(&m_longPress, &QTimer::timeout, this, &AutoScrollButton::openMeter);
     screen.installEventFilter(this);
+    // Playing shows at once, before the page starts to move.
+    new PlayProgressLine(screen, screen.scrollArea());
     sync();
 }
 

@@ -115,6 +115,7 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
         // The user moved the page (wheel, scroll bar): the animation gives way.
         m_scrollAnimation->stop();
         m_offset = value;
+        followManualScroll(value);
     });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         const bool scrollable = maxScrollExtent() > 0.5;

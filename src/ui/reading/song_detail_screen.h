@@ -52,6 +52,9 @@ public:
     static constexpr qreal maxManualFont = 64;
     static constexpr qreal lineStep = 80;
     static constexpr qreal bottomInset = 40;
+    // From the top, playing starts this many seconds of travel before the reading line reaches
+    // the middle of the page: the page moves almost at once instead of after half a page.
+    static constexpr qreal leadInSeconds = 1;
 
     SongDetailScreen(AppState &state, std::int64_t songId, std::optional<std::int64_t> playlistId,
                      QList<std::int64_t> songIds, QWidget *parent = nullptr);
@@ -147,6 +150,8 @@ public:
 signals:
     // Any value the controls show changed.
     void stateChanged();
+    // The reading line of automatic scrolling moved (every frame while playing).
+    void playheadMoved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -168,6 +173,7 @@ private:
     void onFitted(int columns, qreal font);
     void setFullscreen(bool fullscreen);
     void releasePointer();
+    void followManualScroll(qreal offset);
     bool handleTouch(QEvent *event);
     bool handleWheel(QEvent *event);
     void goTo(std::optional<std::int64_t> songId);

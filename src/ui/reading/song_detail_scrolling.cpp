@@ -99,14 +99,21 @@ void SongDetailScreen::startAutoScroll()
 {
     if (m_playing)
         return;
+    // From the top the reading line starts a moment before the middle of the page (the
+    // lead-in), not at the very top: the page would stand still for half a page's time.
+    const auto fromTop = [this] {
+        const qreal viewport = viewportHeight();
+        const qreal rate = (maxScrollExtent() + viewport) / paceSeconds();
+        return std::max(0.0, viewport / 2 - rate * leadInSeconds);
+    };
     if (hasScrollPosition()) {
         if (m_offset >= maxScrollExtent() - 1) {
             jumpTo(0);
-            m_playhead = 0;
+            m_playhead = fromTop();
         } else if (m_offset > 0) {
             m_playhead = m_offset + viewportHeight() / 2;
         } else {
-            m_playhead = 0;
+            m_playhead = fromTop();
         }
     } else {
         m_playhead = 0;
@@ -116,6 +123,7 @@ void SongDetailScreen::startAutoScroll()
     if (m_tickerEnabled)
         m_ticker->start();
     emit stateChanged();
+    emit playheadMoved();
 }
 
 void SongDetailScreen::stopAutoScroll()
@@ -125,6 +133,7 @@ void SongDetailScreen::stopAutoScroll()
     m_ticker->stop();
     m_playing = false;
     emit stateChanged();
+    emit playheadMoved();
 }
 
 void SongDetailScreen::toggleAutoScroll()
@@ -159,6 +168,7 @@ void SongDetailScreen::autoScrollTick(double t)
         return;
     const qreal content = maxScrollExtent() + viewport;
     m_playhead += content / paceSeconds() * dt;
+    emit playheadMoved();
     if (m_playhead >= content) {
         m_playhead = content;
         applyPlayhead();
@@ -195,6 +205,17 @@ void SongDetailScreen::commitScrollSpeed(double fraction)
     if (!m_playing)
         startAutoScroll();
     emit stateChanged();
+}
+
+void SongDetailScreen::followManualScroll(qreal offset)
+{
+    // The reader moved the page (wheel, scroll bar, keys): playing goes on from there instead
+    // of snapping back.
+    if (!m_playing || m_holding)
+        return;
+    m_playhead = offset + viewportHeight() / 2;
+    m_lastTick.reset();
+    emit playheadMoved();
 }
 
 void SongDetailScreen::releasePointer()

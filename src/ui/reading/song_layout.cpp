@@ -75,6 +75,11 @@ const QList<qreal> &SongLayout::naturalLineWidths() const
     return d->naturalLineWidths;
 }
 
+bool SongLayout::wrapsLines() const
+{
+    return d->wrapsLines;
+}
+
 QList<SongLayout::TextRun> SongLayout::textRuns() const
 {
     QList<TextRun> runs;

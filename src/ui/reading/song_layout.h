@@ -81,6 +81,9 @@ public:
     // instrumental rows), in order, its width if it were never wrapped. Section labels and tab
     // blocks have none. Fitting derives the widest line per unit of font size from these.
     const QList<qreal> &naturalLineWidths() const;
+    // Whether a line of lyrics, chords or an instrumental row had to wrap onto a second row
+    // (comments may wrap without counting; tab blocks scale instead).
+    bool wrapsLines() const;
 
     QList<TextRun> textRuns() const;
 

@@ -1,6 +1,7 @@
 #include "ui/reading/song_layout_parts.h"
 
 #include "domain/line_layout.h"
+#include "domain/lyric_markup.h"
 #include "ui/theme/text_roles.h"
 
 #include <algorithm>
@@ -63,7 +64,21 @@ SongLayoutBuilder::SongLayoutBuilder(const SongLayoutOptions &options)
     m_label = addStyle(label, Role::ink, 0);
 }
 
-FragmentColumn SongLayoutBuilder::fragmentColumn(const LineFragment &fragment)
+const Style &SongLayoutBuilder::lyricStyle(bool bold, bool italic)
+{
+    if (!bold && !italic)
+        return m_lyric;
+    std::optional<Style> &style = bold ? (italic ? m_lyricBoldItalic : m_lyricBold) : m_lyricItalic;
+    if (!style) {
+        style
+            = addStyle(readingFont(textFontFamilies(), m_fontSize, m_dpi, bold ? 700 : 400, italic),
+                       Role::ink, m_fontSize * 1.2);
+    }
+    return *style;
+}
+
+FragmentColumn SongLayoutBuilder::fragmentColumn(const LineFragment &fragment, qsizetype textStart,
+                                                 const QList<MarkupSpan> &spans)
 {
     FragmentColumn column;
     if (fragment.chord())
@@ -80,43 +95,103 @@ FragmentColumn SongLayoutBuilder::fragmentColumn(const LineFragment &fragment)
         column.lower = piece(text, m_spaces);
     else
         column.lower = piece(text, m_lyric);
+
+    // Bold and italic parts of the text: the column's text as runs of their styles.
+    const qsizetype textEnd = textStart + text.size();
+    const bool styled = std::any_of(spans.cbegin(), spans.cend(), [&](const MarkupSpan &span) {
+        return span.start < textEnd && span.start + span.length > textStart;
+    });
+    if (styled && !isWhitespaceOnly(text)) {
+        qsizetype at = textStart;
+        qreal total = 0;
+        while (at < textEnd) {
+            bool bold = false;
+            bool italic = false;
+            qsizetype next = textEnd;
+            for (const MarkupSpan &span : spans) {
+                const qsizetype end = span.start + span.length;
+                if (span.start <= at && at < end) {
+                    bold = span.bold;
+                    italic = span.italic;
+                    next = std::min(next, end);
+                } else if (span.start > at) {
+                    next = std::min(next, span.start);
+                }
+            }
+            const Style &style = lyricStyle(bold, italic);
+            column.lowerRuns.append(piece(text.mid(at - textStart, next - at), style));
+            total += column.lowerRuns.last().width;
+            at = next;
+        }
+        column.lower.width = total;
+    }
     column.width = std::max(column.upper.width, column.lower.width);
     return column;
+}
+
+void SongLayoutBuilder::spaceChordsApart(Element &element)
+{
+    QList<qreal> chords;
+    QList<qreal> widths;
+    for (const PieceGroup &group : std::as_const(element.groups)) {
+        for (const FragmentColumn &column : group.columns) {
+            const bool marked = column.upper.style != &m_chord || column.upper.text != u" "_s;
+            chords.append(marked ? column.upper.width : 0);
+            widths.append(column.width);
+        }
+    }
+    // Two chords are at least a space of the chord font apart.
+    const QList<qreal> spaced = mirl::spaceChordsApart(chords, widths, width(m_chord, u" "_s));
+    qsizetype i = 0;
+    element.natural = 0;
+    for (PieceGroup &group : element.groups) {
+        group.width = 0;
+        for (FragmentColumn &column : group.columns) {
+            column.width = spaced.at(i++);
+            group.width += column.width;
+        }
+        element.natural += group.width;
+    }
 }
 
 Element SongLayoutBuilder::lineElement(const SongLine &line)
 {
     Element element;
     element.kind = SongLayout::ElementKind::line;
-    const QList<LineFragment> &fragments = line.fragments();
+    const MarkedLine marked = readLineMarkup(withoutIndent(line.fragments()));
+    const QList<LineFragment> &fragments = marked.fragments;
     if (fragments.isEmpty())
         return element; // blank
 
-    const bool marked = std::any_of(fragments.cbegin(), fragments.cend(), [](const auto &f) {
+    const bool hasMarks = std::any_of(fragments.cbegin(), fragments.cend(), [](const auto &f) {
         return f.chord().has_value() || f.annotation().has_value();
     });
-    if (marked) {
-        element.form = Element::LineForm::chords;
-        for (const WrapGroup &group : groupFragmentsForWrap(fragments)) {
-            PieceGroup placed;
-            for (const LineFragment &fragment : group) {
-                placed.columns.append(fragmentColumn(fragment));
-                placed.width += placed.columns.last().width;
-            }
-            element.natural += placed.width;
-            element.groups.append(placed);
-        }
-        return element;
-    }
-
     QString text;
     for (const LineFragment &fragment : fragments)
         text += fragment.text();
-    if (text.trimmed().isEmpty())
+    if (!hasMarks && text.trimmed().isEmpty())
         return element; // drawn as a blank gap
-    element.form = Element::LineForm::plain;
-    element.text = text;
-    element.natural = width(m_lyric, text);
+    if (!hasMarks && marked.spans.isEmpty()) {
+        element.form = Element::LineForm::plain;
+        element.text = text;
+        element.natural = width(m_lyric, text);
+        return element;
+    }
+
+    element.form = hasMarks ? Element::LineForm::chords : Element::LineForm::plainRuns;
+    qsizetype textStart = 0;
+    for (const WrapGroup &group : groupFragmentsForWrap(fragments)) {
+        PieceGroup placed;
+        for (const LineFragment &fragment : group) {
+            placed.columns.append(fragmentColumn(fragment, textStart, marked.spans));
+            textStart += fragment.text().size();
+            placed.width += placed.columns.last().width;
+        }
+        element.natural += placed.width;
+        element.groups.append(placed);
+    }
+    if (hasMarks)
+        spaceChordsApart(element);
     return element;
 }
 
@@ -154,11 +229,17 @@ Element SongLayoutBuilder::instrumentalElement(const SongLine &line)
     Element element;
     element.kind = SongLayout::ElementKind::instrumental;
     QList<Piece> runs;
-    for (const LineFragment &fragment : line.fragments()) {
+    bool afterMark = false; // the last run is a chord or annotation
+    for (const LineFragment &fragment : readLineMarkup(withoutIndent(line.fragments())).fragments) {
+        const bool mark = fragment.chord() || fragment.annotation();
+        // Chords in a row ("[G Am F]", "[G][C]") never run together.
+        if (mark && afterMark)
+            runs.append(piece(u" "_s, m_instrumentalText));
         if (fragment.chord())
             runs.append(piece(fragment.chord()->display(m_spelling), m_chord));
         else if (fragment.annotation())
             runs.append(piece(*fragment.annotation(), m_instrumentalMarks));
+        afterMark = mark && fragment.text().isEmpty();
         if (!fragment.text().isEmpty())
             splitInstrumentalText(fragment.text(), runs);
     }
@@ -193,7 +274,7 @@ Element SongLayoutBuilder::commentElement(const SongLine &line)
 {
     Element element;
     element.kind = SongLayout::ElementKind::comment;
-    element.text = *line.comment();
+    element.text = readMarkup(*line.comment()).text;
     element.commentStyle = line.style();
     const bool italic = element.commentStyle == CommentStyle::italic;
     element.natural = width(italic ? m_italicComment : m_comment, element.text)
@@ -222,6 +303,7 @@ void SongLayoutBuilder::build(const Song &song)
         m_sectionHasLabel.append(section.label().has_value());
         if (i > 0)
             m_candidates.append({ start, start });
+        const int sectionStart = int(m_elements.size());
         if (section.label()) {
             Element label;
             label.kind = SongLayout::ElementKind::sectionLabel;
@@ -259,6 +341,10 @@ void SongLayoutBuilder::build(const Song &song)
             }
             ++j;
         }
+        // The lines after an unlabelled section start ({end_of_chorus}, then a verse) stand
+        // apart as a blank line would keep them.
+        if (i > 0 && !section.label() && sectionStart < m_elements.size())
+            m_elements[sectionStart].sectionGapAbove = true;
     }
 
     const int n = int(m_elements.size());

@@ -4,6 +4,7 @@
 // (song_layout_elements.cpp), place them (song_layout_placement.cpp) and draw them
 // (song_layout.cpp). Nothing else includes it.
 
+#include "domain/lyric_markup.h"
 #include "ui/reading/song_layout.h"
 
 #include <QFont>
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace mirl {
@@ -56,11 +58,13 @@ struct Piece
     qreal width = 0;
 };
 
-// A chord (or annotation, or blank) over its syllable.
+// A chord (or annotation, or blank) over its syllable. A syllable with bold or italic parts is
+// drawn as its runs, one after another.
 struct FragmentColumn
 {
     Piece upper;
     Piece lower;
+    QList<Piece> lowerRuns;
     qreal width = 0;
 };
 
@@ -75,10 +79,13 @@ struct PieceGroup
 struct Element
 {
     SongLayout::ElementKind kind = SongLayout::ElementKind::line;
-    enum class LineForm { blank, plain, chords } form = LineForm::blank;
+    // plainRuns: lyrics without chords but with bold or italic parts, flowed word by word.
+    enum class LineForm { blank, plain, plainRuns, chords } form = LineForm::blank;
     QString text; // label, plain lyrics, comment
     CommentStyle commentStyle = CommentStyle::plain;
     bool labelSpaceAbove = false;
+    // The first element of a section without a label keeps it apart from the section before.
+    bool sectionGapAbove = false;
     QList<PieceGroup> groups; // chord lines and instrumental rows
     QStringList tabLines;
     qreal natural = 0;
@@ -112,6 +119,7 @@ struct SongLayout::Data
     QList<QFont> fonts;
     QList<layout_parts::Item> items; // sorted by their top edge
     qreal tallestItem = 0;
+    bool wrapsLines = false;
 };
 
 namespace layout_parts {
@@ -161,11 +169,20 @@ private:
     Element lineElement(const SongLine &line);
     Element instrumentalElement(const SongLine &line);
     Element commentElement(const SongLine &line);
-    FragmentColumn fragmentColumn(const LineFragment &fragment);
+    FragmentColumn fragmentColumn(const LineFragment &fragment, qsizetype textStart,
+                                  const QList<MarkupSpan> &spans);
+    const Style &lyricStyle(bool bold, bool italic);
+    void spaceChordsApart(Element &element);
     void splitInstrumentalText(const QString &text, QList<Piece> &pieces);
 
     QList<QString> wrapText(const QString &text, const Style &style, qreal maxWidth, qreal natural);
     qreal placeElement(const Element &element, qreal x, qreal y, qreal width, bool atColumnTop);
+    qreal placeElementBody(const Element &element, qreal x, qreal y, qreal width, bool atColumnTop);
+    // The height of every element at `width`, placed alone: [0] below another element, [1] at
+    // the top of a column.
+    QList<std::pair<qreal, qreal>> elementHeights(qreal width);
+    QList<std::pair<int, int>> balancedCuts(int columns,
+                                            const QList<std::pair<qreal, qreal>> &heights);
     void addText(const QString &text, const Style &style, qreal x, qreal top, qreal textWidth);
 
     SongLayoutOptions m_options;
@@ -177,6 +194,7 @@ private:
     QList<QFont> m_fonts;
     QList<QFontMetricsF> m_metrics;
     QList<QHash<QString, qreal>> m_widthCache;
+    std::optional<Style> m_lyricBold, m_lyricItalic, m_lyricBoldItalic;
     Style m_lyric, m_chord, m_annotation, m_spaces, m_tab, m_instrumentalText, m_instrumentalMarks,
         m_comment, m_italicComment, m_label;
 
@@ -186,6 +204,7 @@ private:
     std::map<int, qreal> m_weights;
     QList<std::pair<int, int>> m_candidates;
     QList<Item> m_items;
+    bool m_wraps = false; // a line was placed on more than one row
 };
 
 } // namespace layout_parts

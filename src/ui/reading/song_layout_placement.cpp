@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-// Placing a song sheet's elements: the cuts into balanced columns, then every text run, box
+// Placing a song sheet's elements: the cuts into columns of even height, then every text run, box
 // and tab block at its place in its column, wrapping what is wider than the column.
 
 namespace mirl::layout_parts {
@@ -48,6 +48,13 @@ void SongLayoutBuilder::addText(const QString &text, const Style &style, qreal x
 qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, qreal width,
                                       bool atColumnTop)
 {
+    const qreal gap = element.sectionGapAbove && !atColumnTop ? m_fontSize * 1.2 : 0;
+    return gap + placeElementBody(element, x, y + gap, width, atColumnTop);
+}
+
+qreal SongLayoutBuilder::placeElementBody(const Element &element, qreal x, qreal y, qreal width,
+                                          bool atColumnTop)
+{
     using Kind = SongLayout::ElementKind;
     switch (element.kind) {
     case Kind::sectionLabel: {
@@ -72,6 +79,7 @@ qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, 
             return m_fontSize * 1.2;
         if (element.form == Element::LineForm::plain) {
             const QList<QString> lines = wrapText(element.text, m_lyric, width, element.natural);
+            m_wraps = m_wraps || lines.size() > 1;
             qreal top = y;
             for (const QString &line : lines) {
                 addText(line, m_lyric, x, top, this->width(m_lyric, line));
@@ -79,7 +87,10 @@ qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, 
             }
             return top - y + plainLineBelow;
         }
-        const qreal rowHeight = m_chord.lineHeight + m_lyric.lineHeight;
+        // Lyrics with bold or italic parts but no chords have no chord row.
+        const bool chordRow = element.form == Element::LineForm::chords;
+        const qreal upperHeight = chordRow ? m_chord.lineHeight : 0;
+        const qreal rowHeight = upperHeight + m_lyric.lineHeight;
         qreal top = y;
         qreal rowWidth = 0;
         qreal left = x;
@@ -90,16 +101,26 @@ qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, 
                 top += rowHeight;
                 rowWidth = 0;
                 left = x;
+                m_wraps = true;
             }
             for (const FragmentColumn &column : group.columns) {
-                addText(column.upper.text, *column.upper.style, left, top, column.upper.width);
-                addText(column.lower.text, *column.lower.style, left, top + m_chord.lineHeight,
-                        column.lower.width);
+                if (chordRow)
+                    addText(column.upper.text, *column.upper.style, left, top, column.upper.width);
+                if (column.lowerRuns.isEmpty()) {
+                    addText(column.lower.text, *column.lower.style, left, top + upperHeight,
+                            column.lower.width);
+                } else {
+                    qreal runLeft = left;
+                    for (const Piece &run : column.lowerRuns) {
+                        addText(run.text, *run.style, runLeft, top + upperHeight, run.width);
+                        runLeft += run.width;
+                    }
+                }
                 left += column.width;
             }
             rowWidth += group.width;
         }
-        return top + rowHeight - y + chordLineBelow;
+        return top + rowHeight - y + (chordRow ? chordLineBelow : plainLineBelow);
     }
     case Kind::comment: {
         const bool italic = element.commentStyle == CommentStyle::italic;
@@ -156,6 +177,7 @@ qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, 
         for (qsizetype g = 0; g < element.groups.size(); ++g) {
             const PieceGroup &group = element.groups.at(g);
             if (g > 0 && rowWidth + group.width > width + 1e-9) {
+                m_wraps = true;
                 top += currentRowHeight;
                 rowWidth = 0;
                 left = x;
@@ -190,6 +212,71 @@ qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, 
     return 0;
 }
 
+QList<std::pair<qreal, qreal>> SongLayoutBuilder::elementHeights(qreal width)
+{
+    QList<std::pair<qreal, qreal>> heights;
+    heights.reserve(m_elements.size());
+    const qsizetype items = m_items.size();
+    for (const Element &element : std::as_const(m_elements)) {
+        const qreal below = placeElement(element, 0, 0, width, false);
+        const bool differs = element.sectionGapAbove
+            || (element.kind == SongLayout::ElementKind::sectionLabel && element.labelSpaceAbove);
+        const qreal atTop = differs ? placeElement(element, 0, 0, width, true) : below;
+        heights.append({ below, atTop });
+        m_items.resize(items);
+    }
+    return heights;
+}
+
+QList<std::pair<int, int>>
+SongLayoutBuilder::balancedCuts(int columns, const QList<std::pair<qreal, qreal>> &heights)
+{
+    const int n = int(heights.size());
+    // prefix[i]: the height of elements [0, i) placed one below another.
+    QList<qreal> prefix(n + 1, 0);
+    for (int i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + heights.at(i).first;
+    const auto columnHeight = [&](int first, int end) {
+        if (first >= end)
+            return 0.0;
+        return heights.at(first).second + prefix[end] - prefix[first + 1];
+    };
+    const QList<std::pair<int, int>> &cuts = m_candidates;
+    const qsizetype m = cuts.size();
+    QList<std::pair<int, int>> best;
+    qreal bestHeight = 0;
+    // Equal tallest columns (up to rounding) keep the earlier cut.
+    const auto consider = [&](QList<std::pair<int, int>> picks, qreal tallest) {
+        if (best.isEmpty() || tallest < bestHeight - 0.01) {
+            best = std::move(picks);
+            bestHeight = tallest;
+        }
+    };
+    if (columns == 2) {
+        for (qsizetype a = 0; a < m; ++a) {
+            const auto [start, end] = cuts.at(a);
+            consider({ cuts.at(a) }, std::max(columnHeight(0, start), columnHeight(end, n)));
+        }
+    } else if (columns == 3) {
+        for (qsizetype a = 0; a < m; ++a) {
+            const qreal first = columnHeight(0, cuts.at(a).first);
+            if (!best.isEmpty() && first >= bestHeight - 0.01)
+                break; // later first cuts only make the first column taller
+            for (qsizetype b = a + 1; b < m; ++b) {
+                if (cuts.at(b).first <= cuts.at(a).second)
+                    continue;
+                const qreal second = columnHeight(cuts.at(a).second, cuts.at(b).first);
+                const qreal tallest
+                    = std::max({ first, second, columnHeight(cuts.at(b).second, n) });
+                consider({ cuts.at(a), cuts.at(b) }, tallest);
+                if (second >= bestHeight)
+                    break; // the middle column only grows from here
+            }
+        }
+    }
+    return best;
+}
+
 std::shared_ptr<SongLayout::Data> SongLayoutBuilder::place()
 {
     auto data = std::make_shared<SongLayout::Data>();
@@ -202,37 +289,16 @@ std::shared_ptr<SongLayout::Data> SongLayoutBuilder::place()
             data->naturalLineWidths.append(element.natural);
     }
 
-    // Columns: each cut lands as near as it can to an equal share of the sheet, counting a
-    // tab block by its lines so a long tablature weighs what it fills.
-    qreal totalWeight = 0;
-    for (const auto &[index, weight] : m_weights)
-        totalWeight += weight;
+    // Columns: the cuts that make the tallest column as short as it can be, measured at the
+    // width the columns get. When the break points do not allow as many columns as asked
+    // for, fewer are tried.
     const int requested = std::clamp(m_options.columns, 1, int(m_candidates.size()) + 1);
     QList<std::pair<int, int>> picks;
-    for (int k = 1; k < requested; ++k) {
-        const qreal target = k * (n + totalWeight) / requested;
-        const int after = picks.isEmpty() ? 0 : picks.last().second;
-        std::optional<std::pair<int, int>> best;
-        qreal bestDistance = 0;
-        for (const auto &candidate : std::as_const(m_candidates)) {
-            if (candidate.first <= after)
-                continue;
-            qreal position = candidate.first;
-            for (const auto &[index, weight] : m_weights) {
-                if (index >= candidate.first)
-                    break;
-                position += weight;
-            }
-            const qreal distance = std::abs(position - target);
-            if (!best || distance < bestDistance) {
-                best = candidate;
-                bestDistance = distance;
-            }
-        }
-        if (!best)
-            break;
-        picks.append(*best);
+    for (int count = requested; count > 1 && picks.isEmpty(); --count) {
+        const qreal width = std::max(0.0, (m_options.width - columnGap * (count - 1)) / count);
+        picks = balancedCuts(count, elementHeights(width));
     }
+    m_wraps = false;
 
     int from = 0;
     for (const auto &pick : std::as_const(picks)) {
@@ -258,6 +324,7 @@ std::shared_ptr<SongLayout::Data> SongLayoutBuilder::place()
     for (const Item &item : std::as_const(m_items))
         data->tallestItem = std::max(data->tallestItem, item.bounds.height());
     data->items = std::move(m_items);
+    data->wrapsLines = m_wraps;
     data->fonts = m_fonts;
     return data;
 }

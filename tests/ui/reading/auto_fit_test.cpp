@@ -40,17 +40,6 @@ TEST(AutoFit, ColumnsTheWidthAllows)
         EXPECT_EQ(AutoFit::maxColumnsFor(width), columns) << width;
 }
 
-TEST(AutoFit, FoldWidthIsTheSecondWidestOfMoreThanTenLines)
-{
-    EXPECT_EQ(measureFoldWidth({}, 10), 0);
-    EXPECT_EQ(measureFoldWidth({ 0, -1 }, 10), 0);
-    EXPECT_EQ(measureFoldWidth({ 100, 300, 200 }, 10), 30);
-    QList<qreal> eleven(10, 100);
-    eleven.append(900);
-    eleven.append(200);
-    EXPECT_EQ(measureFoldWidth(eleven, 10), 20);
-}
-
 TEST(AutoFit, TooLongSongStaysAtTheSmallestSizeWithoutFitting)
 {
     AutoFit fit;
@@ -64,75 +53,88 @@ TEST(AutoFit, TooLongSongStaysAtTheSmallestSizeWithoutFitting)
 TEST(AutoFit, ShortSongGrowsToTheLargestSize)
 {
     AutoFit fit;
-    EXPECT_EQ(fit.run(500, 1000, proportional({ 2 })), (FitResult { 1, 64 }));
+    EXPECT_EQ(fit.run(500, 1000, proportional({ 2 }, { 5 })), (FitResult { 1, 64 }));
+    // A line 10 per unit of size fills the 500 wide column at 50: the size stops there.
+    AutoFit wide;
+    EXPECT_EQ(wide.run(500, 1000, proportional({ 2 }, { 10 })), (FitResult { 1, 50 }));
     EXPECT_TRUE(fit.results().value(1).fits);
 }
 
-TEST(AutoFit, ConvergesInProportionAndRefitsAtOnce)
+TEST(AutoFit, ConvergesAndRefitsFromTheLastResult)
 {
     AutoFit fit;
     const auto first = fit.run(500, 1000, proportional({ 40 }));
     ASSERT_TRUE(first);
-    EXPECT_NEAR(first->fontSize, 25, 0.5);
-    EXPECT_LE(fit.measurements(), 7);
+    EXPECT_NEAR(first->fontSize, 25, AutoFit::precision);
+    EXPECT_LE(first->fontSize * 40, 1000 + AutoFit::fitTolerance);
+    EXPECT_LE(fit.measurements(), 6);
     fit.run(500, 1000, proportional({ 40 }));
-    EXPECT_EQ(fit.measurements(), 1) << "a new run starts from the last result";
+    EXPECT_LE(fit.measurements(), 3) << "a new run starts from the last result";
 }
 
-TEST(AutoFit, ChoiceBetweenColumnCounts)
+// Heights per unit of font for one, two and three columns; lines of `lineWidth` per unit of
+// font wrap (and double the height) when wider than a column.
+FitMeasure withWrapping(QList<qreal> heightPerFont, qreal lineWidth, qreal width)
+{
+    return [=](qreal font, int columns) {
+        const qreal column = (width - (columns - 1) * AutoFit::columnGap) / columns;
+        const bool wraps = lineWidth * font > column + 1e-9;
+        return FitProbe { heightPerFont.at(columns - 1) * font * (wraps ? 2 : 1),
+                          { lineWidth * font },
+                          wraps };
+    };
+}
+
+TEST(AutoFit, PrefersWholeLinesThenTheLargestSizeThenFewerColumns)
 {
     struct Case
     {
         const char *name;
         QList<qreal> heightPerFont; // one, two, three columns
+        qreal lineWidth; // per unit of font
         FitResult expected;
     };
+    // Width 1000: a column is 1000, 496 or 328 wide.
     const QList<Case> cases {
-        // One column is stuck at 12 and too tall; two give a size within 1 that fits.
-        { "only more columns fit", { 100, 80, 80 }, FitResult { 2, 12.5 } },
-        // Both fit within 1 of each other: one column stays.
-        { "both fit, near", { 50, 49, 49 }, FitResult { 1, 20 } },
-        // Three columns give a clearly larger size.
-        { "larger size wins", { 50, 30, 20 }, FitResult { 3, 50 } },
-        // Nothing fits; near sizes: the shorter layout wins.
-        { "neither fits, shorter wins", { 200, 150, 190 }, FitResult { 2, 12 } },
+        // Short lines, short song: one column at the largest size.
+        { "short song", { 10, 10, 10 }, 5, FitResult { 1, 64 } },
+        // A tall song: more columns give a clearly larger size.
+        { "larger size wins", { 100, 50, 34 }, 5, FitResult { 3, 1000.0 / 34 } },
+        // Within a pixel of each other: one column stays.
+        { "near sizes, fewer columns", { 50, 49.5, 49 }, 5, FitResult { 1, 20 } },
+        // Whole lines up to 40 in one column; wrapped, the height would allow 64: the size
+        // stops where lines would wrap.
+        { "no wrap before size", { 10, 10, 10 }, 25, FitResult { 1, 40 } },
+        // Two columns would wrap from 19.8; one column fits whole at 20 and wins over a
+        // larger wrapped size.
+        { "whole lines in fewer columns", { 50, 20, 20 }, 25, FitResult { 1, 20 } },
+        // Nothing fits whole at 12 or above: the largest wrapped size that fits.
+        { "only wrapped fits", { 10, 10, 10 }, 100, FitResult { 1, 50 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AutoFit fit;
-        const auto result = fit.run(1000, 1000, proportional(c.heightPerFont, { 1 }));
+        const auto result = fit.run(1000, 1000, withWrapping(c.heightPerFont, c.lineWidth, 1000));
         ASSERT_TRUE(result);
         EXPECT_EQ(result->columns, c.expected.columns);
-        EXPECT_NEAR(result->fontSize, c.expected.fontSize, 0.5);
+        EXPECT_NEAR(result->fontSize, c.expected.fontSize, AutoFit::precision + 0.01);
+        // Never past a wrap limit; the height allows a pixel of tolerance.
+        EXPECT_LE(result->fontSize, c.expected.fontSize + 0.1);
     }
 }
 
-TEST(AutoFit, LinesThatWouldFoldKeepOneColumn)
+TEST(AutoFit, NothingFitsGivesTheShortestSheetAtTheSmallestSize)
 {
-    // Eleven lines: the widest alone (one extreme line) does not decide, the second widest
-    // does. At width 1000 two columns are 496 wide; a second-widest line of 42 per unit of
-    // font would need a size below 12 there.
-    QList<qreal> widths(9, 5);
-    widths.append(200);
-    widths.append(42);
     AutoFit fit;
-    fit.run(1000, 1000, proportional({ 100, 10, 10 }, widths));
-    EXPECT_EQ(fit.results().keys(), QList<int> { 1 });
-
-    widths.last() = 40; // 496 / 40 = 12.4: two columns can be tried, capped at that size
-    AutoFit wider;
-    const auto result = wider.run(1000, 1000, proportional({ 100, 10, 10 }, widths));
-    EXPECT_EQ(wider.results().keys(), (QList<int> { 1, 2 }));
+    const auto result = fit.run(1000, 500, withWrapping({ 200, 150, 160 }, 5, 1000));
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->columns, 2) << "fits where one column at 12 does not";
-    EXPECT_LE(result->fontSize, 12.4);
+    EXPECT_EQ(*result, (FitResult { 2, 12 }));
+    EXPECT_FALSE(fit.results().value(2).fits);
 }
 
 TEST(AutoFit, ATrialJustTooTallIsCorrectedDownToFit)
 {
-    // Height is not quite proportional to size (labels and gaps stay the same): from 18 the
-    // first correction lands at 16.9, 606 high, within half a size of its target but 5 pixels
-    // too tall for 600.
+    // Height is not quite proportional to size (labels and gaps stay the same).
     const FitMeasure measure = [](qreal font, int) { return FitProbe { 30 * font + 100, { 10 } }; };
     AutoFit fit;
     const auto result = fit.run(500, 600, measure);
@@ -140,26 +142,26 @@ TEST(AutoFit, ATrialJustTooTallIsCorrectedDownToFit)
     const AutoFit::Trial trial = fit.results().value(1);
     EXPECT_TRUE(trial.fits);
     EXPECT_LE(trial.height, 601);
-    EXPECT_NEAR(result->fontSize, 50.0 / 3, 0.1);
+    EXPECT_NEAR(result->fontSize, 50.0 / 3, AutoFit::precision);
 }
 
-TEST(AutoFit, ColumnCeilingFollowsTheWidestLineSeenAtAnySize)
+TEST(AutoFit, WrapLimitFollowsTheWidestLineSeenAtAnySize)
 {
     // As with chord sizes rounded to whole pixels, the line is a little wider per unit of size
     // from 20 on: 20 below, 21 from there. Two columns at width 968 are 480 wide, so the line
-    // stays whole up to 24 by the first trial and only up to 22.86 in fact; a folded sheet is
-    // twice as tall. One column or three give no room.
+    // stays whole up to 24 by the first trial and only up to 22.86 in fact.
     const FitMeasure measure = [](qreal font, int columns) {
         const qreal lineWidth = font * (font < 20 ? 20 : 21);
         const bool folds = lineWidth > (968 - (columns - 1) * 8) / qreal(columns) + 1e-9;
         const qreal perFont = columns == 2 ? 20 : 40;
-        return FitProbe { perFont * font * (folds ? 2 : 1), { lineWidth } };
+        return FitProbe { perFont * font * (folds ? 2 : 1), { lineWidth }, folds };
     };
     AutoFit fit;
     const auto result = fit.run(968, 602, measure);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->columns, 2);
     EXPECT_NEAR(result->fontSize, 480.0 / 21, 0.5) << "the largest size that keeps the line whole";
+    EXPECT_LE(result->fontSize, 480.0 / 21);
 }
 
 TEST(AutoFit, UnmeasurableHeightsResolveOrWait)
@@ -203,7 +205,7 @@ TEST(AutoFitSongView, WidthDecidesHowManyColumnsATallSongTakes)
     }
 }
 
-TEST(AutoFitSongView, RefitsOnlyWhenWidthHeightOrKeyChangeAndDropsOvertakenFits)
+TEST(AutoFitSongView, RefitsWhenWidthHeightKeyOrTextChangeAndDropsOvertakenFits)
 {
     AutoFitSongView view;
     view.setSong(ChordProParser::parse(shortLinesSong(2)));
@@ -213,13 +215,21 @@ TEST(AutoFitSongView, RefitsOnlyWhenWidthHeightOrKeyChangeAndDropsOvertakenFits)
     view.fitTo(500);
     ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
     EXPECT_EQ(fitted.size(), 1);
-    view.setSong(ChordProParser::parse(shortLinesSong(2))); // the song alone: no refit
+    view.setSong(ChordProParser::parse(shortLinesSong(2))); // parsed again, the same sheet
     view.fitTo(500);
     EXPECT_FALSE(view.isMeasuring());
+    view.setSong(ChordProParser::parse(shortLinesSong(3))); // the text was edited: refit
+    view.fitTo(500);
+    EXPECT_TRUE(view.isMeasuring());
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
+    EXPECT_EQ(fitted.size(), 2);
+    view.setSong(ChordProParser::parse(shortLinesSong(2)));
+    view.fitTo(500);
+    ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
     view.setFitKey(FitKey { 1, 2, false });
     view.fitTo(500);
     ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
-    EXPECT_EQ(fitted.size(), 2);
+    EXPECT_EQ(fitted.size(), 4);
     const qreal fontAt500 = view.chosen().fontSize;
 
     // Two changes before the first fit arrives: only the newer one is shown.
@@ -228,7 +238,7 @@ TEST(AutoFitSongView, RefitsOnlyWhenWidthHeightOrKeyChangeAndDropsOvertakenFits)
     view.setAvailableHeight(400);
     view.fitTo(500);
     ASSERT_TRUE(test::waitUntil([&view] { return !view.isMeasuring(); }));
-    EXPECT_EQ(fitted.size(), 3);
+    EXPECT_EQ(fitted.size(), 5);
     EXPECT_LT(view.chosen().fontSize, fontAt500) << "fitted for the newer, smaller height";
 }
 

@@ -2,6 +2,7 @@
 #include "state/library_list_state.h"
 #include "ui/common/transient_message.h"
 #include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/play_progress_line.h"
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/reading_widgets.h"
@@ -322,22 +323,52 @@ TEST_F(SongScreen, AutomaticScrollingSweepsTheSongInItsPace)
     ASSERT_TRUE(screen->isScrollable());
     const qreal viewport = screen->viewportHeight();
     const qreal content = screen->maxScrollExtent() + viewport;
+    const qreal rate = content / 210; // without a stored pace: the whole song in 210 seconds
 
-    // Started at the very bottom it jumps to the top first.
+    // Started at the very bottom it jumps to the top first; the reading line starts one second
+    // before the middle of the page, so the page moves at once instead of after half a page.
     screen->scrollToBottom();
     screen->startAutoScroll();
     EXPECT_EQ(screen->scrollOffset(), 0);
-    EXPECT_EQ(screen->playhead(), 0);
+    const qreal start = viewport / 2 - rate;
+    EXPECT_NEAR(screen->playhead(), start, 1e-6);
 
-    // Without a stored pace the whole song passes the reading line in 210 seconds.
     screen->autoScrollTick(1000); // resynchronises, moves nothing
-    EXPECT_EQ(screen->playhead(), 0);
+    EXPECT_NEAR(screen->playhead(), start, 1e-6);
+    screen->autoScrollTick(1000 + 1.5);
+    EXPECT_GT(screen->scrollOffset(), 0) << "moving within a second or two";
     screen->autoScrollTick(1000 + 105);
-    EXPECT_NEAR(screen->playhead(), content / 2, 1e-6);
-    EXPECT_NEAR(screen->scrollOffset(), content / 2 - viewport / 2, 1e-6);
+    EXPECT_NEAR(screen->playhead(), start + content / 2, 1e-6);
+    EXPECT_NEAR(screen->scrollOffset(), start + content / 2 - viewport / 2, 1);
     screen->autoScrollTick(1000 + 210);
     EXPECT_FALSE(screen->isPlaying()) << "the end of the song stops it";
     EXPECT_EQ(screen->scrollOffset(), screen->maxScrollExtent());
+}
+
+TEST_F(SongScreen, PlayingShowsAtOnceWithTheButtonAndAProgressLine)
+{
+    const std::int64_t id = addSong(longSong());
+    SongDetailScreen *screen = open(id);
+    auto *line = screen->findChild<PlayProgressLine *>(u"playProgress"_s);
+    ASSERT_TRUE(line);
+    auto *play = screen->findChild<QWidget *>(u"playButton"_s);
+    ASSERT_TRUE(play);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(play->accessibleName(), u"Play"_s);
+
+    QTest::keyClick(screen, Qt::Key_Space);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_TRUE(line->isVisible()) << "shown before the page has moved";
+    EXPECT_EQ(play->accessibleName(), u"Pause"_s);
+    const qreal before = line->fraction();
+    screen->autoScrollTick(10);
+    screen->autoScrollTick(10.5); // still in the lead-in: the page stands, the line grows
+    EXPECT_EQ(screen->scrollOffset(), 0);
+    EXPECT_GT(line->fraction(), before);
+
+    QTest::keyClick(screen, Qt::Key_Space);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(play->accessibleName(), u"Play"_s);
 }
 
 TEST_F(SongScreen, HoldingFreezesAndReleaseGoesOnFromWhereThePageWasDragged)
@@ -348,9 +379,10 @@ TEST_F(SongScreen, HoldingFreezesAndReleaseGoesOnFromWhereThePageWasDragged)
     const qreal viewport = screen->viewportHeight();
     const qreal content = screen->maxScrollExtent() + viewport;
     screen->startAutoScroll();
+    const qreal start = screen->playhead();
     screen->autoScrollTick(0);
     screen->autoScrollTick(45); // a stored 30 plays in 90 seconds
-    EXPECT_NEAR(screen->playhead(), content / 2, 1e-6);
+    EXPECT_NEAR(screen->playhead(), start + content / 2, 1e-6);
 
     QWidget *page = screen->scrollArea()->viewport();
     QTest::mousePress(page, Qt::LeftButton, {}, QPoint(50, 50));
@@ -367,6 +399,44 @@ TEST_F(SongScreen, HoldingFreezesAndReleaseGoesOnFromWhereThePageWasDragged)
     EXPECT_EQ(screen->scrollOffset(), 100);
     screen->autoScrollTick(62);
     EXPECT_GT(screen->scrollOffset(), 100);
+}
+
+TEST_F(SongScreen, WheelOrScrollBarWhilePlayingMovesThePlayPosition)
+{
+    const std::int64_t id = addSong(longSong());
+    SongDetailScreen *screen = open(id);
+    const qreal viewport = screen->viewportHeight();
+    QWidget *page = screen->scrollArea()->viewport();
+    const auto wheel = [page](int delta) {
+        QWheelEvent event(QPointF(50, 50), page->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page, &event);
+    };
+    screen->startAutoScroll();
+    screen->autoScrollTick(0);
+    screen->autoScrollTick(20);
+    const qreal playing = screen->scrollOffset();
+
+    wheel(-360); // down
+    const qreal wheeled = screen->scrollOffset();
+    ASSERT_GT(wheeled, playing);
+    EXPECT_EQ(screen->playhead(), wheeled + viewport / 2);
+    screen->autoScrollTick(21); // resynchronises: no snap back
+    EXPECT_EQ(screen->scrollOffset(), wheeled);
+    screen->autoScrollTick(22);
+    EXPECT_GT(screen->scrollOffset(), wheeled) << "plays on from there";
+
+    // The overlay bar drags the area's own bar.
+    auto *bar = screen->findChild<QScrollBar *>(u"songScrollBar"_s);
+    ASSERT_TRUE(bar);
+    bar->setValue(40);
+    EXPECT_EQ(screen->scrollOffset(), 40);
+    EXPECT_EQ(screen->playhead(), 40 + viewport / 2);
+    screen->autoScrollTick(23);
+    screen->autoScrollTick(23.5);
+    EXPECT_GE(screen->scrollOffset(), 40);
+    EXPECT_LT(screen->scrollOffset(), 60);
+    EXPECT_TRUE(screen->isPlaying());
 }
 
 TEST_F(SongScreen, FittingAndManualSizesFollowTheOperations)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -212,6 +216,157 @@ TEST(SongLayout, CommentStylesAndLongTextWrap)
     EXPECT_GT(wrapped.textRuns().size(), 1);
     for (const SongLayout::TextRun &run : wrapped.textRuns())
         EXPECT_LE(run.bounds.right(), 90 - 8 + 0.5) << run.text.toStdString();
+}
+
+// The chord runs of a layout, in reading order (top to bottom, left to right).
+QList<SongLayout::TextRun> chordRuns(const SongLayout &layout)
+{
+    QList<SongLayout::TextRun> result;
+    for (const SongLayout::TextRun &run : layout.textRuns()) {
+        if (run.role == MirlPalette::Role::accent)
+            result.append(run);
+    }
+    std::sort(result.begin(), result.end(), [](const auto &a, const auto &b) {
+        return a.origin.y() != b.origin.y() ? a.origin.y() < b.origin.y()
+                                            : a.origin.x() < b.origin.x();
+    });
+    return result;
+}
+
+TEST(SongLayout, TwoChordsOnALineAreAlwaysASpaceApart)
+{
+    const QStringList sheets {
+        u"[G Am F Am F]"_s, // a row of chords in one bracket: an instrumental row
+        u"[G Am F]Sing it"_s, // the row over a lyric
+        u"Je suis cou[B7]ci [B]"_s, u"[Cmaj7]a[G]b[D7sus4]c[Em]"_s, u"[G][C][D]la la"_s,
+    };
+    for (const QString &sheet : sheets) {
+        for (const qreal size : { 12.0, 19.0, 40.0, 64.0 }) {
+            SCOPED_TRACE(sheet.toStdString() + " at " + std::to_string(size));
+            const SongLayout layout = layoutOf(sheet, 1, 2000, size);
+            const QList<SongLayout::TextRun> chords = chordRuns(layout);
+            ASSERT_GE(chords.size(), 2);
+            const QFontMetricsF metrics(chords.first().font);
+            for (qsizetype i = 1; i < chords.size(); ++i) {
+                const SongLayout::TextRun &left = chords.at(i - 1);
+                const SongLayout::TextRun &right = chords.at(i);
+                ASSERT_EQ(left.origin.y(), right.origin.y()) << "one row";
+                EXPECT_GE(right.origin.x() + 1e-6,
+                          left.origin.x() + metrics.horizontalAdvance(left.text)
+                              + metrics.horizontalAdvance(u" "_s))
+                    << left.text.toStdString() << " then " << right.text.toStdString();
+            }
+        }
+    }
+}
+
+TEST(SongLayout, SectionsAfterAnEndOfSectionStayApart)
+{
+    // The blank line after {eoc} opens an unlabelled section; it keeps a blank line's space.
+    const qreal size = 19;
+    const SongLayout layout = layoutOf(u"{soc}\n[C]Oh carry me [G]home\n{eoc}\n\n"
+                                       "Verse two starts here\n"_s,
+                                       1, 600, size);
+    const auto runs = layout.textRuns();
+    const SongLayout::TextRun *chorus = findRun(runs, u"home"_s);
+    const SongLayout::TextRun *verse = findRun(runs, u"Verse two starts here"_s);
+    ASSERT_TRUE(chorus && verse);
+    EXPECT_GE(verse->bounds.top() - chorus->bounds.bottom(), size * 1.2);
+
+    // In the second column of two, the space is not drawn at the column's top.
+    const SongLayout two = layoutOf(u"{soc}\nOh carry me home\n{eoc}\nVerse two\n"_s, 2, 600);
+    ASSERT_EQ(two.columns().size(), 2);
+    const auto twoRuns = two.textRuns();
+    const SongLayout::TextRun *top = findRun(twoRuns, u"Verse two"_s);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->bounds.top(), 0);
+}
+
+TEST(SongLayout, IndentedLinesOfAChorusShareOneLeftEdge)
+{
+    const SongLayout layout = layoutOf(u"{soc}\n"
+                                       "  [C]Oh carry me [G]home\n"
+                                       "  Carry me over the water\n"
+                                       "\t[Am]Home a[F]gain\n"
+                                       "    [*Softly] now\n"
+                                       "{eoc}"_s);
+    const auto runs = layout.textRuns();
+    QList<qreal> lefts;
+    for (const QString &first : { u"Oh "_s, u"Carry me over the water"_s, u"Home "_s }) {
+        const SongLayout::TextRun *run = findRun(runs, first);
+        ASSERT_TRUE(run) << first.toStdString();
+        lefts.append(run->origin.x());
+    }
+    const SongLayout::TextRun *annotation = findRun(runs, u"Softly"_s);
+    ASSERT_TRUE(annotation);
+    lefts.append(annotation->origin.x());
+    for (const qreal left : lefts)
+        EXPECT_EQ(left, 0);
+}
+
+TEST(SongLayout, LyricMarkupDrawsBoldAndItalicWithoutTags)
+{
+    const SongLayout layout
+        = layoutOf(u"[G]Sing <b>loud</b> and <i>soft</i>\n"
+                   "<span weight=\"bold\">Spanned</span> <u>under</u> <font color=red>red</font>\n"
+                   "{c: <b>Gently</b>}"_s);
+    for (const SongLayout::TextRun &run : layout.textRuns()) {
+        EXPECT_FALSE(run.text.contains(u'<') || run.text.contains(u'>')) << run.text.toStdString();
+    }
+    const auto runs = layout.textRuns();
+    const struct
+    {
+        QString text;
+        bool bold;
+        bool italic;
+    } expected[] = { { u"loud"_s, true, false },    { u"soft"_s, false, true },
+                     { u"Spanned"_s, true, false }, { u"under "_s, false, false },
+                     { u"red"_s, false, false },    { u"Gently"_s, false, false } };
+    for (const auto &e : expected) {
+        const SongLayout::TextRun *run = findRun(runs, e.text);
+        ASSERT_TRUE(run) << e.text.toStdString();
+        EXPECT_EQ(run->font.weight() >= QFont::Bold, e.bold) << e.text.toStdString();
+        EXPECT_EQ(run->font.italic(), e.italic) << e.text.toStdString();
+    }
+    // The chord still stands over its syllable.
+    const SongLayout::TextRun *chord = findRun(runs, u"G"_s);
+    const SongLayout::TextRun *sing = findRun(runs, u"Sing "_s);
+    ASSERT_TRUE(chord && sing);
+    EXPECT_EQ(chord->origin.x(), sing->origin.x());
+}
+
+TEST(SongLayout, ColumnsAreCutToEvenHeights)
+{
+    // Tall chord lines first, short plain lines after, a blank line between every pair: an
+    // even cut by count would leave the first column far taller.
+    QString sheet;
+    for (int i = 0; i < 10; ++i)
+        sheet += u"[C]Walk [G]on\n[Am]Walk [F]on\n\n"_s;
+    for (int i = 0; i < 10; ++i)
+        sheet += u"walk on\nwalk on\n\n"_s;
+    for (const int columns : { 2, 3 }) {
+        SCOPED_TRACE(columns);
+        const SongLayout layout = layoutOf(sheet, columns, 900);
+        ASSERT_EQ(layout.columns().size(), columns);
+        const qreal columnWidth = (900 - 8 * (columns - 1)) / qreal(columns);
+        QList<qreal> bottoms(columns, 0);
+        for (const SongLayout::TextRun &run : layout.textRuns()) {
+            const int c = int(run.bounds.left() / (columnWidth + 8));
+            bottoms[c] = std::max(bottoms[c], run.bounds.bottom());
+        }
+        const auto [low, high] = std::minmax_element(bottoms.cbegin(), bottoms.cend());
+        // Within one pair of chord lines and the blank after them.
+        EXPECT_LT(*high - *low, 2 * (16 * 1.1 + 19 * 1.2 + 4) + 19 * 1.2);
+    }
+}
+
+TEST(SongLayout, SaysWhenALineWraps)
+{
+    const QString sheet = u"[G]Here I stand, [C]and here I'll stay for [D]ever more\nshort"_s;
+    EXPECT_FALSE(layoutOf(sheet, 1, 2000).wrapsLines());
+    EXPECT_TRUE(layoutOf(sheet, 1, 200).wrapsLines());
+    EXPECT_TRUE(layoutOf(u"a long plain line of lyrics without chords"_s, 1, 100).wrapsLines());
+    EXPECT_FALSE(layoutOf(u"{c: a long comment wraps without counting}"_s, 1, 100).wrapsLines());
 }
 
 TEST(SongView, HeightFollowsWidthAndRepaintsReuseTheLayout)
