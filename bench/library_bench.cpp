@@ -222,12 +222,22 @@ QList<std::int64_t> rawIds(mirl::sql::Connection &db, const QString &sql,
 
 template<typename Query>
 void sideBySide(benchmark::State &state, mirl::sql::Connection &db, Query query,
-                const QString &rawSql, const std::optional<QString> &parameter = std::nullopt)
+                const QString &rawSql, const std::optional<QString> &parameter = std::nullopt,
+                bool sameOrder = true)
 {
     QList<std::int64_t> listed;
     for (const mirl::SongListItem &item : query())
         listed.append(item.id);
-    if (listed != rawIds(db, rawSql, parameter)) {
+    QList<std::int64_t> raw = rawIds(db, rawSql, parameter);
+    if (!sameOrder) {
+        // Search ranks title and artist matches first and also finds songs by their artists:
+        // every song of the bare query, in another order, and maybe more.
+        std::sort(listed.begin(), listed.end());
+        std::sort(raw.begin(), raw.end());
+        if (std::includes(listed.begin(), listed.end(), raw.begin(), raw.end()))
+            raw = listed;
+    }
+    if (listed != raw) {
         state.SkipWithError("the raw SQL gives other ids or another order");
         return;
     }
@@ -279,7 +289,7 @@ void search(benchmark::State &state, const QString &query)
         state, library.database.connection(),
         [&] { return library.songs.listSongs(mirl::SongSort::title, { .query = query }); },
         u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ? ORDER BY rank"_s,
-        mirl::buildFtsQuery(query));
+        mirl::buildFtsQuery(query), false);
 }
 
 BENCHMARK_CAPTURE(search, OneCommonWord, u"love"_s)

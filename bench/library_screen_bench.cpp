@@ -1,8 +1,9 @@
 // The library screen on generated libraries of 10,000 and 100,000 songs (the song corpus):
 // the time from the settled search text (after the 250 ms debounce) to the list showing the
-// result, for a word in nearly every song and a word in one; scrolling the whole list one
-// screen at a time with every frame painted; and the peak memory of the process with the
-// screen open (counter "peakMB", the high-water mark of resident memory so far).
+// result, for a word in nearly every song and a word in one, beside the bare ranked full-text
+// query of the same word on the same file (the floor any list of the result stands on); scrolling
+// the whole list one screen at a time with every frame painted; and the peak memory of the process
+// with the screen open (counter "peakMB", the high-water mark of resident memory so far).
 //
 // Run one size at a time to read its own peak memory:
 //   mirl_bench_library_screen --benchmark_filter=/100000
@@ -10,7 +11,9 @@
 #include "song_corpus.h"
 
 #include "data/app_database.h"
+#include "data/search.h"
 #include "data/songs_repository.h"
+#include "data/sqlite.h"
 #include "state/app_state.h"
 #include "ui/library/library_screen.h"
 #include "ui/library/song_list_model.h"
@@ -103,6 +106,8 @@ struct Fixture
         return shown ? static_cast<double>(sinceSettled.nsecsElapsed()) / 1e6 : -1;
     }
 
+    QString file() const { return dir.filePath(u"mirl_chords.sqlite"_s); }
+
     QTemporaryDir dir;
     std::unique_ptr<mirl::AppState> state;
     std::unique_ptr<mirl::LibraryScreen> screen;
@@ -144,6 +149,33 @@ BENCHMARK_CAPTURE(keystrokeToList, RareWord, u"4321"_s)
     ->Arg(100000)
     ->UseManualTime()
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The ranked full-text query alone, on its own connection to the fixture's file: every id in
+// rank order, nothing else read.
+void bareRankedQuery(benchmark::State &state, const QString &word)
+{
+    Fixture &fixture = fixtureOf(static_cast<int>(state.range(0)));
+    mirl::sql::Connection connection(fixture.file(), mirl::sql::Connection::OpenMode::readOnly);
+    const QString query = mirl::buildFtsQuery(word);
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        mirl::sql::Statement statement = connection.prepare(
+            u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ? ORDER BY rank");
+        statement.bind(1, query);
+        hits = 0;
+        while (statement.step())
+            ++hits;
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK_CAPTURE(bareRankedQuery, CommonWord, u"love"_s)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareRankedQuery, RareWord, u"4321"_s)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
 // Scrolls from the top to the bottom one screen at a time, painting every frame.

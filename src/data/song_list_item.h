@@ -22,12 +22,16 @@ namespace mirl {
 struct SongListItem
 {
     std::int64_t id = 0;
-    QString title;
-    std::optional<QString> subtitle;
+    QString title {};
+    std::optional<QString> subtitle {};
     bool starred = false;
     // The artist as the sheet writes it, so songs of one title can be told apart; none when the
     // sheet names none or the list does not show it.
     std::optional<QString> artist {};
+    // False for a record not read yet, of which only the id is set: a long search result reads
+    // the records a screen shows first, and the rest as the list is scrolled
+    // (listItemsOf).
+    bool loaded = true;
 
     friend bool operator==(const SongListItem &, const SongListItem &) = default;
 };

@@ -165,6 +165,18 @@ QList<SongListItem> itemsInOrder(sql::Connection &connection, const QList<std::i
     return itemsInOrder(statement, ids);
 }
 
+// The records of the first ids, then the rest as ids only.
+QList<SongListItem> firstItemsInOrder(sql::Connection &connection, const QList<std::int64_t> &ids)
+{
+    if (ids.size() <= firstListItemsRead)
+        return itemsInOrder(connection, ids);
+    QList<SongListItem> items = itemsInOrder(connection, ids.first(firstListItemsRead));
+    items.reserve(ids.size());
+    for (qsizetype i = firstListItemsRead; i < ids.size(); ++i)
+        items.append(SongListItem { .id = ids.at(i), .loaded = false });
+    return items;
+}
+
 QList<SongListItem> readItems(sql::Statement &statement)
 {
     QList<SongListItem> items;
@@ -188,7 +200,7 @@ QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
             if (ids.isEmpty())
                 return {};
         }
-        return itemsInOrder(connection, ids);
+        return firstItemsInOrder(connection, ids);
     }
 
     const auto restriction = filterIds(connection, options);
@@ -215,6 +227,11 @@ QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
             items.append(readListItem(reader, ordered));
     }
     return items;
+}
+
+QList<SongListItem> listItemsOf(sql::Connection &connection, const QList<std::int64_t> &ids)
+{
+    return itemsInOrder(connection, ids);
 }
 
 QList<SongListItem> searchSongs(sql::Connection &connection, const QString &query)

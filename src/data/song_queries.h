@@ -49,8 +49,18 @@ struct TagCount
     friend bool operator==(const TagCount &, const TagCount &) = default;
 };
 
+// Without a query every record is read. With one, the records of the first songs in rank
+// order are read and the rest are ids only (`loaded` false): at 100,000 songs a common word
+// matches tens of thousands, of which a screen shows a few dozen; listItemsOf reads the others
+// as they are needed.
 QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
                               const SongListOptions &options = {});
+
+// The records of these songs, in this order; ids without a song are left out.
+QList<SongListItem> listItemsOf(sql::Connection &connection, const QList<std::int64_t> &ids);
+
+// How many records of a search result listSongs reads at once.
+inline constexpr qsizetype firstListItemsRead = 256;
 
 // The songs matching `query`, best match first.
 QList<SongListItem> searchSongs(sql::Connection &connection, const QString &query);

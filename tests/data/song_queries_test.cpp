@@ -232,6 +232,33 @@ TEST_F(SearchTest, WordsFoundHoweverTheirLettersAreWritten)
     EXPECT_EQ(song(viet).titleSort, u"vi\u1EC7t nam"_s);
 }
 
+TEST_F(SearchTest, ALongResultReadsItsFirstRecordsAndTheRestOnRequest)
+{
+    constexpr int hits = firstListItemsRead + 44;
+    for (int i = 0; i < hits; ++i)
+        addSong(u"Song %1"_s.arg(i), u"common words\n"_s);
+    addSong(u"Other"_s, u"nothing here\n"_s);
+
+    const QList<SongListItem> listed = songs.listSongs(SongSort::title, { .query = u"common"_s });
+    const QList<std::int64_t> ranked = searchSongIds(db(), u"common"_s);
+    ASSERT_EQ(listed.size(), hits);
+    QList<std::int64_t> unread;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].id, ranked[i]);
+        EXPECT_EQ(listed[i].loaded, i < firstListItemsRead);
+        EXPECT_EQ(listed[i].title.isEmpty(), i >= firstListItemsRead);
+        if (!listed[i].loaded)
+            unread.append(listed[i].id);
+    }
+    const QList<SongListItem> read = listItemsOf(db(), unread);
+    ASSERT_EQ(read.size(), unread.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].id, unread[i]);
+        EXPECT_TRUE(read[i].loaded);
+        EXPECT_TRUE(read[i].title.startsWith(u"Song "_s));
+    }
+}
+
 TEST_F(SearchTest, TextWithoutLettersYieldsNothing)
 {
     addSong(u"Song"_s);

@@ -130,6 +130,9 @@ void ImportProgressDialog::refresh()
     } else {
         m_bar->setRange(0, static_cast<int>(total));
         m_bar->setValue(static_cast<int>(m_results.size()));
+        // A bar without text repaints itself only when its style says a chunk moved, which the
+        // styled bar never says before it is full: drawn with every count instead.
+        m_bar->update();
     }
     m_count->setText(u"%1 of %2"_s.arg(m_results.size()).arg(total));
     m_cancel->setText(m_cancelling ? u"Cancelling…"_s : u"Cancel"_s);

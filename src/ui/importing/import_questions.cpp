@@ -4,7 +4,7 @@
 #include "domain/chordpro_parser.h"
 #include "exchange/folder_scan.h"
 #include "exchange/import_file_types.h"
-#include "exchange/import_limits.h"
+#include "exchange/import_sheet.h"
 #include "exchange/import_source.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/modal_answers.h"
@@ -26,27 +26,27 @@ namespace {
 
 constexpr int namesListed = 5;
 
-// The song an import of `file` would land on, or none. Throws when the file cannot be read.
-bool replacesASong(SongsRepository &songs, const QString &file)
+// The song of the library an import of `file` would replace, or none: the file is read and
+// converted as the import reads it, so a file the import skips (empty, too large, an archive or
+// an unsupported type) replaces nothing. Throws when the file cannot be read.
+std::optional<std::int64_t> replacedSong(SongsRepository &songs, const QString &file,
+                                         const QSet<std::int64_t> &alreadyCounted)
 {
-    const QFileInfo info(file);
-    const QString extension = fileExtension(info.fileName());
-    if (extension == u".zip"_s || info.size() > import_limits::maxFileBytes)
-        return false;
-    QString text;
-    if (extension == QStringView(plainTextExtension)) {
-        // A plain-text sheet is matched by the title its file name gives it.
-        text = u"{title: "_s + baseNameWithoutExtension(info.fileName()) + u'}';
-    } else {
-        QFile handle(file);
-        if (!handle.open(QIODevice::ReadOnly))
-            return false;
-        text = decodeUtf8Strict(handle.readAll());
-    }
-    const Song song = ChordProParser::parse(text);
+    if (fileExtension(QFileInfo(file).fileName()) == u".zip"_s)
+        return std::nullopt;
+    const PreparedSheet sheet = prepareSheet(FileImportSource(file));
+    if (!sheet.chordpro)
+        return std::nullopt;
+    const Song song = ChordProParser::parse(*sheet.chordpro);
+    std::optional<SongRow> existing;
     if (const auto guid = song.metadataValue(u"x_guid"); guid && !guid->isEmpty())
-        return songs.getByGuid(*guid).has_value();
-    return songs.sameSheet(song.title().value_or(u"Untitled"_s), song.artist()).has_value();
+        existing = songs.getByGuid(*guid);
+    else
+        existing
+            = songs.sameSheet(song.title().value_or(u"Untitled"_s), song.artist(), alreadyCounted);
+    if (!existing)
+        return std::nullopt;
+    return existing->id;
 }
 
 } // namespace
@@ -75,16 +75,17 @@ QString confirmOpenedMessage(const QStringList &files, int replacingCount)
 
 int countReplacing(SongsRepository &songs, const QStringList &files)
 {
-    int count = 0;
+    // Each song once: the import never lets two sheets land on the same song by title.
+    QSet<std::int64_t> replaced;
     for (const QString &file : files) {
         try {
-            if (replacesASong(songs, file))
-                ++count;
+            if (const auto id = replacedSong(songs, file, replaced))
+                replaced.insert(*id);
         } catch (const std::exception &) {
             // An estimate: a file that cannot be judged is not counted.
         }
     }
-    return count;
+    return static_cast<int>(replaced.size());
 }
 
 QFuture<std::optional<bool>> askImportAsPlaylists(QWidget *context, const FolderScan &scan)

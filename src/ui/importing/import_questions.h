@@ -21,8 +21,9 @@ QString confirmOpenedTitle(qsizetype fileCount);
 QString confirmOpenedMessage(const QStringList &files, int replacingCount);
 
 // How many songs of the library importing `files` would replace: by x_guid, else by title and
-// artist. Reads the files and the library and writes nothing; files it cannot judge (archives,
-// files over the import limit, unreadable ones) are left out. Runs on the library worker.
+// artist, each file read and titled exactly as the import reads it. Reads the files and the
+// library and writes nothing; files the import would skip or fail (archives, empty files, files
+// over the import limit, unreadable ones) replace nothing. Runs on the library worker.
 int countReplacing(SongsRepository &songs, const QStringList &files);
 
 // The folder question: import the scan's folders as playlists (true), as songs only (false),

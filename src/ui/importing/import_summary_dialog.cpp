@@ -55,6 +55,8 @@ QFuture<void> ImportSummaryDialog::show(QWidget *context, const QList<ImportResu
     auto *dialog = new ImportSummaryDialog(results);
     auto *overlay = new ModalOverlay(context, dialog, ModalOverlay::Placement::centre);
     overlay->setObjectName(u"importSummaryDialog"_s);
+    // Enter closes it, as it closes every other dialog with one answer.
+    overlay->setInitialFocus(dialog->findChild<QPushButton *>(u"closeButton"_s));
     return overlay->openForAnswer<int>([](const QVariant &) { return 0; }).then([](int) {});
 }
 
@@ -64,12 +66,17 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
     const MirlPalette palette = MirlPalette::of(parent);
 
     int imported = 0;
+    int replaced = 0;
+    QStringList noted;
     QStringList skipped;
     QStringList failed;
     for (const ImportResult &result : results) {
-        if (result.isImported())
+        if (result.isImported()) {
             ++imported;
-        else if (result.isSkipped())
+            replaced += result.replaced() ? 1 : 0;
+            if (result.note())
+                noted.append(result.displayName());
+        } else if (result.isSkipped())
             skipped.append(result.displayName() + u" — "_s + *result.skipReason());
         else if (result.isFailed())
             failed.append(result.displayName() + u" — "_s + *result.error());
@@ -84,6 +91,15 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(0);
     addLabel(lines, u"%1 imported"_s.arg(imported), textFont(16, 600), u"importedCount"_s);
+    if (replaced > 0) {
+        // Songs the library already had are overwritten: said, so nobody looks for a copy.
+        lines->addSpacing(4);
+        const TextStyle body = textStyle(TextRole::bodySmall, palette);
+        addLabel(lines, u"%1 new, %2 replaced"_s.arg(imported - replaced).arg(replaced),
+                 body.font(), u"replacedCount"_s, body.color);
+    }
+    addGroup(lines, u"%1 read as Windows-1252"_s.arg(noted.size()), noted, palette.inkSoft,
+             u"noted"_s, palette);
     addGroup(lines, u"%1 skipped"_s.arg(skipped.size()), skipped, palette.star, u"skipped"_s,
              palette);
     addGroup(lines, u"%1 failed"_s.arg(failed.size()), failed, AppTheme::errorColor(), u"failed"_s,
@@ -108,6 +124,7 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
     actions->addStretch(1);
     auto *close = dialogButton(u"Close"_s, u"closeButton"_s, roles::textButton, this);
     close->setDefault(true);
+    close->setAutoDefault(true);
     actions->addWidget(close);
     layout->addLayout(actions);
     connect(close, &QPushButton::clicked, this, [this] {

@@ -8,8 +8,9 @@
 
 namespace mirl {
 
-// "Import complete": how many songs were imported, then the skipped and the failed files, each
-// with its reason. One action, "Close".
+// "Import complete": how many songs were imported (and, when some replaced songs the library
+// had, how many were new and how many replaced), the files read as Windows-1252, then the
+// skipped and the failed files, each with its reason. One action, "Close", which Enter presses.
 class ImportSummaryDialog : public QWidget
 {
     Q_OBJECT

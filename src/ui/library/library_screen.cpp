@@ -2,6 +2,7 @@
 
 #include "exchange/import_file_types.h"
 #include "state/app_state.h"
+#include "state/library_list_state.h"
 #include "ui/common/active_tab.h"
 #include "ui/common/app_bar.h"
 #include "ui/common/file_pickers.h"
@@ -121,6 +122,8 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
     setObjectName(u"libraryScreen"_s);
     setProperty(roles::property, QString::fromLatin1(roles::page));
     setAttribute(Qt::WA_StyledBackground);
+    // The order chosen in an earlier session.
+    restoreSortOrder(m_state);
 
     buildNormalBar();
     buildSelectionBar();
@@ -163,6 +166,12 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
     });
 
     m_list->setSongModel(m_model);
+    // Rows of a long search result are read as they come into view.
+    m_model->setLoader([&state](QList<std::int64_t> ids) {
+        return state.appDatabaseProvider.run([ids = std::move(ids)](Library &library) {
+            return listItemsOf(library.database.connection(), ids);
+        });
+    });
     m_newButton->keepClearOf(m_list);
     connect(m_list, &SongListView::rowTapped, this, &LibraryScreen::tapRow);
     connect(m_list, &SongListView::rowLongPressed, this, &LibraryScreen::longPressRow);
@@ -670,12 +679,11 @@ void LibraryScreen::chooseSort(int index)
 {
     const SongSort chosen = sortOrders.at(static_cast<std::size_t>(index));
     if (chosen == m_state.sortOrderProvider.value()) {
-        m_state.sortAscendingProvider.set(!m_state.sortAscendingProvider.value());
+        setSortOrder(m_state, chosen, !m_state.sortAscendingProvider.value());
         return;
     }
     // Titles read A to Z, dates newest first.
-    m_state.sortOrderProvider.set(chosen);
-    m_state.sortAscendingProvider.set(chosen == SongSort::title);
+    setSortOrder(m_state, chosen, chosen == SongSort::title);
 }
 
 void LibraryScreen::openFilters()

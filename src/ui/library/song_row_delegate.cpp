@@ -20,6 +20,15 @@ constexpr int trailingArea = 48;
 constexpr int leadingArea = 48;
 constexpr int starSize = 22;
 
+// The small line under the title: the artist, so songs of one title can be told apart, and the
+// subtitle after it.
+QString secondLine(const QString &artist, const QString &subtitle)
+{
+    if (artist.isEmpty() || subtitle.isEmpty())
+        return artist.isEmpty() ? subtitle : artist;
+    return artist + u" · "_s + subtitle;
+}
+
 } // namespace
 
 QRect SongRowDelegate::starRect(const QRect &row)
@@ -79,8 +88,8 @@ void SongRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
 
     const QString title = index.data(Qt::DisplayRole).toString();
-    const QVariant subtitleValue = index.data(song_roles::subtitle);
-    const QString subtitle = subtitleValue.isValid() ? subtitleValue.toString() : QString();
+    const QString subtitle = secondLine(index.data(song_roles::artist).toString(),
+                                        index.data(song_roles::subtitle).toString());
     const QFont titleFont = textFont(16, 700);
     const QFont subtitleFont = textFont(12);
     const QFontMetrics titleMetrics(titleFont);

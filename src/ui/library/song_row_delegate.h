@@ -4,9 +4,9 @@
 
 namespace mirl {
 
-// Paints one song row: the bold title, the subtitle below it, and the star at the end in normal
-// mode or the check box in front in selection mode, with a hairline under the row. The view
-// hit-tests clicks with the same rectangles as painting uses.
+// Paints one song row: the bold title, the artist and the subtitle below it, and the star at the
+// end in normal mode or the check box in front in selection mode, with a hairline under the row.
+// The view hit-tests clicks with the same rectangles as painting uses.
 class SongRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

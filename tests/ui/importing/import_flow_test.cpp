@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,6 +26,20 @@ QByteArray sheet(const QString &title)
 {
     return (u"{title: "_s + title + u"}\n[G]Words of [C]"_s + title + u"\n"_s).toUtf8();
 }
+
+// The values a progress bar showed when it was painted.
+struct PaintedValues : QObject
+{
+    explicit PaintedValues(QProgressBar *watched) : bar(watched) { bar->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            values.append(bar->value());
+        return false;
+    }
+    QProgressBar *bar;
+    QList<int> values;
+};
 
 class ImportFlowTest : public test::AppStateFixture
 {
@@ -159,7 +174,8 @@ TEST_F(ImportFlowTest, SummaryTellsWhatTheLibraryHolds)
 {
     const QStringList paths {
         files.write(u"good.cho"_s, sheet(u"Good"_s)),
-        files.write(u"broken.cho"_s, QByteArray("{title: Broken}\n\xff\xfe bad bytes\n")),
+        files.write(u"broken.cho"_s, QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16)),
+        files.write(u"legacy.cho"_s, QByteArray("{title: Caf\xe9}\n[C]cr\xe8me\n")),
         files.write(u"huge.cho"_s, QByteArray(1'048'577, 'a')),
         files.write(u"picture.png"_s, QByteArray("png")),
         files.write(u"plain.txt"_s, QByteArray("G      C\nSome words here\n")),
@@ -169,15 +185,66 @@ TEST_F(ImportFlowTest, SummaryTellsWhatTheLibraryHolds)
     const QFuture<void> done = importer->importPaths(paths);
     QString skipped;
     QString failed;
+    ModalOverlay *summary = dialog(u"importSummaryDialog"_s);
+    EXPECT_EQ(labelText(summary, u"notedHeading"_s), u"1 read as Windows-1252"_s);
+    EXPECT_EQ(labelText(summary, u"notedLines"_s), u"legacy.cho"_s);
     const QString imported = closeSummary(&skipped, &failed);
     ASSERT_TRUE(test::waitFor(done));
 
     EXPECT_EQ(imported, u"%1 imported"_s.arg(songCount()));
-    EXPECT_EQ(songCount(), 2);
+    EXPECT_EQ(songCount(), 3);
+    EXPECT_THAT(titles(), ElementsAre(u"Café"_s, u"Good"_s, u"plain"_s));
     const QString problems = skipped + u'\n' + failed;
     for (const QString &name :
          { u"broken.cho — "_s, u"huge.cho — "_s, u"picture.png — "_s, u"missing.cho — "_s })
         EXPECT_THAT(problems.toStdString(), HasSubstr(name.toStdString()));
+    delete importer;
+}
+
+TEST_F(ImportFlowTest, ArchiveSummarySaysWhatWasNewAndWhatReplacedAndEnterClosesIt)
+{
+    addSong(u"{title: Delta}\n"_s);
+    addSong(u"{title: Epsilon}\n"_s);
+    const QString zip = files.filePath(u"Box.zip"_s);
+    test::writeZip(zip,
+                   { { u"Delta.cho"_s, sheet(u"Delta"_s) },
+                     { u"Epsilon.cho"_s, sheet(u"Epsilon"_s) },
+                     { u"Zeta.cho"_s, sheet(u"Zeta"_s) } });
+    ImportFlow *importer = flow();
+    const QFuture<void> done = importer->importPaths({ zip });
+    click(dialog(u"folderQuestionDialog"_s), u"songsOnlyButton"_s);
+    ModalOverlay *summary = dialog(u"importSummaryDialog"_s);
+    EXPECT_EQ(labelText(summary, u"importedCount"_s), u"3 imported"_s);
+    EXPECT_EQ(labelText(summary, u"replacedCount"_s), u"1 new, 2 replaced"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitFor(done));
+    EXPECT_FALSE(summary && summary->isVisible());
+    EXPECT_EQ(songCount(), 3);
+    delete importer;
+}
+
+TEST_F(ImportFlowTest, ProgressBarFollowsTheCount)
+{
+    QStringList paths;
+    for (int i = 0; i < 600; ++i)
+        paths.append(files.write(u"song%1.cho"_s.arg(i), sheet(u"Song %1"_s.arg(i))));
+    ImportFlow *importer = flow();
+    const QFuture<void> done = importer->importPaths(paths);
+    ModalOverlay *progress = dialog(u"importProgressDialog"_s);
+    ASSERT_NE(progress, nullptr);
+    auto *panel = progress->findChild<ImportProgressDialog *>();
+    auto *bar = progress->findChild<QProgressBar *>(u"importProgressBar"_s);
+    PaintedValues painted(bar);
+    ASSERT_TRUE(test::waitUntil([&] { return !panel->results().isEmpty(); }, 20000));
+    EXPECT_EQ(bar->maximum(), 600);
+    EXPECT_EQ(bar->value(), panel->results().size());
+    // Cancelled before the end: the bar was drawn part full, not only its counter.
+    QTest::mouseClick(progress->findChild<QPushButton *>(u"importCancelButton"_s), Qt::LeftButton);
+    closeSummary();
+    EXPECT_TRUE(std::any_of(painted.values.cbegin(), painted.values.cend(),
+                            [](int value) { return value > 0 && value < 600; }))
+        << painted.values.size() << " paints";
+    ASSERT_TRUE(test::waitFor(done));
     delete importer;
 }
 
@@ -277,6 +344,15 @@ TEST_F(ImportFlowTest, OpenedFilesAskFirstAndCountWhatTheyReplace)
     click(dialog(u"confirmDialog"_s), u"cancelButton"_s);
     ASSERT_TRUE(test::waitFor(done));
     EXPECT_EQ(songCount(), 2);
+
+    // An empty sheet is skipped by the import, so it replaces nothing, even with an untitled song
+    // in the library.
+    addSong(u"[C]no title\n"_s);
+    done = importer->importOpened({ files.write(u"empty.cho"_s, "") });
+    confirm = dialog(u"confirmDialog"_s);
+    EXPECT_EQ(labelText(confirm, u"dialogMessage"_s), u"empty.cho"_s);
+    click(confirm, u"cancelButton"_s);
+    ASSERT_TRUE(test::waitFor(done));
 
     QDir(files.path()).mkpath(u"empty"_s);
     done = importer->importOpened({ files.filePath(u"empty"_s) });

@@ -149,6 +149,36 @@ TEST(SongListModelTest, SameSongsUpdateInPlaceAndOthersReset)
     EXPECT_TRUE(model.index(0).data(song_roles::selected).toBool());
 }
 
+TEST(SongListModelTest, RowsKnownByIdAreReadWhenShownAndKeptAfterwards)
+{
+    SongListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<QList<std::int64_t>> asked;
+    model.setLoader([&](QList<std::int64_t> ids) {
+        asked.append(ids);
+        QList<SongListItem> items;
+        for (const std::int64_t id : ids)
+            items.append({ .id = id, .title = u"Read %1"_s.arg(id), .artist = u"Someone"_s });
+        return QtFuture::makeReadyFuture<QList<SongListItem>>(std::move(items));
+    });
+    const QList<SongListEntry> partial { { .id = 1, .title = u"One"_s },
+                                         { .id = 2, .loaded = false },
+                                         { .id = 3, .loaded = false } };
+    model.setRows(partial);
+    EXPECT_EQ(model.index(0).data().toString(), u"One"_s);
+    EXPECT_TRUE(asked.isEmpty());
+    // Asking for an unread row reads the unread rows around it, once.
+    model.index(2).data();
+    model.index(1).data();
+    ASSERT_TRUE(test::waitUntil([&] { return model.index(2).data() == u"Read 3"_s; }));
+    EXPECT_THAT(asked, ElementsAre(QList<std::int64_t> { 2, 3 }));
+    EXPECT_EQ(model.index(1).data(song_roles::artist).toString(), u"Someone"_s);
+    // The same list given again keeps what was read.
+    model.setRows(partial);
+    EXPECT_EQ(model.index(1).data().toString(), u"Read 2"_s);
+    EXPECT_EQ(asked.size(), 1);
+}
+
 TEST_F(LibraryScreenTest, StarringAndTheStarredSwitchNarrowTheList)
 {
     addSongs(10);
@@ -474,6 +504,38 @@ TEST_F(LibraryScreenTest, SortMenuFlipsTheCurrentOrderAndStartsDatesNewestFirst)
     actions[0]->trigger();
     EXPECT_TRUE(state->sortAscendingProvider.value());
     ASSERT_TRUE(test::waitUntil([&] { return sort->toolTip() == u"Sort · Title · ascending"_s; }));
+
+    // The order is remembered for the next start.
+    actions[3]->trigger();
+    screen.reset();
+    state = std::make_unique<AppState>(AppStateOptions {
+        .databaseFile = dir.filePath(u"mirl_chords.sqlite"_s),
+        .preferencesFile = dir.filePath(u"mirl_chords.ini"_s),
+        .launchArgs = {},
+    });
+    open();
+    EXPECT_EQ(state->sortOrderProvider.value(), SongSort::openedAt);
+    EXPECT_FALSE(state->sortAscendingProvider.value());
+    EXPECT_EQ(test::child<QToolButton>(screen.get(), u"sortButton"_s)->toolTip(),
+              u"Sort · Last opened · descending"_s);
+}
+
+TEST_F(LibraryScreenTest, RowsOfOneTitleShowTheirArtists)
+{
+    for (const QString &artist : { u"America"_s, u"Neil"_s, QString() })
+        addSong(u"{title: A horse with no name}\n"_s
+                + (artist.isEmpty() ? QString() : u"{artist: "_s + artist + u"}\n"_s)
+                + u"{subtitle: Live}\n[G]la\n"_s);
+    open();
+    ASSERT_EQ(shownRows(), 3);
+    QStringList artists;
+    for (int row = 0; row < shownRows(); ++row)
+        artists.append(screen->listModel()->index(row).data(song_roles::artist).toString());
+    artists.sort();
+    EXPECT_EQ(artists, (QStringList { QString(), u"America"_s, u"Neil"_s }));
+    // The row keeps its height with a second line.
+    EXPECT_EQ(screen->listView()->visualRect(screen->listModel()->index(0)).height(),
+              SongRowDelegate::rowHeight);
 }
 
 } // namespace
