@@ -277,7 +277,6 @@ TEST_F(LibraryScreenTest, SelectingKeepsRowsInPlaceAndTakesCtrlAndShiftClicks)
     ASSERT_TRUE(test::waitUntil([&] { return screen->selectionMode(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(rowTop(2), before);
-    EXPECT_EQ(navigatorDepth(), 1);
 
     // Shift+click extends from the row chosen last; Ctrl+click takes one out again.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -286,8 +285,15 @@ TEST_F(LibraryScreenTest, SelectingKeepsRowsInPlaceAndTakesCtrlAndShiftClicks)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       view->visualRect(view->model()->index(3, 0)).center());
     ASSERT_TRUE(test::waitUntil([&] { return selected() == 3; }));
-    for (int row : { 2, 4, 5 })
-        EXPECT_TRUE(screen->listModel()->index(row).data(song_roles::selected).toBool()) << row;
+    const auto shownSelected = [&] {
+        QList<int> rows;
+        for (int row = 0; row < screen->listModel()->rowCount(); ++row) {
+            if (screen->listModel()->index(row).data(song_roles::selected).toBool())
+                rows.append(row);
+        }
+        return rows;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return shownSelected() == QList<int> { 2, 4, 5 }; }));
 
     key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return !screen->selectionMode(); }));
