@@ -1,4 +1,5 @@
 #include "data/library_backup.h"
+#include "data/search_names.h"
 #include "data/sqlite.h"
 #include "settings_test_fixture.h"
 #include "support/small_disk.h"
@@ -41,6 +42,9 @@ protected:
         return state.appDatabaseProvider
             .run([](Library &library) {
                 sql::Connection &db = library.database.connection();
+                // The names index follows songs stored one by one lazily, and a restored file
+                // catches up when it opens: compare both with the index up to date.
+                indexNotedNames(db);
                 QStringList tables;
                 auto names = db.prepare(
                     u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
