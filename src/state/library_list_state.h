@@ -15,7 +15,7 @@ class AppState;
 // The sort order and direction of the library list are remembered across starts under this
 // preference key, as the order's name and the direction: "title ascending",
 // "createdAt descending".
-inline constexpr char16_t sortPreferenceKey[] = u"mirl.library.sort";
+inline constexpr char16_t sortPreferenceKey[] = u"mirl.songs.sort";
 
 // Sets the sort providers to the remembered order; leaves them alone when none (or an unknown
 // one) is stored.
