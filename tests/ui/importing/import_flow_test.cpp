@@ -1,5 +1,7 @@
 #include "../../exchange/zip_fixture.h"
 #include "../app_state_fixture.h"
+#include "exchange/folder_scan.h"
+#include "exchange/import_source.h"
 #include "exchange/playlist_manifest.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/common/transient_message.h"
@@ -13,7 +15,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 using ::testing::ElementsAre;
@@ -39,6 +46,44 @@ struct PaintedValues : QObject
     }
     QProgressBar *bar;
     QList<int> values;
+};
+
+// A sheet whose reading waits until the test releases it: it holds the import at a known file.
+class HeldSheet final : public ImportSource
+{
+public:
+    explicit HeldSheet(QByteArray text) : m_text(std::move(text)) { }
+
+    bool isReached() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_reached;
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    QString displayName() const override { return u"held.cho"_s; }
+    std::optional<QString> relativeSubdir() const override { return std::nullopt; }
+    bool exists() const override { return true; }
+    std::int64_t length() const override { return m_text.size(); }
+    QString readAsString() const override
+    {
+        std::unique_lock lock(m_mutex);
+        m_reached = true;
+        m_changed.wait(lock, [this] { return m_released; });
+        return QString::fromUtf8(m_text);
+    }
+
+private:
+    QByteArray m_text;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable bool m_reached = false;
+    bool m_released = false;
 };
 
 class ImportFlowTest : public test::AppStateFixture
@@ -291,15 +336,24 @@ TEST_F(ImportFlowTest, ArchiveWithAManifestIsImportedAsItsPlaylistWithoutAQuesti
 
 TEST_F(ImportFlowTest, CancelKeepsWhatWasStoredAndTheSummarySaysSo)
 {
-    QStringList paths;
-    for (int i = 0; i < 600; ++i)
-        paths.append(files.write(u"song%1.cho"_s.arg(i), sheet(u"Song %1"_s.arg(i))));
+    // The import waits inside the 551st file until Cancel was pressed, so Cancel always lands
+    // mid-import, after the first batch reached the dialog.
+    auto held = std::make_shared<HeldSheet>(sheet(u"Held"_s));
+    const auto releaseAtEnd = qScopeGuard([held] { held->release(); });
+    ImportSources sources;
+    for (int i = 0; i < 600; ++i) {
+        sources.append(i == 550 ? ImportSourcePtr(held)
+                                : std::make_shared<FileImportSource>(files.write(
+                                    u"song%1.cho"_s.arg(i), sheet(u"Song %1"_s.arg(i)))));
+    }
     ImportFlow *importer = flow();
-    const QFuture<void> done = importer->importPaths(paths);
+    const QFuture<void> done = importer->importScan(FolderScan(u"Set"_s, sources, {}));
+    click(dialog(u"folderQuestionDialog"_s), u"songsOnlyButton"_s);
     ModalOverlay *progress = dialog(u"importProgressDialog"_s);
     ASSERT_NE(progress, nullptr);
     auto *panel = progress->findChild<ImportProgressDialog *>();
-    ASSERT_TRUE(test::waitUntil([&] { return !panel->results().isEmpty(); }, 20000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return held->isReached() && !panel->results().isEmpty(); }, 20000));
 
     // Neither Escape nor a click outside closes it.
     QTest::keyClick(progress, Qt::Key_Escape);
@@ -310,13 +364,12 @@ TEST_F(ImportFlowTest, CancelKeepsWhatWasStoredAndTheSummarySaysSo)
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(cancel->text(), u"Cancelling…"_s);
     EXPECT_FALSE(cancel->isEnabled());
+    held->release();
 
-    const QString imported = closeSummary();
+    // The file in hand when Cancel came is finished; nothing after it is started.
+    EXPECT_EQ(closeSummary(), u"551 imported"_s);
     ASSERT_TRUE(test::waitFor(done));
-    const int stored = songCount();
-    EXPECT_LT(stored, 600);
-    EXPECT_GT(stored, 0);
-    EXPECT_EQ(imported, u"%1 imported"_s.arg(stored));
+    EXPECT_EQ(songCount(), 551);
     delete importer;
 }
 
