@@ -12,6 +12,7 @@
 
 #include "data/app_database.h"
 #include "data/search.h"
+#include "data/song_queries.h"
 #include "data/songs_repository.h"
 #include "data/sqlite.h"
 #include "state/app_state.h"
@@ -113,10 +114,17 @@ struct Fixture
     std::unique_ptr<mirl::LibraryScreen> screen;
 };
 
+// The libraries made so far, by size. They hold widgets, so they must go before the application
+// object does: main() empties this before it returns.
+std::map<int, std::unique_ptr<Fixture>> &fixtures()
+{
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    return made;
+}
+
 Fixture &fixtureOf(int count)
 {
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    auto &fixture = fixtures[count];
+    auto &fixture = fixtures()[count];
     if (!fixture)
         fixture = std::make_unique<Fixture>(count);
     return *fixture;
@@ -178,6 +186,38 @@ BENCHMARK_CAPTURE(bareRankedQuery, RareWord, u"4321"_s)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+// The worker's share of a keystroke: the ranked ids of the search (both indexes), then the list
+// records as the library list reads them.
+void searchIds(benchmark::State &state, const QString &word)
+{
+    Fixture &fixture = fixtureOf(static_cast<int>(state.range(0)));
+    mirl::sql::Connection connection(fixture.file(), mirl::sql::Connection::OpenMode::readOnly);
+    qsizetype hits = 0;
+    for (auto _ : state)
+        hits = mirl::searchSongIds(connection, word).size();
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK_CAPTURE(searchIds, CommonWord, u"love"_s)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void listSearchResult(benchmark::State &state, const QString &word)
+{
+    Fixture &fixture = fixtureOf(static_cast<int>(state.range(0)));
+    mirl::sql::Connection connection(fixture.file(), mirl::sql::Connection::OpenMode::readOnly);
+    mirl::SongListOptions options;
+    options.query = word;
+    qsizetype hits = 0;
+    for (auto _ : state)
+        hits = mirl::listSongs(connection, mirl::SongSort::title, options).size();
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK_CAPTURE(listSearchResult, CommonWord, u"love"_s)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 // Scrolls from the top to the bottom one screen at a time, painting every frame.
 void BM_ScrollWholeList(benchmark::State &state)
 {
@@ -222,5 +262,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtures().clear();
     return 0;
 }
