@@ -136,13 +136,22 @@ QSet<std::int64_t> setOf(const QList<std::int64_t> &ids)
 // `inNames` holds, per term, the songs whose title or artists hold it.
 QList<std::int64_t> artistMatches(sql::Connection &connection, const QStringList &terms,
                                   const QList<QSet<std::int64_t>> &inNames,
-                                  const QSet<std::int64_t> &foundInLyrics)
+                                  const QList<std::int64_t> &foundInLyrics)
 {
     QList<std::int64_t> candidates = matchingIds(
         connection,
         u"SELECT rowid FROM songs_names WHERE songs_names MATCH ? ORDER BY bm25(songs_names)",
         u"artists : ("_s + terms.join(u" OR "_s) + u')');
-    candidates.removeIf([&](std::int64_t id) { return foundInLyrics.contains(id); });
+    if (candidates.isEmpty())
+        return candidates;
+    // A common word finds most of the library through the lyrics and few songs through their
+    // artists: the few are looked up among the many, not the other way round.
+    QSet<std::int64_t> notInLyrics = setOf(candidates);
+    for (const std::int64_t id : foundInLyrics) {
+        if (notInLyrics.remove(id) && notInLyrics.isEmpty())
+            return {};
+    }
+    candidates.removeIf([&](std::int64_t id) { return !notInLyrics.contains(id); });
     for (qsizetype term = 0; term < terms.size() && !candidates.isEmpty(); ++term) {
         const auto lacks = [&](std::int64_t id) { return !inNames.at(term).contains(id); };
         if (std::none_of(candidates.cbegin(), candidates.cend(), lacks))
@@ -151,6 +160,25 @@ QList<std::int64_t> artistMatches(sql::Connection &connection, const QStringList
         candidates.removeIf([&](std::int64_t id) { return lacks(id) && !inLyrics.contains(id); });
     }
     return candidates;
+}
+
+// Songs whose title and artists hold more of the words come first; the order within each
+// count is kept. A stable partition by count, in one pass over the ids.
+QList<std::int64_t> rankByNamedTerms(const QList<std::int64_t> &ids,
+                                     const QList<QSet<std::int64_t>> &inNames)
+{
+    std::vector<QList<std::int64_t>> byCount(static_cast<std::size_t>(inNames.size()) + 1);
+    for (const std::int64_t id : ids) {
+        const auto named
+            = std::count_if(inNames.cbegin(), inNames.cend(),
+                            [id](const QSet<std::int64_t> &set) { return set.contains(id); });
+        byCount[static_cast<std::size_t>(named)].append(id);
+    }
+    QList<std::int64_t> ranked;
+    ranked.reserve(ids.size());
+    for (auto count = byCount.crbegin(); count != byCount.crend(); ++count)
+        ranked.append(*count);
+    return ranked;
 }
 
 } // namespace
@@ -176,25 +204,10 @@ QList<std::int64_t> searchSongIds(sql::Connection &connection, QStringView query
         inNames.append(setOf(matchingIds(
             connection, u"SELECT rowid FROM songs_names WHERE songs_names MATCH ?", term)));
     }
-    ids.append(artistMatches(connection, terms, inNames, setOf(ids)));
-
-    // The more words the title and artists hold, the higher the song; songs equal in that keep
-    // the order of relevance of their lyrics, songs found through their artists after them.
-    std::vector<std::pair<int, std::int64_t>> ranked;
-    ranked.reserve(static_cast<std::size_t>(ids.size()));
-    for (const std::int64_t id : std::as_const(ids)) {
-        const auto named
-            = std::count_if(inNames.cbegin(), inNames.cend(),
-                            [id](const QSet<std::int64_t> &set) { return set.contains(id); });
-        ranked.emplace_back(static_cast<int>(named), id);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<std::int64_t> result;
-    result.reserve(ids.size());
-    for (const auto &[named, id] : ranked)
-        result.append(id);
-    return result;
+    // The songs found through their lyrics keep their order of relevance, those found through
+    // their artists follow; then the names decide.
+    ids.append(artistMatches(connection, terms, inNames, ids));
+    return rankByNamedTerms(ids, inNames);
 }
 
 } // namespace mirl
