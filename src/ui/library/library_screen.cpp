@@ -533,12 +533,9 @@ void LibraryScreen::syncList()
     // A selection or a filter label changing does not touch the rows: at 100,000 songs making
     // them again is the dearest part of a sync.
     if (list.value().constData() != m_rowsMadeFrom.constData() || m_hiddenIds != m_rowsHidden) {
-        QList<SongListEntry> rows;
-        rows.reserve(list.value().size());
-        for (const auto &row : list.value()) {
-            if (!m_hiddenIds.contains(row.id))
-                rows.append(SongListEntry::of(row));
-        }
+        QList<SongListItem> rows = list.value();
+        if (!m_hiddenIds.isEmpty())
+            rows.removeIf([this](const SongListItem &row) { return m_hiddenIds.contains(row.id); });
         m_model->setRows(std::move(rows));
         m_rowsMadeFrom = list.value();
         m_rowsHidden = m_hiddenIds;
@@ -601,7 +598,7 @@ void LibraryScreen::starRow(int row)
 {
     if (row < 0 || row >= m_model->rows().size())
         return;
-    const SongListEntry entry = m_model->rows().at(row);
+    const SongListItem entry = m_model->recordAt(row);
     const auto stored = m_state.songsRepositoryProvider.run(
         [id = entry.id, starred = !entry.starred](SongsRepository &songs) {
             songs.setStarred(id, starred);

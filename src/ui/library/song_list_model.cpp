@@ -17,25 +17,13 @@ constexpr int rowsReadAfter = 300;
 
 } // namespace
 
-void SongListModel::setRows(QList<SongListEntry> rows)
+void SongListModel::setRows(QList<SongListItem> rows)
 {
-    const bool hasUnread = std::any_of(rows.cbegin(), rows.cend(),
-                                       [](const SongListEntry &row) { return !row.loaded; });
-    if (hasUnread) {
-        QHash<std::int64_t, const SongListEntry *> read;
-        for (const SongListEntry &row : this->rows()) {
-            if (row.loaded)
-                read.insert(row.id, &row);
-        }
-        if (!read.isEmpty()) {
-            for (SongListEntry &row : rows) {
-                if (const auto found = read.constFind(row.id); !row.loaded && found != read.cend())
-                    row = **found;
-            }
-        }
-    }
-    replaceRows(std::move(rows),
-                [](const SongListEntry &a, const SongListEntry &b) { return a.id == b.id; });
+    ++m_list;
+    const bool reset = replaceRows(
+        std::move(rows), [](const SongListItem &a, const SongListItem &b) { return a.id == b.id; });
+    if (reset)
+        m_read.clear();
 }
 
 void SongListModel::setSelection(bool selectionMode, QSet<std::int64_t> selected)
@@ -49,13 +37,37 @@ void SongListModel::setSelection(bool selectionMode, QSet<std::int64_t> selected
                          { song_roles::selected, song_roles::selectionMode });
 }
 
+SongListItem SongListModel::recordAt(int row) const
+{
+    return *shownRecord(row);
+}
+
+int SongListModel::rowOf(std::int64_t id) const
+{
+    const auto &all = rows();
+    const auto found = std::find_if(all.cbegin(), all.cend(),
+                                    [id](const SongListItem &row) { return row.id == id; });
+    return found == all.cend() ? -1 : static_cast<int>(found - all.cbegin());
+}
+
 QList<std::int64_t> SongListModel::ids() const
 {
     QList<std::int64_t> ids;
     ids.reserve(rows().size());
-    for (const SongListEntry &row : rows())
+    for (const SongListItem &row : rows())
         ids.append(row.id);
     return ids;
+}
+
+const SongListItem *SongListModel::shownRecord(int row) const
+{
+    const SongListItem &own = rows().at(row);
+    if (own.loaded)
+        return &own;
+    const auto read = m_read.constFind(own.id);
+    if (read == m_read.cend() || read->list != m_list)
+        loadAround(row);
+    return read != m_read.cend() ? &read->item : &own;
 }
 
 void SongListModel::loadAround(int row) const
@@ -66,8 +78,12 @@ void SongListModel::loadAround(int row) const
     const int last = qMin(static_cast<int>(rows().size()) - 1, row + rowsReadAfter);
     QList<std::int64_t> ids;
     for (int at = first; at <= last; ++at) {
-        if (!rows().at(at).loaded)
-            ids.append(rows().at(at).id);
+        const SongListItem &own = rows().at(at);
+        if (own.loaded)
+            continue;
+        const auto read = m_read.constFind(own.id);
+        if (read == m_read.cend() || read->list != m_list)
+            ids.append(own.id);
     }
     if (ids.isEmpty())
         return;
@@ -76,13 +92,13 @@ void SongListModel::loadAround(int row) const
     auto *self = const_cast<SongListModel *>(this);
     QMetaObject::invokeMethod(
         self,
-        [self, ids] {
+        [self, ids, list = m_list] {
             whenFinished(self->m_loader(ids), self,
-                         [self](const QFuture<QList<SongListItem>> &loaded) {
+                         [self, list](const QFuture<QList<SongListItem>> &loaded) {
                              self->m_loading = false;
                              try {
                                  if (loaded.resultCount() > 0)
-                                     self->takeLoaded(loaded.result());
+                                     self->takeLoaded(loaded.result(), list);
                              } catch (const std::exception &) {
                                  // The rows stay unread; the next look at them asks again.
                              }
@@ -91,34 +107,26 @@ void SongListModel::loadAround(int row) const
         Qt::QueuedConnection);
 }
 
-void SongListModel::takeLoaded(const QList<SongListItem> &items)
+void SongListModel::takeLoaded(const QList<SongListItem> &items, std::uint64_t list)
 {
-    QHash<std::int64_t, const SongListItem *> byId;
     for (const SongListItem &item : items)
-        byId.insert(item.id, &item);
-    QList<SongListEntry> rows = this->rows();
-    for (SongListEntry &row : rows) {
-        if (const auto found = byId.constFind(row.id); !row.loaded && found != byId.cend())
-            row = SongListEntry::of(**found);
-    }
-    replaceRows(std::move(rows),
-                [](const SongListEntry &a, const SongListEntry &b) { return a.id == b.id; });
+        m_read.insert(item.id, ReadRecord { item, list });
+    // Only the rows on screen are drawn again, wherever the records landed.
+    if (!rows().isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(rows().size() - 1)));
 }
 
 QVariant SongListModel::data(const QModelIndex &index, int role) const
 {
-    const SongListEntry *found = rowAt(index);
-    if (!found)
+    if (!rowAt(index))
         return {};
-    const SongListEntry &row = *found;
-    if (!row.loaded && role != song_roles::id)
-        loadAround(index.row());
+    if (role == song_roles::id)
+        return QVariant::fromValue(rows().at(index.row()).id);
+    const SongListItem &row = *shownRecord(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return row.title;
-    case song_roles::id:
-        return QVariant::fromValue(row.id);
     case song_roles::subtitle:
         return row.subtitle ? QVariant(*row.subtitle) : QVariant();
     case song_roles::artist:

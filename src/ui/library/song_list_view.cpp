@@ -58,14 +58,13 @@ void SongListView::rememberPlace()
 void SongListView::restorePlace()
 {
     if (m_currentId != 0 && m_model) {
-        const qsizetype row = m_model->ids().indexOf(m_currentId);
+        const int row = m_model->rowOf(m_currentId);
         if (row >= 0) {
-            const QModelIndex index = m_model->index(static_cast<int>(row));
+            const QModelIndex index = m_model->index(row);
             setCurrentIndex(index);
             // The current song stays where it was on screen.
             if (m_currentOffset >= 0)
-                verticalScrollBar()->setValue(static_cast<int>(row) * SongRowDelegate::rowHeight
-                                              - m_currentOffset);
+                verticalScrollBar()->setValue(row * SongRowDelegate::rowHeight - m_currentOffset);
             return;
         }
     }

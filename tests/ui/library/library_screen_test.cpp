@@ -149,21 +149,26 @@ TEST(SongListModelTest, SameSongsUpdateInPlaceAndOthersReset)
     EXPECT_TRUE(model.index(0).data(song_roles::selected).toBool());
 }
 
-TEST(SongListModelTest, RowsKnownByIdAreReadWhenShownAndKeptAfterwards)
+TEST(SongListModelTest, RowsKnownByIdAreReadWhenShownAndReadAgainForANewList)
 {
     SongListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QList<QList<std::int64_t>> asked;
+    bool starred = false;
     model.setLoader([&](QList<std::int64_t> ids) {
         asked.append(ids);
         QList<SongListItem> items;
-        for (const std::int64_t id : ids)
-            items.append({ .id = id, .title = u"Read %1"_s.arg(id), .artist = u"Someone"_s });
+        for (const std::int64_t id : ids) {
+            items.append({ .id = id,
+                           .title = u"Read %1"_s.arg(id),
+                           .starred = starred,
+                           .artist = u"Someone"_s });
+        }
         return QtFuture::makeReadyFuture<QList<SongListItem>>(std::move(items));
     });
-    const QList<SongListEntry> partial { { .id = 1, .title = u"One"_s },
-                                         { .id = 2, .loaded = false },
-                                         { .id = 3, .loaded = false } };
+    const QList<SongListItem> partial { { .id = 1, .title = u"One"_s },
+                                        { .id = 2, .loaded = false },
+                                        { .id = 3, .loaded = false } };
     model.setRows(partial);
     EXPECT_EQ(model.index(0).data().toString(), u"One"_s);
     EXPECT_TRUE(asked.isEmpty());
@@ -173,10 +178,17 @@ TEST(SongListModelTest, RowsKnownByIdAreReadWhenShownAndKeptAfterwards)
     ASSERT_TRUE(test::waitUntil([&] { return model.index(2).data() == u"Read 3"_s; }));
     EXPECT_THAT(asked, ElementsAre(QList<std::int64_t> { 2, 3 }));
     EXPECT_EQ(model.index(1).data(song_roles::artist).toString(), u"Someone"_s);
-    // The same list given again keeps what was read.
+    EXPECT_EQ(model.recordAt(1).title, u"Read 2"_s);
+
+    // A new list of the same songs (the library changed: a song was starred) shows what was
+    // read until the records are read again.
+    starred = true;
     model.setRows(partial);
     EXPECT_EQ(model.index(1).data().toString(), u"Read 2"_s);
-    EXPECT_EQ(asked.size(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return model.index(1).data(song_roles::starred).toBool(); }));
+    EXPECT_EQ(asked.size(), 2);
+    model.index(2).data();
+    EXPECT_EQ(asked.size(), 2);
 }
 
 TEST_F(LibraryScreenTest, StarringAndTheStarredSwitchNarrowTheList)
