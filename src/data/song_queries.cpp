@@ -102,22 +102,50 @@ QStringView orderBy(SongSort sort, bool ascending)
     return u" ORDER BY title_sort ASC";
 }
 
-// The columns of a list record: songListItemColumns, then the artist when the file has the
-// table of artists (a read-only file of an older version may not).
-QString listColumns(sql::Connection &connection)
+// The columns of a list record, for a select "FROM songs". The artists are joined afterwards
+// (withArtists).
+QString listColumns()
 {
-    indexNotedNamesBeforeReading(connection);
-    return u"SELECT "_s + songListItemColumns
-        + (hasSearchNames(connection)
-               ? u", (SELECT artist FROM songs_artist WHERE song_id = songs.id)"_s
-               : u", NULL"_s);
+    return u"SELECT "_s + songListItemColumns;
 }
 
-SongListItem readListItem(SongRowReader &reader, const sql::Statement &row)
+// Up to this many records take their artists by id; more take them from one pass over the whole
+// table of artists. Looking up the artist of each of 100,000 rows cost ten times the rest of
+// reading the list.
+constexpr qsizetype maxArtistLookups = 2'000;
+
+// The records with their artists, when the file has the table of artists (a read-only file of an
+// older version may not).
+QList<SongListItem> withArtists(sql::Connection &connection, QList<SongListItem> items)
 {
-    SongListItem item = reader.readListItem(row);
-    item.artist = row.optionalText(songListItemColumnCount);
-    return item;
+    if (items.isEmpty())
+        return items;
+    indexNotedNamesBeforeReading(connection);
+    if (!hasSearchNames(connection))
+        return items;
+    sql::Statement statement = [&] {
+        if (items.size() > maxArtistLookups)
+            return connection.prepare(u"SELECT song_id, artist FROM songs_artist");
+        QList<std::int64_t> ids;
+        ids.reserve(items.size());
+        for (const SongListItem &item : std::as_const(items))
+            ids.append(item.id);
+        sql::Statement some = connection.prepare(QString(
+            u"SELECT song_id, artist FROM songs_artist WHERE song_id IN "_s + valuesOfBoundArray));
+        some.bind(1, toJsonArray(ids));
+        return some;
+    }();
+    QHash<std::int64_t, QString> artists;
+    artists.reserve(items.size());
+    while (statement.step())
+        artists.insert(statement.int64(0), statement.text(1));
+    if (artists.isEmpty())
+        return items;
+    for (SongListItem &item : items) {
+        if (const auto found = artists.constFind(item.id); found != artists.cend())
+            item.artist = *found;
+    }
+    return items;
 }
 
 // Up to this many songs are read by id; more are picked out of one pass over the list index,
@@ -138,7 +166,7 @@ QList<SongListItem> itemsInOrder(sql::Statement &statement, const QList<std::int
     while (statement.step()) {
         const auto found = placeOf.constFind(statement.int64(0));
         if (found != placeOf.cend())
-            placed[static_cast<std::size_t>(*found)] = readListItem(reader, statement);
+            placed[static_cast<std::size_t>(*found)] = reader.readListItem(statement);
     }
     QList<SongListItem> items;
     items.reserve(ids.size());
@@ -155,14 +183,13 @@ QList<SongListItem> itemsInOrder(sql::Connection &connection, const QList<std::i
     if (ids.isEmpty())
         return {};
     if (ids.size() > maxLookups) {
-        sql::Statement all
-            = connection.prepare(QString(listColumns(connection) + u" FROM songs"_s));
-        return itemsInOrder(all, ids);
+        sql::Statement all = connection.prepare(QString(listColumns() + u" FROM songs"_s));
+        return withArtists(connection, itemsInOrder(all, ids));
     }
     sql::Statement statement = connection.prepare(
-        QString(listColumns(connection) + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
+        QString(listColumns() + u" FROM songs WHERE id IN "_s + valuesOfBoundArray));
     statement.bind(1, toJsonArray(ids));
-    return itemsInOrder(statement, ids);
+    return withArtists(connection, itemsInOrder(statement, ids));
 }
 
 // The records of the first ids, then the rest as ids only.
@@ -182,7 +209,7 @@ QList<SongListItem> readItems(sql::Statement &statement)
     QList<SongListItem> items;
     SongRowReader reader;
     while (statement.step())
-        items.append(readListItem(reader, statement));
+        items.append(reader.readListItem(statement));
     return items;
 }
 
@@ -208,25 +235,25 @@ QList<SongListItem> listSongs(sql::Connection &connection, SongSort sort,
         return {};
     if (restriction && restriction->size() <= maxLookups) {
         sql::Statement few
-            = connection.prepare(QString(listColumns(connection) + u" FROM songs WHERE id IN "_s
+            = connection.prepare(QString(listColumns() + u" FROM songs WHERE id IN "_s
                                          + valuesOfBoundArray + orderBy(sort, options.ascending)));
         few.bind(1, toJsonArray(*restriction));
-        return readItems(few);
+        return withArtists(connection, readItems(few));
     }
     // The list index holds every sort column: SQLite walks it in title order, or sorts its
     // small entries by a date, and never reads a row ("SCAN songs USING COVERING INDEX").
     sql::Statement ordered = connection.prepare(
-        QString(listColumns(connection) + u" FROM songs"_s + orderBy(sort, options.ascending)));
+        QString(listColumns() + u" FROM songs"_s + orderBy(sort, options.ascending)));
     if (!restriction)
-        return readItems(ordered);
+        return withArtists(connection, readItems(ordered));
     QList<SongListItem> items;
     items.reserve(restriction->size());
     SongRowReader reader;
     while (ordered.step()) {
         if (restriction->contains(ordered.int64(0)))
-            items.append(readListItem(reader, ordered));
+            items.append(reader.readListItem(ordered));
     }
-    return items;
+    return withArtists(connection, std::move(items));
 }
 
 QList<SongListItem> listItemsOf(sql::Connection &connection, const QList<std::int64_t> &ids)

@@ -1,6 +1,7 @@
 #include "library_fixture.h"
 
 #include "data/search.h"
+#include "data/song_queries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +85,41 @@ TEST_F(SearchNamesTest, ListsAndSearchesIndexSongsStoredOneByOne)
     EXPECT_EQ(found(reopened.connection(), u"bea"_s).size(), 1);
     reopened.close();
     EXPECT_EQ(test::readAll(path), before);
+}
+
+TEST_F(SearchNamesTest, EveryWayOfReadingAListGivesTheArtists)
+{
+    // Enough songs that a whole list takes its artists from one pass over their table, and a
+    // search result reads its first records by id.
+    constexpr int count = 2'100;
+    database.transaction([&] {
+        for (int i = 0; i < count; ++i) {
+            songs.upsertFromChordPro(u"{title: Song %1}\n{artist: Singer %1}\ncommon words\n"_s.arg(
+                i, 4, 10, QChar(u'0')));
+        }
+    });
+    const QList<SongListItem> whole = songs.listSongs(SongSort::title);
+    ASSERT_EQ(whole.size(), count);
+    EXPECT_EQ(whole.first().artist, u"Singer 0000"_s);
+    EXPECT_EQ(whole.last().artist, u"Singer 2099"_s);
+
+    const QList<SongListItem> starredOnly
+        = songs.listSongs(SongSort::title, { .starredOnly = true });
+    EXPECT_TRUE(starredOnly.isEmpty());
+    songs.setStarred(whole.at(7).id, true);
+    EXPECT_EQ(songs.listSongs(SongSort::title, { .starredOnly = true }).value(0).artist,
+              u"Singer 0007"_s);
+
+    const QList<SongListItem> found = songs.listSongs(SongSort::title, { .query = u"common"_s });
+    ASSERT_EQ(found.size(), count);
+    EXPECT_EQ(found.first().artist, u"Singer "_s + found.first().title.mid(5));
+    QList<std::int64_t> everyId;
+    for (const SongListItem &item : whole)
+        everyId.append(item.id);
+    const QList<SongListItem> byId = listItemsOf(db(), everyId);
+    ASSERT_EQ(byId.size(), count);
+    for (const SongListItem &item : byId)
+        ASSERT_EQ(item.artist, u"Singer "_s + item.title.mid(5));
 }
 
 } // namespace
