@@ -31,6 +31,14 @@ QString secondLine(const QString &artist, const QString &subtitle)
 
 } // namespace
 
+SongRowDelegate::SongRowDelegate(QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_titleFont(textFont(16, 700)),
+      m_secondLineFont(textFont(12)),
+      m_titleMetrics(m_titleFont),
+      m_secondLineMetrics(m_secondLineFont)
+{ }
+
 QRect SongRowDelegate::starRect(const QRect &row)
 {
     return { row.right() - trailingArea + 1, row.top(), trailingArea, row.height() };
@@ -90,10 +98,10 @@ void SongRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QString title = index.data(Qt::DisplayRole).toString();
     const QString subtitle = secondLine(index.data(song_roles::artist).toString(),
                                         index.data(song_roles::subtitle).toString());
-    const QFont titleFont = textFont(16, 700);
-    const QFont subtitleFont = textFont(12);
-    const QFontMetrics titleMetrics(titleFont);
-    const QFontMetrics subtitleMetrics(subtitleFont);
+    const QFont &titleFont = m_titleFont;
+    const QFont &subtitleFont = m_secondLineFont;
+    const QFontMetrics &titleMetrics = m_titleMetrics;
+    const QFontMetrics &subtitleMetrics = m_secondLineMetrics;
     const int width = qMax(0, right - left);
     const int gap = 2;
     const int textHeight

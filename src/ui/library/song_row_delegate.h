@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 namespace mirl {
@@ -14,7 +16,7 @@ class SongRowDelegate : public QStyledItemDelegate
 public:
     static constexpr int rowHeight = 64;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SongRowDelegate(QObject *parent = nullptr);
 
     static QRect starRect(const QRect &row);
     static QRect checkRect(const QRect &row);
@@ -22,6 +24,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // Made once: a list paints dozens of rows a frame.
+    QFont m_titleFont;
+    QFont m_secondLineFont;
+    QFontMetrics m_titleMetrics;
+    QFontMetrics m_secondLineMetrics;
 };
 
 } // namespace mirl

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +43,39 @@ QPainterPath glyphPath(const QString &name, const QFont &iconFont)
     return path;
 }
 
+QPixmap drawPixmap(const QString &name, const QColor &color, int size, IconStyle style,
+                   qreal devicePixelRatio)
+{
+    const int physical = qMax(1, qRound(size * devicePixelRatio));
+    QPixmap result(physical, physical);
+    result.setDevicePixelRatio(devicePixelRatio);
+    result.fill(Qt::transparent);
+
+    QPainterPath path = glyphPath(name, font(size));
+    if (path.isEmpty())
+        return result;
+    // Centre the glyph's box in the square: Material glyphs fill their em square, so the
+    // bounding box of the drawn contour is the icon's own frame.
+    const QRectF bounds = path.boundingRect();
+    const QPointF offset = QPointF(size / 2.0, size / 2.0) - bounds.center();
+    path.translate(offset);
+
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (style == IconStyle::outlined) {
+        QPen pen(color, qMax(1.0, size / 14.0));
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPath(path);
+    }
+    return result;
+}
+
 } // namespace
 
 QString fontFamily()
@@ -75,34 +109,19 @@ bool hasIcon(const QString &name)
 QPixmap pixmap(const QString &name, const QColor &color, int size, IconStyle style,
                qreal devicePixelRatio)
 {
-    const int physical = qMax(1, qRound(size * devicePixelRatio));
-    QPixmap result(physical, physical);
-    result.setDevicePixelRatio(devicePixelRatio);
-    result.fill(Qt::transparent);
-
-    QPainterPath path = glyphPath(name, font(size));
-    if (path.isEmpty())
-        return result;
-    // Centre the glyph's box in the square: Material glyphs fill their em square, so the
-    // bounding box of the drawn contour is the icon's own frame.
-    const QRectF bounds = path.boundingRect();
-    const QPointF offset = QPointF(size / 2.0, size / 2.0) - bounds.center();
-    path.translate(offset);
-
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (style == IconStyle::outlined) {
-        QPen pen(color, qMax(1.0, size / 14.0));
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawPath(path);
-    }
-    return result;
+    // Lists draw the same few icons in every row of every frame: shaping the glyph and filling
+    // its outline each time was most of the cost of a row.
+    const QString key = u"mirl-icon:%1:%2:%3:%4:%5"_s.arg(name)
+                            .arg(color.rgba())
+                            .arg(size)
+                            .arg(static_cast<int>(style))
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    const QPixmap drawn = drawPixmap(name, color, size, style, devicePixelRatio);
+    QPixmapCache::insert(key, drawn);
+    return drawn;
 }
 
 QIcon icon(const QString &name, const QColor &color, int size, const QColor &disabledColor,
