@@ -1,0 +1,122 @@
+#include "domain/chord_numbers.h"
+
+#include <QStringView>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+// What the quality says about the triad, which decides the case of a numeral and the sign of
+// a number.
+enum class Triad { major, minor, diminished, halfDiminished, augmented };
+
+struct QualityParts
+{
+    Triad triad = Triad::major;
+    // What follows the part that names the triad: "7" of "m7", "7" of "dim7", "maj7" of "maj7";
+    // the seventh a half-diminished chord always holds.
+    QString rest;
+};
+
+QualityParts partsOf(QStringView quality)
+{
+    if (quality.startsWith(u"m7b5"))
+        return { Triad::halfDiminished, u'7' + quality.sliced(4) };
+    if (quality.startsWith(u"dim"))
+        return { Triad::diminished, quality.sliced(3).toString() };
+    if (quality.startsWith(u"aug"))
+        return { Triad::augmented, quality.sliced(3).toString() };
+    if (quality.startsWith(u"m") && !quality.startsWith(u"maj"))
+        return { Triad::minor, quality.sliced(1).toString() };
+    // "M" and "maj" alone name the major triad every number and numeral already means.
+    if (quality == u"M" || quality == u"maj")
+        return { Triad::major, {} };
+    return { Triad::major, quality.toString() };
+}
+
+// The degree of a root `semitones` above the tonic, counted along the major scale.
+QStringView degreeName(int semitones, Triad triad)
+{
+    static constexpr std::array<QStringView, 12> names
+        = { u"1", u"b2", u"2", u"b3", u"3", u"4", u"b5", u"5", u"b6", u"6", u"b7", u"7" };
+    if (semitones == 6 && (triad == Triad::diminished || triad == Triad::halfDiminished))
+        return u"#4";
+    return names.at(static_cast<std::size_t>(semitones));
+}
+
+QString raisedDigits(QStringView text)
+{
+    static constexpr std::array<char16_t, 10> superscripts
+        = { u'\u2070', u'\u00B9', u'\u00B2', u'\u00B3', u'\u2074',
+            u'\u2075', u'\u2076', u'\u2077', u'\u2078', u'\u2079' };
+    QString raised;
+    raised.reserve(text.size());
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            raised.append(QChar(superscripts.at(static_cast<std::size_t>(c.unicode() - u'0'))));
+        else
+            raised.append(c);
+    }
+    return raised;
+}
+
+QStringView triadSign(Triad triad)
+{
+    switch (triad) {
+    case Triad::major:
+        return {};
+    case Triad::minor:
+        return u"m";
+    case Triad::diminished:
+        return u"\u00B0";
+    case Triad::halfDiminished:
+        return u"\u00F8";
+    case Triad::augmented:
+        return u"+";
+    }
+    return {};
+}
+
+QString numeral(QStringView degree, Triad triad)
+{
+    static constexpr std::array<QStringView, 7> upper
+        = { u"I", u"II", u"III", u"IV", u"V", u"VI", u"VII" };
+    const QStringView accidental = degree.chopped(1);
+    const int step = degree.back().unicode() - u'1';
+    QString name = upper.at(static_cast<std::size_t>(step)).toString();
+    if (triad == Triad::minor || triad == Triad::diminished || triad == Triad::halfDiminished)
+        name = name.toLower();
+    return accidental + name;
+}
+
+int semitonesAbove(PitchClass tonic, PitchClass note)
+{
+    return PitchClass(note.value() - tonic.value()).value();
+}
+
+} // namespace
+
+QString chordInNotation(const Chord &chord, PitchClass tonic, ChordNotation notation)
+{
+    if (notation == ChordNotation::letters)
+        return chord.toString();
+    const QualityParts parts = partsOf(chord.quality());
+    const QStringView degree = degreeName(semitonesAbove(tonic, chord.root()), parts.triad);
+    QString text;
+    if (notation == ChordNotation::numbers) {
+        text = degree + triadSign(parts.triad) + raisedDigits(parts.rest);
+    } else {
+        const QStringView sign
+            = parts.triad == Triad::minor ? QStringView() : triadSign(parts.triad);
+        text = numeral(degree, parts.triad) + sign + parts.rest;
+    }
+    if (const auto bass = chord.bass())
+        text += u'/' + degreeName(semitonesAbove(tonic, *bass), Triad::major);
+    return text;
+}
+
+} // namespace mirl

@@ -1,0 +1,32 @@
+#pragma once
+
+// Chords as degrees of the key instead of letters, so a band can play a chart in any key.
+//
+// Both notations count from the tonic along the major scale: 1 (I) is the tonic, 4 (IV) the
+// fourth above it, and a root between two degrees is the upper one lowered, "b7" ("bVII"). A
+// minor key counts from its own tonic the same way: its tonic chord is "1m" ("i"), its relative
+// major "b3" ("bIII"), its dominant "5" ("V").
+// A tritone above the tonic is "b5", except under a diminished chord, where it is the raised
+// fourth that leads to the fifth ("#4°"). The bass of a slash chord is a degree in numbers in
+// both notations: "5/7", "V/7".
+//
+// Numbers: the degree, then the quality; a minor chord is "m", diminished "°", half-diminished
+// "ø", augmented "+", and the digits of a quality are raised ("5⁷", "2m⁷", "4maj⁷") so that
+// they never run into the degree.
+// Roman: upper case for major, augmented and dominant chords, lower case for minor,
+// diminished and half-diminished ones; the rest of the quality follows as written ("V7",
+// "ii7", "viiø7", "IVmaj7").
+
+#include "domain/chord.h"
+
+#include <QString>
+
+namespace mirl {
+
+enum class ChordNotation { letters, numbers, roman };
+
+// The chord as a degree of the key whose tonic is `tonic`. Letters give the chord's own name
+// (sharps).
+QString chordInNotation(const Chord &chord, PitchClass tonic, ChordNotation notation);
+
+} // namespace mirl
