@@ -37,7 +37,7 @@ bool SongDetailScreen::handleTouch(QEvent *event)
         switch (point.state()) {
         case QEventPoint::Pressed:
             m_touches[point.id()] = point.position();
-            if (m_playing)
+            if (isPlaying())
                 m_holding = true;
             if (m_touches.size() == 2) {
                 if (isFitting())
@@ -113,7 +113,7 @@ bool SongDetailScreen::handleTouch(QEvent *event)
 bool SongDetailScreen::eventFilter(QObject *watched, QEvent *event)
 {
     // Any pointer going down on the song holds automatic scrolling until it goes up.
-    if (event->type() == QEvent::MouseButtonPress && m_playing)
+    if (event->type() == QEvent::MouseButtonPress && isPlaying())
         m_holding = true;
     else if (event->type() == QEvent::MouseButtonRelease)
         releasePointer();

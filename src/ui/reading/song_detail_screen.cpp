@@ -409,7 +409,7 @@ void SongDetailScreen::onContentLaidOut()
         const qreal offset
             = std::clamp(fraction * height - y, 0.0, std::max(height - viewportHeight(), 0.0));
         jumpTo(offset);
-        m_playhead = offset + viewportHeight() / 2;
+        m_scroller.follow(offset, viewportHeight());
     }
     const bool scrollable = maxScrollExtent() > 0.5;
     if (scrollable != m_scrollable) {

@@ -6,6 +6,7 @@
 #include "state/provider.h"
 #include "ui/common/coalesced_call.h"
 #include "ui/common/navigator.h"
+#include "ui/reading/auto_scroller.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -52,9 +53,6 @@ public:
     static constexpr qreal maxManualFont = 64;
     static constexpr qreal lineStep = 80;
     static constexpr qreal bottomInset = 40;
-    // From the top, playing starts this many seconds of travel before the reading line reaches
-    // the middle of the page: the page moves almost at once instead of after half a page.
-    static constexpr qreal leadInSeconds = 1;
 
     SongDetailScreen(AppState &state, std::int64_t songId, std::optional<std::int64_t> playlistId,
                      QList<std::int64_t> songIds, QWidget *parent = nullptr);
@@ -88,11 +86,11 @@ public:
     bool preferFlats() const;
     std::optional<qreal> savedDuration() const { return m_savedDuration; }
     qreal paceSeconds() const;
-    bool isPlaying() const { return m_playing; }
+    bool isPlaying() const { return m_scroller.isPlaying(); }
     bool isHolding() const { return m_holding; }
     bool isFullscreen() const { return m_fullscreen; }
     bool isScrollable() const { return m_scrollable; }
-    qreal playhead() const { return m_playhead; }
+    qreal playhead() const { return m_scroller.playhead(); }
     std::optional<std::int64_t> previousSongId() const;
     std::optional<std::int64_t> nextSongId() const;
     WidthClass widthClass() const { return widthClassFor(width()); }
@@ -168,7 +166,7 @@ private:
     void applyOffset(qreal offset);
     void jumpTo(qreal offset);
     void animateTo(qreal offset);
-    void applyPlayhead();
+    ScrollGeometry scrollGeometry() const;
     void onContentLaidOut();
     void onFitted(int columns, qreal font);
     void setFullscreen(bool fullscreen);
@@ -197,10 +195,8 @@ private:
     std::optional<std::pair<std::optional<qreal>, int>> m_savedManual;
     std::optional<qreal> m_savedDuration;
     std::optional<qreal> m_previewDuration;
-    bool m_playing = false;
+    AutoScroller m_scroller;
     bool m_holding = false;
-    std::optional<double> m_lastTick;
-    qreal m_playhead = 0;
     bool m_fullscreen = false;
     Qt::WindowStates m_windowStateBeforeFullscreen;
     bool m_scrollable = false;

@@ -74,10 +74,9 @@ void SongDetailScreen::scrollBy(qreal delta)
     if (!hasScrollPosition())
         return;
     const qreal target = std::clamp(m_offset + delta, 0.0, maxScrollExtent());
-    if (m_playing) {
+    if (isPlaying()) {
         jumpTo(target);
-        m_playhead = target + viewportHeight() / 2;
-        m_lastTick.reset();
+        m_scroller.follow(target, viewportHeight());
     } else {
         animateTo(target);
     }
@@ -95,31 +94,19 @@ void SongDetailScreen::scrollToBottom()
 
 // --- Automatic scrolling ---
 
+ScrollGeometry SongDetailScreen::scrollGeometry() const
+{
+    return { m_offset, maxScrollExtent(), viewportHeight() };
+}
+
 void SongDetailScreen::startAutoScroll()
 {
-    if (m_playing)
+    if (isPlaying())
         return;
-    // From the top the reading line starts a moment before the middle of the page (the
-    // lead-in), not at the very top: the page would stand still for half a page's time.
-    const auto fromTop = [this] {
-        const qreal viewport = viewportHeight();
-        const qreal rate = (maxScrollExtent() + viewport) / paceSeconds();
-        return std::max(0.0, viewport / 2 - rate * leadInSeconds);
-    };
-    if (hasScrollPosition()) {
-        if (m_offset >= maxScrollExtent() - 1) {
-            jumpTo(0);
-            m_playhead = fromTop();
-        } else if (m_offset > 0) {
-            m_playhead = m_offset + viewportHeight() / 2;
-        } else {
-            m_playhead = fromTop();
-        }
-    } else {
-        m_playhead = 0;
-    }
-    m_lastTick.reset();
-    m_playing = true;
+    if (!hasScrollPosition())
+        m_scroller.startWithoutPage();
+    else if (const auto jump = m_scroller.start(scrollGeometry(), paceSeconds()))
+        jumpTo(*jump);
     if (m_tickerEnabled)
         m_ticker->start();
     emit stateChanged();
@@ -128,17 +115,17 @@ void SongDetailScreen::startAutoScroll()
 
 void SongDetailScreen::stopAutoScroll()
 {
-    if (!m_playing)
+    if (!isPlaying())
         return;
+    m_scroller.stop();
     m_ticker->stop();
-    m_playing = false;
     emit stateChanged();
     emit playheadMoved();
 }
 
 void SongDetailScreen::toggleAutoScroll()
 {
-    if (m_playing)
+    if (isPlaying())
         stopAutoScroll();
     else
         startAutoScroll();
@@ -149,47 +136,31 @@ void SongDetailScreen::setTickerEnabled(bool enabled)
     m_tickerEnabled = enabled;
     if (!enabled)
         m_ticker->stop();
-    else if (m_playing)
+    else if (isPlaying())
         m_ticker->start();
 }
 
 void SongDetailScreen::autoScrollTick(double t)
 {
-    if (!m_playing || m_holding || !hasScrollPosition())
+    if (m_holding || !hasScrollPosition())
         return;
-    if (!m_lastTick) {
-        m_lastTick = t;
+    const auto step = m_scroller.tick(t, scrollGeometry(), paceSeconds());
+    if (!step)
         return;
-    }
-    const double dt = t - *m_lastTick;
-    m_lastTick = t;
-    const qreal viewport = viewportHeight();
-    if (viewport <= 0)
-        return;
-    const qreal content = maxScrollExtent() + viewport;
-    m_playhead += content / paceSeconds() * dt;
     emit playheadMoved();
-    if (m_playhead >= content) {
-        m_playhead = content;
-        applyPlayhead();
-        stopAutoScroll();
-        return;
-    }
-    applyPlayhead();
-}
-
-void SongDetailScreen::applyPlayhead()
-{
-    if (!hasScrollPosition())
-        return;
     m_scrollAnimation->stop();
-    applyOffset(m_playhead - viewportHeight() / 2);
+    applyOffset(step->offset);
+    if (step->finished) {
+        m_ticker->stop();
+        emit stateChanged();
+        emit playheadMoved();
+    }
 }
 
 void SongDetailScreen::previewScrollSpeed(double fraction)
 {
     m_previewDuration = ScrollDuration::fromFraction(fraction);
-    if (!m_playing)
+    if (!isPlaying())
         startAutoScroll();
     emit stateChanged();
 }
@@ -202,7 +173,7 @@ void SongDetailScreen::commitScrollSpeed(double fraction)
     const std::int64_t id = m_songId;
     m_state.songsRepositoryProvider.run(
         [id, duration](SongsRepository &songs) { songs.setScrollDuration(id, duration); });
-    if (!m_playing)
+    if (!isPlaying())
         startAutoScroll();
     emit stateChanged();
 }
@@ -211,10 +182,9 @@ void SongDetailScreen::followManualScroll(qreal offset)
 {
     // The reader moved the page (wheel, scroll bar, keys): playing goes on from there instead
     // of snapping back.
-    if (!m_playing || m_holding)
+    if (!isPlaying() || m_holding)
         return;
-    m_playhead = offset + viewportHeight() / 2;
-    m_lastTick.reset();
+    m_scroller.follow(offset, viewportHeight());
     emit playheadMoved();
 }
 
@@ -223,8 +193,7 @@ void SongDetailScreen::releasePointer()
     if (!m_holding)
         return;
     m_holding = false;
-    m_lastTick.reset();
-    m_playhead = m_offset + viewportHeight() / 2;
+    m_scroller.follow(m_offset, viewportHeight());
 }
 
 } // namespace mirl

@@ -5,6 +5,8 @@ target_sources(mirl_ui PRIVATE
     reading/auto_fit_song_view.h
     reading/auto_scroll_button.cpp
     reading/auto_scroll_button.h
+    reading/auto_scroller.cpp
+    reading/auto_scroller.h
     reading/frame_ticker.h
     reading/overlay_scroll_bar.cpp
     reading/overlay_scroll_bar.h
