@@ -9,8 +9,8 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cmath>
+#include <iterator>
+#include <utility>
 
 // Pointer input of the song screen: Ctrl+wheel zoom, touch pinch and drag, double tap, and
 // holding automatic scrolling while a pointer is down.
@@ -32,7 +32,7 @@ bool SongDetailScreen::handleTouch(QEvent *event)
     auto *touch = static_cast<QTouchEvent *>(event);
     if (touch->device() && touch->device()->type() != QInputDevice::DeviceType::TouchScreen)
         return false;
-    const bool hadPinch = m_pinchStartSpan.has_value();
+    const bool hadPinch = m_pinch.isActive();
     for (const QEventPoint &point : touch->points()) {
         switch (point.state()) {
         case QEventPoint::Pressed:
@@ -42,14 +42,10 @@ bool SongDetailScreen::handleTouch(QEvent *event)
             if (m_touches.size() == 2) {
                 if (isFitting())
                     setSize(std::nullopt, std::nullopt);
-                const QPointF a = m_touches.begin()->second;
-                const QPointF b = std::next(m_touches.begin())->second;
-                m_focal = (a + b) / 2;
-                m_zoom = 1;
-                m_pinchStartSpan = QLineF(a, b).length();
-                m_pinchStartFont = manualFont().value_or(m_fittedFont);
+                m_pinch.begin(m_touches.begin()->second, std::next(m_touches.begin())->second,
+                              manualFont().value_or(m_fittedFont));
                 m_dragFrom.reset();
-                m_zoomOverlay->begin(m_scroll->viewport()->grab(), m_focal);
+                m_zoomOverlay->begin(m_scroll->viewport()->grab(), m_pinch.focal());
             } else if (m_touches.size() == 1) {
                 m_dragFrom = point.position();
                 // Two taps close together in time and place switch fitting.
@@ -67,7 +63,7 @@ bool SongDetailScreen::handleTouch(QEvent *event)
             break;
         case QEventPoint::Updated:
             m_touches[point.id()] = point.position();
-            if (!m_pinchStartSpan && m_dragFrom && m_touches.size() == 1) {
+            if (!m_pinch.isActive() && m_dragFrom && m_touches.size() == 1) {
                 const qreal dy = point.position().y() - m_dragFrom->y();
                 m_dragFrom = point.position();
                 jumpTo(m_offset - dy);
@@ -84,24 +80,18 @@ bool SongDetailScreen::handleTouch(QEvent *event)
     if (event->type() == QEvent::TouchCancel)
         m_touches.clear();
 
-    if (m_pinchStartSpan && m_touches.size() >= 2 && *m_pinchStartSpan > 0) {
-        const QPointF a = m_touches.begin()->second;
-        const QPointF b = std::next(m_touches.begin())->second;
-        m_zoom = std::clamp(QLineF(a, b).length() / *m_pinchStartSpan,
-                            minManualFont / m_pinchStartFont, maxManualFont / m_pinchStartFont);
-        m_zoomOverlay->setZoom(m_zoom);
+    if (m_pinch.isActive() && m_touches.size() >= 2) {
+        m_zoomOverlay->setZoom(
+            m_pinch.update(m_touches.begin()->second, std::next(m_touches.begin())->second));
     }
-    if (hadPinch && m_pinchStartSpan && m_touches.size() < 2) {
-        const qreal size
-            = std::clamp(std::round(m_pinchStartFont * m_zoom), minManualFont, maxManualFont);
+    if (hadPinch && m_pinch.isActive() && m_touches.size() < 2) {
+        const QPointF focal = m_pinch.focal();
         m_zoomOverlay->end();
-        if (size != m_pinchStartFont) {
+        if (const auto size = m_pinch.finish()) {
             m_zoomAnchor = std::make_pair(
-                (m_offset + m_focal.y()) / (maxScrollExtent() + viewportHeight()), m_focal.y());
-            setSize(size, std::nullopt);
+                (m_offset + focal.y()) / (maxScrollExtent() + viewportHeight()), focal.y());
+            setSize(*size, std::nullopt);
         }
-        m_zoom = 1;
-        m_pinchStartSpan.reset();
     }
     if (m_touches.empty()) {
         m_dragFrom.reset();

@@ -7,6 +7,7 @@
 #include "ui/common/coalesced_call.h"
 #include "ui/common/navigator.h"
 #include "ui/reading/auto_scroller.h"
+#include "ui/reading/pinch_zoom.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -201,10 +202,7 @@ private:
     Qt::WindowStates m_windowStateBeforeFullscreen;
     bool m_scrollable = false;
     std::map<int, QPointF> m_touches;
-    std::optional<qreal> m_pinchStartSpan;
-    qreal m_pinchStartFont = 18;
-    QPointF m_focal;
-    qreal m_zoom = 1;
+    PinchZoom m_pinch { minManualFont, maxManualFont };
     std::optional<std::pair<qreal, qreal>> m_zoomAnchor;
     std::optional<QPointF> m_dragFrom;
     double m_lastTapSeconds = -1;

@@ -10,6 +10,8 @@ target_sources(mirl_ui PRIVATE
     reading/frame_ticker.h
     reading/overlay_scroll_bar.cpp
     reading/overlay_scroll_bar.h
+    reading/pinch_zoom.cpp
+    reading/pinch_zoom.h
     reading/play_progress_line.cpp
     reading/play_progress_line.h
     reading/reading_content.cpp
