@@ -72,7 +72,7 @@ ImportFlow::~ImportFlow()
         QDir(folder).removeRecursively();
 }
 
-ImportChain::Handler ImportFlow::chainHandler(QWidget *home, AppState &state)
+ImportFlow::BatchHandler ImportFlow::chainHandler(QWidget *home, AppState &state)
 {
     QPointer<QWidget> context(home);
     return [context, &state](const QStringList &paths, bool fromOutside) -> QFuture<void> {

@@ -2,7 +2,6 @@
 
 #include "exchange/folder_scan.h"
 #include "exchange/import_result.h"
-#include "ui/shell/import_chain.h"
 
 #include <QFuture>
 #include <QList>
@@ -36,9 +35,13 @@ public:
     ImportFlow(QWidget *context, AppState &state);
     ~ImportFlow() override;
 
+    // Imports one batch of incoming paths; `fromOutside`: files from the command line or the
+    // operating system, confirmed first. Done when its future is.
+    using BatchHandler = std::function<QFuture<void>(const QStringList &paths, bool fromOutside)>;
+
     // The import handler of the home shell: every incoming batch gets its own flow, asking
     // first when the files came from outside.
-    static ImportChain::Handler chainHandler(QWidget *home, AppState &state);
+    static BatchHandler chainHandler(QWidget *home, AppState &state);
 
     void deleteWhenFinished(const QFuture<void> &action);
 
