@@ -91,10 +91,10 @@ BENCHMARK(BM_ParsedSongTranspose);
 
 void BM_ChordTryParse(benchmark::State &state)
 {
-    const QStringList labels = { QStringLiteral("Am"), QStringLiteral("G/B"),
-                                 QStringLiteral("C#m7"), QStringLiteral("Bbmaj7"),
-                                 QStringLiteral("Dsus4"), QStringLiteral("Chorus"),
-                                 QStringLiteral("(x2)"), QStringLiteral("F#m7b5/C") };
+    const QStringList labels
+        = { QStringLiteral("Am"),     QStringLiteral("G/B"),     QStringLiteral("C#m7"),
+            QStringLiteral("Bbmaj7"), QStringLiteral("Dsus4"),   QStringLiteral("Chorus"),
+            QStringLiteral("(x2)"),   QStringLiteral("F#m7b5/C") };
     for (auto _ : state) {
         for (const QString &label : labels) {
             auto chord = mirl::Chord::tryParse(label);

@@ -3,7 +3,8 @@
 // result, for a word in nearly every song and a word in one, beside the bare ranked full-text
 // query of the same word on the same file (the floor any list of the result stands on); scrolling
 // the whole list one screen at a time with every frame painted; and the peak memory of the process
-// with the screen open (counter "peakMB", the high-water mark of resident memory so far).
+// with the screen open (counter "peakMB", the high-water mark of resident memory since the last
+// generated library was written).
 //
 // Run one size at a time to read its own peak memory:
 //   mirl_bench_library_screen --benchmark_filter=/100000
@@ -49,6 +50,15 @@ double peakResidentMegabytes()
     return 0;
 }
 
+// Starts the high-water mark of resident memory again from what the process holds now, so the
+// peak a benchmark reports is the screen's, not the writing of its generated library.
+void resetPeakMemory()
+{
+    QFile clearRefs(u"/proc/self/clear_refs"_s);
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
 {
     QElapsedTimer timer;
@@ -75,6 +85,7 @@ struct Fixture
                     songs.upsertFromChordPro(mirl::bench::chordProSong(i));
             });
         }
+        resetPeakMemory();
         state = std::make_unique<mirl::AppState>(mirl::AppStateOptions {
             .databaseFile = file,
             .preferencesFile = dir.filePath(u"mirl_chords.ini"_s),

@@ -27,8 +27,7 @@ public:
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }
 
-    template <typename List>
-    const auto &pick(const List &list)
+    template<typename List> const auto &pick(const List &list)
     {
         return list[static_cast<std::size_t>(below(static_cast<int>(std::size(list))))];
     }
@@ -38,23 +37,23 @@ private:
 };
 
 const std::array<const char *, 84> words = {
-    "love",   "night",   "road",    "home",   "light",   "heart",  "river",  "morning",
-    "down",   "over",    "the",     "and",    "we",      "you",    "I",      "was",
-    "never",  "again",   "always",  "rain",   "fire",    "stone",  "sky",    "blue",
-    "golden", "silver",  "dream",   "dancing", "walking", "town",  "city",   "lonely",
-    "song",   "sing",    "time",    "world",  "hold",    "on",     "to",     "me",
-    "tonight", "wind",   "water",   "open",   "door",    "sweet",  "little", "child",
-    "mountain", "valley", "shadow", "morning", "evening", "gone",  "far",    "away",
-    "café",   "naïve",   "über",    "señor",  "déjà",    "vu",     "come",   "back",
-    "every",  "day",     "yeah",    "oh",     "my",      "baby",   "train",  "station",
-    "summer", "winter",  "falling", "rising", "leaves",  "ocean",  "highway", "lights",
-    "whisper", "thunder", "angel",  "friend",
+    "love",     "night",   "road",    "home",    "light",   "heart", "river",   "morning",
+    "down",     "over",    "the",     "and",     "we",      "you",   "I",       "was",
+    "never",    "again",   "always",  "rain",    "fire",    "stone", "sky",     "blue",
+    "golden",   "silver",  "dream",   "dancing", "walking", "town",  "city",    "lonely",
+    "song",     "sing",    "time",    "world",   "hold",    "on",    "to",      "me",
+    "tonight",  "wind",    "water",   "open",    "door",    "sweet", "little",  "child",
+    "mountain", "valley",  "shadow",  "morning", "evening", "gone",  "far",     "away",
+    "café",     "naïve",   "über",    "señor",   "déjà",    "vu",    "come",    "back",
+    "every",    "day",     "yeah",    "oh",      "my",      "baby",  "train",   "station",
+    "summer",   "winter",  "falling", "rising",  "leaves",  "ocean", "highway", "lights",
+    "whisper",  "thunder", "angel",   "friend",
 };
 
-const std::array<const char *, 12> sharpNames = { "C",  "C#", "D",  "D#", "E",  "F",
-                                                  "F#", "G",  "G#", "A",  "A#", "B" };
-const std::array<const char *, 12> flatNames = { "C",  "Db", "D",  "Eb", "E",  "F",
-                                                 "Gb", "G",  "Ab", "A",  "Bb", "B" };
+const std::array<const char *, 12> sharpNames
+    = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+const std::array<const char *, 12> flatNames
+    = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
 
 struct PlacedChord
 {
@@ -66,15 +65,15 @@ struct Line
 {
     enum Kind { lyric, chordsOnly, comment, tab };
     Kind kind = lyric;
-    QString text;                 // lyric, comment text or tab row
+    QString text; // lyric, comment text or tab row
     std::vector<PlacedChord> chords;
 };
 
 struct Section
 {
-    QString label;       // "Verse 1", "Chorus", ...
+    QString label; // "Verse 1", "Chorus", ...
     bool chorusDirective = false; // written with {soc}/{eoc} instead of a label
-    bool tab = false;             // written with {start_of_tab}/{end_of_tab}
+    bool tab = false; // written with {start_of_tab}/{end_of_tab}
     std::vector<Line> lines;
 };
 
@@ -104,16 +103,16 @@ public:
     GeneratedSong generate(int index)
     {
         GeneratedSong song;
-        song.title = capitalised(word()) + u' ' + capitalised(word()) + u' '
-            + QString::number(index);
+        song.title
+            = capitalised(word()) + u' ' + capitalised(word()) + u' ' + QString::number(index);
         song.artist = capitalised(word()) + u' ' + capitalised(word());
         song.key = noteName(m_root) + (m_minor ? QStringLiteral("m") : QString());
         song.capo = m_random.chance(30) ? 1 + m_random.below(5) : 0;
         song.tempo = 70 + m_random.below(80);
         for (int i = 0; i < 32; ++i)
             song.guid += QChar(u"0123456789abcdef"[m_random.below(16)]);
-        song.tags << QStringLiteral("Rock") << (m_random.chance(50) ? QStringLiteral("Live")
-                                                                    : QStringLiteral("Slow"));
+        song.tags << QStringLiteral("Rock")
+                  << (m_random.chance(50) ? QStringLiteral("Live") : QStringLiteral("Slow"));
 
         const std::vector<QString> verseChords = progression(4);
         const std::vector<QString> chorusChords = progression(4);
@@ -132,8 +131,9 @@ public:
         for (int s = 0; s < 6; ++s) {
             QString row = QChar::fromLatin1(strings[s]) + QStringLiteral("|");
             for (int k = 0; k < 12; ++k)
-                row += m_random.chance(25) ? QString::number(m_random.below(13)).leftJustified(2, u'-')
-                                           : QStringLiteral("--");
+                row += m_random.chance(25)
+                    ? QString::number(m_random.below(13)).leftJustified(2, u'-')
+                    : QStringLiteral("--");
             row += u'|';
             tab.lines.push_back(Line { Line::tab, row, {} });
         }
@@ -158,10 +158,7 @@ public:
 private:
     QString word() { return QString::fromUtf8(m_random.pick(words)); }
 
-    static QString capitalised(const QString &text)
-    {
-        return text.left(1).toUpper() + text.mid(1);
-    }
+    static QString capitalised(const QString &text) { return text.left(1).toUpper() + text.mid(1); }
 
     QString noteName(int value) const
     {
@@ -174,10 +171,10 @@ private:
     {
         static constexpr std::array<int, 7> major = { 0, 2, 4, 5, 7, 9, 11 };
         static constexpr std::array<int, 7> minor = { 0, 2, 3, 5, 7, 8, 10 };
-        static constexpr std::array<bool, 7> majorIsMinor = { false, true, true, false,
-                                                              false, true, false };
-        static constexpr std::array<bool, 7> minorIsMinor = { true, false, false, true,
-                                                              true, false, false };
+        static constexpr std::array<bool, 7> majorIsMinor
+            = { false, true, true, false, false, true, false };
+        static constexpr std::array<bool, 7> minorIsMinor
+            = { true, false, false, true, true, false, false };
         const int degree = m_random.below(7);
         const int root = m_root + (m_minor ? minor : major)[static_cast<std::size_t>(degree)];
         QString name = noteName(root);
