@@ -8,6 +8,7 @@
 #include "ui/common/navigator.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -165,6 +166,9 @@ private:
     void followKeyAsPlayed();
     void storePreferFlats(bool preferFlats);
     void writeReadingSize(std::optional<qreal> font, std::optional<int> columns);
+    // Follows a write of a reading setting, which may outlive the screen: a failure is logged
+    // and, while the screen is there, shown as "<what> failed: <error>".
+    void watchWrite(const QFuture<void> &write, const QString &what);
     void applyOffset(qreal offset);
     void jumpTo(qreal offset);
     void animateTo(qreal offset);
