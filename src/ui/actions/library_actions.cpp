@@ -75,37 +75,57 @@ private:
     bool m_ended = false;
 };
 
-class ExportSongsRun : public ActionRun
+// Asks for a folder, writes the songs or playlists into it and says how it went; what is said
+// is the subclass's.
+class ExportRun : public ActionRun
 {
 public:
-    ExportSongsRun(QWidget *context, AppState &state, QList<std::int64_t> ids, ActionScope scope)
-        : ActionRun(context, state, std::move(ids)), m_scope(scope)
+    // exportSongs or exportPlaylists of the service.
+    using Writer = ExportResult (ExportService::*)(const QList<std::int64_t> &, const QString &);
+
+    ExportRun(QWidget *context, AppState &state, QList<std::int64_t> ids, ActionScope scope,
+              Writer writer)
+        : ActionRun(context, state, std::move(ids)), m_scope(scope), m_writer(writer)
     { }
 
-    QFuture<bool> start()
+    QFuture<bool> start(const QString &pickerTitle)
     {
-        const QString title
-            = m_scope == ActionScope::shown ? u"Export to folder"_s : u"Export songs to"_s;
         onFinished(
-            pickFolder(m_context, title), this, [this](const QString &folder) { onPicked(folder); },
-            failsAs(u"Export"_s));
+            pickFolder(m_context, pickerTitle), this,
+            [this](const QString &folder) { onPicked(folder); }, failsAs(u"Export"_s));
         return future();
     }
 
+protected:
+    virtual void onExported(const ExportResult &result) = 0;
+
+    const ActionScope m_scope;
+    QString m_folder;
+
 private:
+    const Writer m_writer;
+
     void onPicked(const QString &folder)
     {
         if (folder.isEmpty())
             return stop();
         m_folder = folder;
         onFinished(
-            m_state.exportServiceProvider.run([ids = m_ids, folder](ExportService &exporter) {
-                return exporter.exportSongs(ids, folder);
-            }),
+            m_state.exportServiceProvider.run(
+                [ids = m_ids, folder, writer = m_writer](ExportService &exporter) {
+                    return (exporter.*writer)(ids, folder);
+                }),
             this, [this](const ExportResult &result) { onExported(result); }, failsAs(u"Export"_s));
     }
+};
 
-    void onExported(const ExportResult &result)
+class ExportSongsRun : public ExportRun
+{
+public:
+    using ExportRun::ExportRun;
+
+private:
+    void onExported(const ExportResult &result) override
     {
         if (m_scope == ActionScope::selection) {
             say(action_texts::exported(result.exported, result.skipped.size(),
@@ -120,9 +140,6 @@ private:
         else
             stop();
     }
-
-    const ActionScope m_scope;
-    QString m_folder;
 };
 
 class ShareSongsRun : public ActionRun
@@ -252,43 +269,17 @@ private:
     std::function<void()> m_onConfirmed;
 };
 
-class ExportPlaylistsRun : public ActionRun
+class ExportPlaylistsRun : public ExportRun
 {
 public:
-    ExportPlaylistsRun(QWidget *context, AppState &state, QList<std::int64_t> ids,
-                       ActionScope scope)
-        : ActionRun(context, state, std::move(ids)), m_scope(scope)
-    { }
-
-    QFuture<bool> start()
-    {
-        const QString title
-            = m_scope == ActionScope::shown ? u"Export playlist"_s : u"Export playlists"_s;
-        onFinished(
-            pickFolder(m_context, title), this, [this](const QString &folder) { onPicked(folder); },
-            failsAs(u"Export"_s));
-        return future();
-    }
+    using ExportRun::ExportRun;
 
 private:
-    void onPicked(const QString &folder)
-    {
-        if (folder.isEmpty())
-            return stop();
-        onFinished(
-            m_state.exportServiceProvider.run([ids = m_ids, folder](ExportService &exporter) {
-                return exporter.exportPlaylists(ids, folder);
-            }),
-            this, [this](const ExportResult &result) { onExported(result); }, failsAs(u"Export"_s));
-    }
-
-    void onExported(const ExportResult &result)
+    void onExported(const ExportResult &result) override
     {
         say(action_texts::exportedPlaylists(result, m_ids.size(), m_scope == ActionScope::shown));
         succeed();
     }
-
-    const ActionScope m_scope;
 };
 
 class SharePlaylistsRun : public ActionRun
@@ -332,7 +323,8 @@ private:
 QFuture<bool> exportSongs(QWidget *context, AppState &state, const QList<std::int64_t> &songIds,
                           ActionScope scope)
 {
-    return (new ExportSongsRun(context, state, songIds, scope))->start();
+    return (new ExportSongsRun(context, state, songIds, scope, &ExportService::exportSongs))
+        ->start(scope == ActionScope::shown ? u"Export to folder"_s : u"Export songs to"_s);
 }
 
 QFuture<bool> shareSongs(QWidget *context, AppState &state, const QList<std::int64_t> &songIds,
@@ -356,7 +348,9 @@ QFuture<bool> deleteSongs(QWidget *context, AppState &state, const QList<std::in
 QFuture<bool> exportPlaylists(QWidget *context, AppState &state,
                               const QList<std::int64_t> &playlistIds, ActionScope scope)
 {
-    return (new ExportPlaylistsRun(context, state, playlistIds, scope))->start();
+    return (new ExportPlaylistsRun(context, state, playlistIds, scope,
+                                   &ExportService::exportPlaylists))
+        ->start(scope == ActionScope::shown ? u"Export playlist"_s : u"Export playlists"_s);
 }
 
 QFuture<bool> sharePlaylists(QWidget *context, AppState &state,
