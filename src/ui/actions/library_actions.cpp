@@ -142,32 +142,19 @@ private:
     }
 };
 
-class ShareSongsRun : public ActionRun
+// Writes the files on the library's thread, then opens the share sheet with them.
+class ShareRun : public ActionRun
 {
 public:
-    ShareSongsRun(QWidget *context, AppState &state, QList<std::int64_t> ids, ActionScope scope)
-        : ActionRun(context, state, std::move(ids)), m_scope(scope)
-    { }
+    using ActionRun::ActionRun;
 
-    QFuture<bool> start()
+    // `written`: the subject and the files.
+    QFuture<bool> start(const QFuture<std::pair<QString, QStringList>> &written)
     {
-        const bool titled = m_scope == ActionScope::shown && m_ids.size() == 1;
         onFinished(
-            m_state.appDatabaseProvider.run(
-                [ids = m_ids, titled, temporary = QDir::tempPath()](Library &library) {
-                    LibraryServices services(library.database);
-                    const QStringList files = services.sharer.songFiles(ids, temporary);
-                    QString subject = action_texts::shareSubject(files.size());
-                    if (titled) {
-                        const std::optional<SongRow> row = services.songs.getById(ids.first());
-                        if (row && !row->title.trimmed().isEmpty())
-                            subject = row->title;
-                    }
-                    return std::pair(subject, files);
-                }),
-            this,
-            [this](const std::pair<QString, QStringList> &written) {
-                onWritten(written.first, written.second);
+            written, this,
+            [this](const std::pair<QString, QStringList> &shared) {
+                onWritten(shared.first, shared.second);
             },
             failsAs(u"Share"_s));
         return future();
@@ -179,8 +166,6 @@ private:
         shareFiles(m_context, files, subject);
         succeed();
     }
-
-    const ActionScope m_scope;
 };
 
 class AddToPlaylistRun : public ActionRun
@@ -282,42 +267,6 @@ private:
     }
 };
 
-class SharePlaylistsRun : public ActionRun
-{
-public:
-    using ActionRun::ActionRun;
-
-    QFuture<bool> start()
-    {
-        onFinished(
-            m_state.appDatabaseProvider.run(
-                [ids = m_ids, temporary = QDir::tempPath()](Library &library) {
-                    LibraryServices services(library.database);
-                    std::optional<QString> onlyName;
-                    if (ids.size() == 1) {
-                        if (const std::optional<Playlist> playlist
-                            = services.playlists.getPlaylist(ids.first()))
-                            onlyName = playlist->name;
-                    }
-                    const QString name = action_texts::playlistsShareName(ids.size(), onlyName);
-                    return std::pair(name, services.sharer.playlistsArchive(ids, name, temporary));
-                }),
-            this,
-            [this](const std::pair<QString, QString> &archive) {
-                onPacked(archive.first, archive.second);
-            },
-            failsAs(u"Share"_s));
-        return future();
-    }
-
-private:
-    void onPacked(const QString &name, const QString &archive)
-    {
-        shareFiles(m_context, { archive }, name);
-        succeed();
-    }
-};
-
 } // namespace
 
 QFuture<bool> exportSongs(QWidget *context, AppState &state, const QList<std::int64_t> &songIds,
@@ -330,7 +279,20 @@ QFuture<bool> exportSongs(QWidget *context, AppState &state, const QList<std::in
 QFuture<bool> shareSongs(QWidget *context, AppState &state, const QList<std::int64_t> &songIds,
                          ActionScope scope)
 {
-    return (new ShareSongsRun(context, state, songIds, scope))->start();
+    const bool titled = scope == ActionScope::shown && songIds.size() == 1;
+    const auto written = state.appDatabaseProvider.run(
+        [ids = songIds, titled, temporary = QDir::tempPath()](Library &library) {
+            LibraryServices services(library.database);
+            const QStringList files = services.sharer.songFiles(ids, temporary);
+            QString subject = action_texts::shareSubject(files.size());
+            if (titled) {
+                const std::optional<SongRow> row = services.songs.getById(ids.first());
+                if (row && !row->title.trimmed().isEmpty())
+                    subject = row->title;
+            }
+            return std::pair(subject, files);
+        });
+    return (new ShareRun(context, state, songIds))->start(written);
 }
 
 QFuture<bool> addSongsToPlaylist(QWidget *context, AppState &state,
@@ -356,7 +318,20 @@ QFuture<bool> exportPlaylists(QWidget *context, AppState &state,
 QFuture<bool> sharePlaylists(QWidget *context, AppState &state,
                              const QList<std::int64_t> &playlistIds)
 {
-    return (new SharePlaylistsRun(context, state, playlistIds))->start();
+    const auto written = state.appDatabaseProvider.run(
+        [ids = playlistIds, temporary = QDir::tempPath()](Library &library) {
+            LibraryServices services(library.database);
+            std::optional<QString> onlyName;
+            if (ids.size() == 1) {
+                if (const std::optional<Playlist> playlist
+                    = services.playlists.getPlaylist(ids.first()))
+                    onlyName = playlist->name;
+            }
+            const QString name = action_texts::playlistsShareName(ids.size(), onlyName);
+            return std::pair(
+                name, QStringList { services.sharer.playlistsArchive(ids, name, temporary) });
+        });
+    return (new ShareRun(context, state, playlistIds))->start(written);
 }
 
 } // namespace mirl

@@ -27,6 +27,10 @@ namespace mirl {
 // file picker's choice): a failure all the same is logged, and a future that ends without a
 // result calls nothing.
 //
+// afterFinished(future, context, then) calls `then()` once `future` has finished, whichever way:
+// for a step that waits for something whose outcome is reported elsewhere (a list that has
+// arrived, a flow's sub-step).
+//
 // Call it on the thread of `context`. (Qt 6.4's future.then(context, ...) aborts in debug
 // builds when the context is gone by the time the future finishes.) An exception thrown by
 // `onValue` is its own, never taken for the future's failure.
@@ -102,6 +106,13 @@ void onFinished(const QFuture<T> &future, QObject *context, OnValue onValue)
                       auto log = [](const QString &text) { detail::logUnhandledFailure(text); };
                       detail::deliver(finished, onValue, log, false);
                   });
+}
+
+template<typename T, typename Then>
+void afterFinished(const QFuture<T> &future, QObject *context, Then then)
+{
+    onFinished(
+        future, context, [then](const auto &...) { then(); }, [then](const QString &) { then(); });
 }
 
 } // namespace mirl

@@ -87,8 +87,7 @@ ImportChain::Handler ImportFlow::chainHandler(QWidget *home, AppState &state)
 
 void ImportFlow::deleteWhenFinished(const QFuture<void> &action)
 {
-    onFinished(
-        action, this, [this] { deleteLater(); }, [this](const QString &) { deleteLater(); });
+    afterFinished(action, this, [this] { deleteLater(); });
 }
 
 ImportFlow::PromisePtr ImportFlow::newPromise()
@@ -108,9 +107,7 @@ void ImportFlow::settle(const PromisePtr &promise)
 void ImportFlow::settleAfter(const QFuture<void> &step, const PromisePtr &done)
 {
     // The steps report their own failures: whichever way one ends, this one is over.
-    onFinished(
-        step, this, [this, done] { settle(done); },
-        [this, done](const QString &) { settle(done); });
+    afterFinished(step, this, [this, done] { settle(done); });
 }
 
 void ImportFlow::report(const QString &what)
@@ -345,7 +342,7 @@ void ImportFlow::walkUnpacked(const UnpackedArchives &unpacked, const PromisePtr
             const QFuture<void> imported = scan.manifests().empty()
                 ? importScan(scan, unwritten)
                 : run(scan.sources() + unwritten, scan);
-            onFinished(imported, this, finish, [finish](const QString &) { finish(); });
+            afterFinished(imported, this, finish);
         },
         [this, finish](const QString &error) {
             report(error);

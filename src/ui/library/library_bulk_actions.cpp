@@ -35,9 +35,7 @@ void LibraryScreen::finishDelete(const QList<std::int64_t> &ids, bool deleted)
     }
     clearSelection();
     // The rows stay hidden until the list without them has arrived.
-    onFinished(
-        m_state.songListProvider.future(), this, [this, ids](const auto &) { unhide(ids); },
-        [this, ids](const QString &) { unhide(ids); });
+    afterFinished(m_state.songListProvider.future(), this, [this, ids] { unhide(ids); });
 }
 
 void LibraryScreen::unhide(const QList<std::int64_t> &ids)

@@ -420,14 +420,10 @@ void PlaylistDetailScreen::onRemoved(std::int64_t songId)
 {
     invalidatePlaylistProviders(m_state, m_playlistId);
     // The row stays hidden until the list without it has arrived.
-    const auto showAgain = [this, songId] {
+    afterFinished(m_state.playlistSongsProvider(m_playlistId).future(), this, [this, songId] {
         m_hiddenIds.remove(songId);
         scheduleSync();
-    };
-    onFinished(
-        m_state.playlistSongsProvider(m_playlistId).future(), this,
-        [showAgain](const QList<PlaylistSongItem> &) { showAgain(); },
-        [showAgain](const QString &) { showAgain(); });
+    });
 }
 
 void PlaylistDetailScreen::onRemoveFailed(std::int64_t songId, const QString &error)
@@ -463,14 +459,10 @@ void PlaylistDetailScreen::onReordered()
 {
     m_state.playlistSongsProvider.invalidate(m_playlistId);
     // The pending order stays until the list in that order has arrived.
-    const auto dropPending = [this] {
+    afterFinished(m_state.playlistSongsProvider(m_playlistId).future(), this, [this] {
         m_pendingOrder.reset();
         scheduleSync();
-    };
-    onFinished(
-        m_state.playlistSongsProvider(m_playlistId).future(), this,
-        [dropPending](const QList<PlaylistSongItem> &) { dropPending(); },
-        [dropPending](const QString &) { dropPending(); });
+    });
 }
 
 void PlaylistDetailScreen::onReorderFailed(const QString &error)

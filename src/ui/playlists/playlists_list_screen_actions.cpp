@@ -100,10 +100,7 @@ void PlaylistsListScreen::onDeleted(const OrderedSet<std::int64_t> &ids)
     m_state.tagsWithCountsProvider.invalidate();
     clearSelection();
     // The tiles stay hidden until the list without them has arrived.
-    onFinished(
-        m_state.playlistsListProvider.future(), this,
-        [this, ids](const QList<Playlist> &) { unhide(ids); },
-        [this, ids](const QString &) { unhide(ids); });
+    afterFinished(m_state.playlistsListProvider.future(), this, [this, ids] { unhide(ids); });
 }
 
 void PlaylistsListScreen::unhide(const OrderedSet<std::int64_t> &ids)
@@ -138,14 +135,10 @@ void PlaylistsListScreen::onReordered()
 {
     m_state.playlistsListProvider.invalidate();
     // The pending order stays until the list in that order has arrived.
-    const auto dropPending = [this] {
+    afterFinished(m_state.playlistsListProvider.future(), this, [this] {
         m_pendingOrder.reset();
         scheduleSync();
-    };
-    onFinished(
-        m_state.playlistsListProvider.future(), this,
-        [dropPending](const QList<Playlist> &) { dropPending(); },
-        [dropPending](const QString &) { dropPending(); });
+    });
 }
 
 void PlaylistsListScreen::onReorderFailed(const QString &error)
