@@ -4,10 +4,10 @@
 
 #include "data/library_worker.h"
 #include "state/app_state.h"
+#include "ui/actions/print_songs.h"
+#include "ui/actions/share_sheet.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/common/navigator.h"
-#include "ui/common/print_songs.h"
-#include "ui/common/share_sheet.h"
 #include "ui/settings/about_screen.h"
 #include "ui/settings/licenses_screen.h"
 #include "ui/settings/settings_entry.h"

@@ -3,7 +3,6 @@
 #include "data/library.h"
 
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -28,8 +27,9 @@ namespace mirl {
 // The database opens lazily on the first closure that uses it. `runWithDatabaseClosed`
 // closes it for work on the file itself (a restore); the next closure opens the file afresh.
 //
-// Continuations on the user-interface thread take a context object: whenFinished(future,
-// screen, ...) below, or future.then(screen, ...) where the screen surely outlives the future.
+// Continuations on the user-interface thread take a context object: onFinished(future, screen,
+// ...) of the user interface, or future.then(screen, ...) where the screen surely outlives the
+// future.
 // A closure must not wait for another closure of the same worker: it would wait for itself.
 class LibraryWorker
 {
@@ -125,22 +125,5 @@ private:
 
     std::thread m_thread; // last: starts after everything it uses is built
 };
-
-// Calls `handler(future)` on the thread of `context` once `future` has finished, unless
-// `context` was destroyed before: a screen closed while its query ran never sees the result.
-// The handler reads the result or the error with future.result() inside try/catch. Call it
-// on the thread of `context`. (Qt 6.4's future.then(context, ...) aborts in debug builds when
-// the context is gone by the time the future finishes.)
-template<typename T, typename Handler>
-void whenFinished(const QFuture<T> &future, QObject *context, Handler handler)
-{
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
-                     [watcher, handler = std::move(handler)]() mutable {
-                         watcher->deleteLater();
-                         handler(watcher->future());
-                     });
-    watcher->setFuture(future);
-}
 
 } // namespace mirl

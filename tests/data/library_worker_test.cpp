@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QThread>
 
-#include <future>
 #include <stdexcept>
 #include <vector>
 
@@ -104,7 +103,7 @@ TEST_F(LibraryWorkerTest, ExceptionsReachTheFutureAndLaterClosuresStillRun)
     EXPECT_EQ(worker.run(countSongs).result(), 1);
 }
 
-TEST_F(LibraryWorkerTest, ContinuationRunsOnItsContextThreadAndNotAfterItIsGone)
+TEST_F(LibraryWorkerTest, ContinuationRunsOnItsContextThreadAndSeesErrors)
 {
     LibraryWorker worker(path);
     QObject screen;
@@ -113,40 +112,14 @@ TEST_F(LibraryWorkerTest, ContinuationRunsOnItsContextThreadAndNotAfterItIsGone)
     ASSERT_TRUE(waitFor([&] { return ranOn != nullptr; }));
     EXPECT_EQ(ranOn, QThread::currentThread());
 
-    // A screen closed while its query runs never sees the result.
-    std::promise<void> release;
-    auto gate = release.get_future().share();
-    bool ranAfterClose = false;
-    auto slow = worker.run([gate](Library &library) {
-        gate.wait();
-        return countSongs(library);
-    });
-    {
-        auto closedScreen = std::make_unique<QObject>();
-        whenFinished(slow, closedScreen.get(),
-                     [&](const QFuture<std::int64_t> &) { ranAfterClose = true; });
-    }
-    release.set_value();
-    slow.waitForFinished();
-    bool drained = false;
-    whenFinished(worker.run([](Library &) {}), &screen,
-                 [&](const QFuture<void> &) { drained = true; });
-    ASSERT_TRUE(waitFor([&] { return drained; }));
-    EXPECT_FALSE(ranAfterClose);
-
-    // Errors reach the handler through the future.
+    // Errors reach the continuation through the future.
     QString error;
-    whenFinished(worker.run([](Library &library) {
-        addSong(library, u"a"_s);
-        addSong(library, u"a"_s);
-    }),
-                 &screen, [&](const QFuture<void> &future) {
-                     try {
-                         QFuture<void>(future).waitForFinished();
-                     } catch (const sql::DatabaseError &e) {
-                         error = e.message();
-                     }
-                 });
+    worker
+        .run([](Library &library) {
+            addSong(library, u"a"_s);
+            addSong(library, u"a"_s);
+        })
+        .onFailed(&screen, [&](const sql::DatabaseError &e) { error = e.message(); });
     ASSERT_TRUE(waitFor([&] { return !error.isEmpty(); }));
     EXPECT_TRUE(error.contains(u"UNIQUE"_s)) << error.toStdString();
 }

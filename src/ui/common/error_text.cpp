@@ -1,8 +1,14 @@
 #include "ui/common/error_text.h"
 
+#include "ui/common/transient_message.h"
+
+#include <QLoggingCategory>
+
 using namespace Qt::StringLiterals;
 
 namespace mirl {
+
+Q_LOGGING_CATEGORY(failureLog, "mirl.ui.failure")
 
 QString errorText(const std::exception &error)
 {
@@ -20,14 +26,20 @@ QString errorText(const std::exception_ptr &error)
     }
 }
 
-QString failureOf(QFuture<void> future)
+void reportFailure(QWidget *context, const QString &action, const QString &error)
 {
-    try {
-        future.waitForFinished();
-        return {};
-    } catch (...) {
-        return errorText(std::current_exception());
-    }
+    qCWarning(failureLog).noquote() << action << "failed:" << error;
+    if (context)
+        TransientMessage::showMessage(context, action + u" failed: "_s + error);
 }
+
+namespace detail {
+
+void logUnhandledFailure(const QString &text)
+{
+    qCWarning(failureLog).noquote() << "unexpected failure:" << text;
+}
+
+} // namespace detail
 
 } // namespace mirl

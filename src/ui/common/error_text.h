@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QFuture>
 #include <QString>
 
 #include <exception>
-#include <optional>
+#include <utility>
+
+class QWidget;
 
 namespace mirl {
 
@@ -13,22 +14,21 @@ namespace mirl {
 QString errorText(const std::exception &error);
 QString errorText(const std::exception_ptr &error);
 
-// What a finished future threw, as text; empty when it succeeded.
-QString failureOf(QFuture<void> future);
+// Logs that `action` failed and tells the user in the window of `context`, in the words every
+// failure uses: "<action> failed: <error>".
+void reportFailure(QWidget *context, const QString &action, const QString &error);
 
-// The result of a finished future, or none with `error` set to what it threw ("cancelled" when
-// it finished without a result).
-template<typename T> std::optional<T> resultOrError(QFuture<T> future, QString &error)
+// An error handler for onFinished that reports the failure of `action` through reportFailure.
+inline auto reportsFailure(QWidget *context, QString action)
 {
-    try {
-        future.waitForFinished();
-        if (future.resultCount() > 0)
-            return future.result();
-        error = QStringLiteral("cancelled");
-    } catch (...) {
-        error = errorText(std::current_exception());
-    }
-    return std::nullopt;
+    return [context, action = std::move(action)](const QString &error) {
+        reportFailure(context, action, error);
+    };
 }
+
+namespace detail {
+// A failure of a future that nobody expected to fail: only logged.
+void logUnhandledFailure(const QString &text);
+} // namespace detail
 
 } // namespace mirl

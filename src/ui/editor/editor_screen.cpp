@@ -1,6 +1,5 @@
 #include "ui/editor/editor_screen.h"
 
-#include "data/library_worker.h"
 #include "domain/chord_spelling.h"
 #include "domain/chordpro_parser.h"
 #include "domain/chordpro_transpose.h"
@@ -9,6 +8,7 @@
 #include "ui/common/app_bar.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/common/transient_message.h"
 #include "ui/editor/chordpro_editing_controller.h"
@@ -287,39 +287,38 @@ void EditorScreen::loadExisting(std::int64_t id)
     m_editor->setReadOnly(true);
     const QFuture<std::optional<SongRow>> future = m_state.songsRepositoryProvider.run(
         [id](SongsRepository &songs) { return songs.getById(id); });
-    whenFinished(future, this, [this, id](QFuture<std::optional<SongRow>> done) {
-        std::optional<SongRow> row;
-        QString problem;
-        try {
-            row = done.result();
-            if (!row)
-                problem = u"This song is no longer in the library"_s;
-        } catch (const std::exception &error) {
-            problem = u"Could not open the song: "_s + QString::fromUtf8(error.what());
-        }
-        m_ready = true;
-        if (!row) {
-            // Nothing to edit: an empty field would only look like a song that saved.
-            TransientMessage::showMessage(this, problem);
-            m_leaveConfirmed = true;
-            closeScreen();
-            return;
-        }
-        // The chords are shown as the reading screen shows them, and go back in the names
-        // the sheet wrote them with.
-        const Song stored = ChordProParser::parse(row->chordpro);
-        const int shapes = readingShift(sheetCapo(stored), row->transpose, row->capo).shapes;
-        const Accidental accidental = row->preferFlats ? Accidental::flat : Accidental::sharp;
-        const QString text
-            = transposeChordPro(withoutIdentityLines(row->chordpro), shapes, accidental);
-        m_muted = true;
-        m_editor->setSongText(text);
-        m_muted = false;
-        m_lastSeenText = text;
-        m_autosave->startExisting(id, row->guid, shapes, writtenNoteSpelling(stored), text);
-        m_editor->setReadOnly(false);
-        refreshPreview();
-    });
+    onFinished(
+        future, this, [this](const std::optional<SongRow> &row) { takeLoaded(row, {}); },
+        [this](const QString &error) {
+            takeLoaded(std::nullopt, u"Could not open the song: "_s + error);
+        });
+}
+
+void EditorScreen::takeLoaded(const std::optional<SongRow> &row, const QString &failure)
+{
+    const QString problem
+        = failure.isEmpty() ? u"This song is no longer in the library"_s : failure;
+    m_ready = true;
+    if (!row) {
+        // Nothing to edit: an empty field would only look like a song that saved.
+        TransientMessage::showMessage(this, problem);
+        m_leaveConfirmed = true;
+        closeScreen();
+        return;
+    }
+    // The chords are shown as the reading screen shows them, and go back in the names
+    // the sheet wrote them with.
+    const Song stored = ChordProParser::parse(row->chordpro);
+    const int shapes = readingShift(sheetCapo(stored), row->transpose, row->capo).shapes;
+    const Accidental accidental = row->preferFlats ? Accidental::flat : Accidental::sharp;
+    const QString text = transposeChordPro(withoutIdentityLines(row->chordpro), shapes, accidental);
+    m_muted = true;
+    m_editor->setSongText(text);
+    m_muted = false;
+    m_lastSeenText = text;
+    m_autosave->startExisting(row->id, row->guid, shapes, writtenNoteSpelling(stored), text);
+    m_editor->setReadOnly(false);
+    refreshPreview();
 }
 
 void EditorScreen::onTextChanged()
@@ -602,8 +601,8 @@ void EditorScreen::confirmLeavingUnsaved(std::function<void()> closeWindow)
         = confirmAction(this, u"Leave without saving?"_s,
                         reason + u" Your changes since the last save will be lost."_s, u"Leave"_s,
                         Consequence::destructive);
-    whenFinished(answer, this, [this, closeWindow = std::move(closeWindow)](QFuture<bool> done) {
-        if (done.result())
+    onFinished(answer, this, [this, closeWindow = std::move(closeWindow)](bool leave) {
+        if (leave)
             leaveConfirmed(closeWindow);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/records.h"
 #include "domain/song.h"
 #include "state/provider.h"
 #include "ui/common/close_guard.h"
@@ -89,6 +90,8 @@ private:
     void startNewSong();
     void offerExampleIfLibraryEmpty();
     void loadExisting(std::int64_t id);
+    // `failure`: why the row could not be read; empty when it was read (or is gone).
+    void takeLoaded(const std::optional<SongRow> &row, const QString &failure);
     void onTextChanged();
     // Replaces the whole text as one undo step; muted, the change listener ignores it.
     void replaceText(const QString &text, int caret, bool muted);

@@ -4,6 +4,7 @@
 #include "domain/chordpro_writer.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
+#include "ui/common/on_finished.h"
 #include "ui/editor/unsaved_songs.h"
 
 #include <QCoreApplication>
@@ -147,27 +148,22 @@ void SongAutosave::store(const QString &text)
 
     // The lists follow every store, also one that finishes after the screen has gone.
     AppState *state = &m_state;
-    whenFinished(future, &m_state.songsRepositoryProvider, [state](QFuture<StoreOutcome> done) {
-        try {
-            const std::int64_t id = done.result().id;
+    onFinished(
+        future, &m_state.songsRepositoryProvider,
+        [state](const StoreOutcome &outcome) {
             invalidateLibraryProviders(*state);
-            invalidateSongProviders(*state, id);
-        } catch (...) {
-            // Reported by the screen's own continuation below.
-        }
-    });
+            invalidateSongProviders(*state, outcome.id);
+        },
+        // Reported by the screen's own continuation below.
+        [](const QString &) {});
     if (m_closed)
         return;
-    whenFinished(future, this, [this, text, editAtStart](QFuture<StoreOutcome> done) {
-        try {
-            const StoreOutcome outcome = done.result();
+    onFinished(
+        future, this,
+        [this, text, editAtStart](const StoreOutcome &outcome) {
             storeFinished(outcome, text, editAtStart);
-        } catch (const std::exception &error) {
-            storeFailedWith(QString::fromUtf8(error.what()));
-        } catch (...) {
-            storeFailedWith(QStringLiteral("unknown error"));
-        }
-    });
+        },
+        [this](const QString &error) { storeFailedWith(error); });
 }
 
 void SongAutosave::storeFailedWith(const QString &error)

@@ -1,11 +1,12 @@
 #include "ui/editor/unsaved_songs.h"
 
 #include "data/guid.h"
-#include "data/library_worker.h"
 #include "data/songs_repository.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/transient_message.h"
 
 #include <QDir>
@@ -111,6 +112,23 @@ int restore(SongsRepository &songs, const QList<UnsavedSong> &unsaved)
     return stored;
 }
 
+namespace {
+
+void restoreInto(QWidget *context, AppState &state, const QList<UnsavedSong> &unsaved)
+{
+    onFinished(
+        state.songsRepositoryProvider.run(
+            [unsaved](SongsRepository &songs) { return restore(songs, unsaved); }),
+        context,
+        [context, &state](int count) {
+            invalidateLibraryProviders(state);
+            TransientMessage::showMessage(context, u"Restored "_s + plural(count, u"song"_s));
+        },
+        reportsFailure(context, u"Restore"_s));
+}
+
+} // namespace
+
 void offerRestore(QWidget *context, AppState &state)
 {
     const QList<UnsavedSong> unsaved = waiting(state.appDatabaseProvider.worker().databasePath());
@@ -119,26 +137,11 @@ void offerRestore(QWidget *context, AppState &state)
     const QString message = u"The last time Mirl Chords closed, "_s
         + plural(unsaved.size(), u"song"_s)
         + u" could not be saved. The text was kept. Put it back into the library now?"_s;
-    whenFinished(confirmAction(context, u"Restore unsaved songs?"_s, message, u"Restore"_s),
-                 context, [context, &state, unsaved](QFuture<bool> answer) {
-                     if (!answer.result())
-                         return;
-                     const QFuture<int> done = state.songsRepositoryProvider.run(
-                         [unsaved](SongsRepository &songs) { return restore(songs, unsaved); });
-                     whenFinished(done, context, [context, &state](QFuture<int> finished) {
-                         try {
-                             const int count = finished.result();
-                             invalidateLibraryProviders(state);
-                             TransientMessage::showMessage(
-                                 context, u"Restored "_s + plural(count, u"song"_s));
-                         } catch (const std::exception &error) {
-                             qCWarning(unsavedLog)
-                                 << "restoring unsaved songs failed:" << error.what();
-                             TransientMessage::showMessage(
-                                 context, u"Restore failed: "_s + QString::fromUtf8(error.what()));
-                         }
-                     });
-                 });
+    onFinished(confirmAction(context, u"Restore unsaved songs?"_s, message, u"Restore"_s), context,
+               [context, &state, unsaved](bool confirmed) {
+                   if (confirmed)
+                       restoreInto(context, state, unsaved);
+               });
 }
 
 } // namespace mirl::unsaved_songs

@@ -1,6 +1,5 @@
 #include "ui/importing/import_flow.h"
 
-#include "data/library_worker.h"
 #include "exchange/archive_unpacker.h"
 #include "exchange/import_file_types.h"
 #include "exchange/import_service.h"
@@ -10,6 +9,7 @@
 #include "ui/common/background_task.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/error_text.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/transient_message.h"
 #include "ui/importing/import_log.h"
 #include "ui/importing/import_progress_dialog.h"
@@ -87,7 +87,7 @@ ImportFlow::BatchHandler ImportFlow::chainHandler(QWidget *home, AppState &state
 
 void ImportFlow::deleteWhenFinished(const QFuture<void> &action)
 {
-    whenFinished(action, this, [this](const QFuture<void> &) { deleteLater(); });
+    afterFinished(action, this, [this] { deleteLater(); });
 }
 
 ImportFlow::PromisePtr ImportFlow::newPromise()
@@ -104,11 +104,15 @@ void ImportFlow::settle(const PromisePtr &promise)
         promise->finish();
 }
 
+void ImportFlow::settleAfter(const QFuture<void> &step, const PromisePtr &done)
+{
+    // The steps report their own failures: whichever way one ends, this one is over.
+    afterFinished(step, this, [this, done] { settle(done); });
+}
+
 void ImportFlow::report(const QString &what)
 {
-    qCWarning(lcImport) << "Import failed:" << what;
-    if (isShown())
-        TransientMessage::showMessage(m_context, u"Import failed: "_s + what);
+    reportFailure(isShown() ? m_context.data() : nullptr, u"Import"_s, what);
 }
 
 QFuture<void> ImportFlow::sequence(QList<Step> steps)
@@ -125,14 +129,12 @@ void ImportFlow::runNext(const std::shared_ptr<Sequence> &state)
         return;
     }
     const Step step = state->steps.takeFirst();
-    whenFinished(step(), this, [this, state](const QFuture<void> &finished) {
-        if (const QString error = failureOf(finished); !error.isEmpty()) {
+    onFinished(
+        step(), this, [this, state] { runNext(state); },
+        [this, state](const QString &error) {
             report(error);
             settle(state->done);
-            return;
-        }
-        runNext(state);
-    });
+        });
 }
 
 QFuture<void> ImportFlow::importPaths(const QStringList &paths)
@@ -162,22 +164,18 @@ QFuture<void> ImportFlow::importPaths(const QStringList &paths)
 QFuture<void> ImportFlow::importFolder(const QString &path)
 {
     const PromisePtr done = newPromise();
-    whenFinished(runInBackground([path] { return walkFolder(path); }), this,
-                 [this, done](const QFuture<FolderScan> &walked) {
-                     QString error;
-                     const std::optional<FolderScan> scan = resultOrError(walked, error);
-                     if (!scan) {
-                         report(error);
-                         settle(done);
-                         return;
-                     }
-                     if (!isShown()) {
-                         settle(done);
-                         return;
-                     }
-                     whenFinished(importScan(*scan), this,
-                                  [this, done](const QFuture<void> &) { settle(done); });
-                 });
+    onFinished(
+        runInBackground([path] { return walkFolder(path); }), this,
+        [this, done](const FolderScan &scan) {
+            if (isShown())
+                settleAfter(importScan(scan), done);
+            else
+                settle(done);
+        },
+        [this, done](const QString &error) {
+            report(error);
+            settle(done);
+        });
     return done->future();
 }
 
@@ -189,17 +187,17 @@ QFuture<void> ImportFlow::importScan(const FolderScan &scan, const ImportSources
         return sequence({});
     }
     const PromisePtr done = newPromise();
-    whenFinished(askImportAsPlaylists(m_context, scan), this,
-                 [this, done, scan, unwritten](const QFuture<std::optional<bool>> &asked) {
-                     const std::optional<bool> answer = asked.result();
-                     if (!answer || !isShown()) {
-                         settle(done);
-                         return;
-                     }
-                     const auto playlistsFrom = *answer ? std::optional(scan) : std::nullopt;
-                     whenFinished(run(scan.sources() + unwritten, playlistsFrom), this,
-                                  [this, done](const QFuture<void> &) { settle(done); });
-                 });
+    onFinished(
+        askImportAsPlaylists(m_context, scan), this,
+        [this, done, scan, unwritten](const std::optional<bool> &asPlaylists) {
+            if (!asPlaylists || !isShown()) {
+                settle(done);
+                return;
+            }
+            const auto playlistsFrom = *asPlaylists ? std::optional(scan) : std::nullopt;
+            settleAfter(run(scan.sources() + unwritten, playlistsFrom), done);
+        },
+        [this, done](const QString &) { settle(done); });
     return done->future();
 }
 
@@ -214,16 +212,15 @@ QFuture<void> ImportFlow::importOpened(const QStringList &paths)
         return importPaths(paths);
 
     const PromisePtr done = newPromise();
-    whenFinished(confirmOpened(files), this, [this, done, paths](const QFuture<bool> &asked) {
-        QString error;
-        const std::optional<bool> yes = resultOrError(asked, error);
-        if (!yes || !*yes || !isShown()) {
-            settle(done);
-            return;
-        }
-        whenFinished(importPaths(paths), this,
-                     [this, done](const QFuture<void> &) { settle(done); });
-    });
+    onFinished(
+        confirmOpened(files), this,
+        [this, done, paths](bool yes) {
+            if (yes && isShown())
+                settleAfter(importPaths(paths), done);
+            else
+                settle(done);
+        },
+        [this, done](const QString &) { settle(done); });
     return done->future();
 }
 
@@ -233,62 +230,72 @@ QFuture<bool> ImportFlow::confirmOpened(const QStringList &files)
     answer->start();
     const auto counted = m_state.songsRepositoryProvider.run(
         [files](SongsRepository &songs) { return countReplacing(songs, files); });
-    whenFinished(counted, this, [this, answer, files](const QFuture<int> &finished) {
-        QString error;
+    onFinished(
+        counted, this, [this, answer, files](int replacing) { ask(answer, files, replacing); },
         // A library that cannot be read replaces nothing the user is told about; the import
         // itself then reports what went wrong.
-        const int replacing = resultOrError(finished, error).value_or(0);
-        if (!isShown()) {
-            answer->addResult(false);
-            answer->finish();
-            return;
-        }
-        const QString title = confirmOpenedTitle(files.size());
-        const QFuture<bool> asked
-            = confirmAction(m_context, title, confirmOpenedMessage(files, replacing), u"Import"_s);
-        qCDebug(lcImport) << "Asking:" << title;
-        whenFinished(asked, this, [answer](const QFuture<bool> &confirmed) {
-            answer->addResult(confirmed.resultCount() > 0 && confirmed.result());
-            answer->finish();
-        });
-    });
+        [this, answer, files](const QString &) { ask(answer, files, 0); });
     return answer->future();
+}
+
+void ImportFlow::ask(const std::shared_ptr<QPromise<bool>> &answer, const QStringList &files,
+                     int replacing)
+{
+    const auto give = [answer](bool yes) {
+        answer->addResult(yes);
+        answer->finish();
+    };
+    if (!isShown()) {
+        give(false);
+        return;
+    }
+    const QString title = confirmOpenedTitle(files.size());
+    const QFuture<bool> asked
+        = confirmAction(m_context, title, confirmOpenedMessage(files, replacing), u"Import"_s);
+    qCDebug(lcImport) << "Asking:" << title;
+    onFinished(asked, this, give, [give](const QString &) { give(false); });
 }
 
 QFuture<void> ImportFlow::run(const ImportSources &sources,
                               const std::optional<FolderScan> &playlistsFrom)
 {
     const PromisePtr done = newPromise();
-    whenFinished(
+    onFinished(
         ImportProgressDialog::run(m_context, m_state, sources), this,
-        [this, done, playlistsFrom](const QFuture<std::optional<QList<ImportResult>>> &finished) {
-            const std::optional<QList<ImportResult>> results
-                = finished.resultCount() > 0 ? finished.result() : std::nullopt;
-            if (!isShown() || !results) {
+        [this, done, playlistsFrom](const std::optional<QList<ImportResult>> &results) {
+            if (!isShown() || !results)
                 settle(done);
-                return;
-            }
-            qCDebug(lcImport) << "Imported:" << summaryLine(*results);
-            if (!playlistsFrom) {
-                finishRun(*results, done);
-                return;
-            }
-            const auto populated = m_state.appDatabaseProvider.run(
-                [scan = *playlistsFrom, results = *results](Library &library) {
-                    LibraryServices services(library.database);
-                    services.importer.populatePlaylists(
-                        services.playlists, ImportService::planPlaylists(scan, results));
-                });
-            whenFinished(populated, this, [this, done, results](const QFuture<void> &stored) {
-                if (const QString error = failureOf(stored); !error.isEmpty())
-                    report(error);
-                m_state.playlistsListProvider.invalidate();
-                m_state.playlistTagsProvider.invalidate();
-                m_state.tagNamesProvider.invalidate();
-                finishRun(*results, done);
-            });
-        });
+            else
+                takeResults(*results, playlistsFrom, done);
+        },
+        [this, done](const QString &) { settle(done); });
     return done->future();
+}
+
+void ImportFlow::takeResults(const QList<ImportResult> &results,
+                             const std::optional<FolderScan> &playlistsFrom, const PromisePtr &done)
+{
+    qCDebug(lcImport) << "Imported:" << summaryLine(results);
+    if (!playlistsFrom) {
+        finishRun(results, done);
+        return;
+    }
+    const auto populated
+        = m_state.appDatabaseProvider.run([scan = *playlistsFrom, results](Library &library) {
+              LibraryServices services(library.database);
+              services.importer.populatePlaylists(services.playlists,
+                                                  ImportService::planPlaylists(scan, results));
+          });
+    const auto stored = [this, done, results] {
+        m_state.playlistsListProvider.invalidate();
+        m_state.playlistTagsProvider.invalidate();
+        m_state.tagNamesProvider.invalidate();
+        finishRun(results, done);
+    };
+    onFinished(populated, this, stored, [this, stored](const QString &error) {
+        report(error);
+        stored();
+    });
 }
 
 void ImportFlow::finishRun(const QList<ImportResult> &results, const PromisePtr &done)
@@ -298,55 +305,49 @@ void ImportFlow::finishRun(const QList<ImportResult> &results, const PromisePtr 
         settle(done);
         return;
     }
-    whenFinished(ImportSummaryDialog::show(m_context, results), this,
-                 [this, done](const QFuture<void> &) { settle(done); });
+    settleAfter(ImportSummaryDialog::show(m_context, results), done);
 }
 
 QFuture<void> ImportFlow::importArchives(const QStringList &archives)
 {
     const PromisePtr done = newPromise();
     const QString parent = QDir::tempPath();
-    whenFinished(runInBackground([archives, parent] { return unpackArchives(archives, parent); }),
-                 this, [this, done](const QFuture<UnpackedArchives> &unpacking) {
-                     QString error;
-                     const std::optional<UnpackedArchives> unpacked
-                         = resultOrError(unpacking, error);
-                     if (!unpacked) {
-                         report(error);
-                         settle(done);
-                         return;
-                     }
-                     const QString folder = unpacked->folder;
-                     const ImportSources unwritten = unpacked->unwritten;
-                     m_temporaryFolders.append(folder);
-                     const auto finish = [this, done, folder] {
-                         removeTemporaryFolder(folder);
-                         settle(done);
-                     };
-                     whenFinished(runInBackground([folder] { return walkFolder(folder); }), this,
-                                  [this, finish, unwritten](const QFuture<FolderScan> &walked) {
-                                      QString walkError;
-                                      const std::optional<FolderScan> scan
-                                          = resultOrError(walked, walkError);
-                                      if (!scan) {
-                                          report(walkError);
-                                          finish();
-                                          return;
-                                      }
-                                      if (!isShown()) {
-                                          finish();
-                                          return;
-                                      }
-                                      // An archive with a manifest is a playlist by definition: no
-                                      // question.
-                                      const QFuture<void> imported = scan->manifests().empty()
-                                          ? importScan(*scan, unwritten)
-                                          : run(scan->sources() + unwritten, *scan);
-                                      whenFinished(imported, this,
-                                                   [finish](const QFuture<void> &) { finish(); });
-                                  });
-                 });
+    onFinished(
+        runInBackground([archives, parent] { return unpackArchives(archives, parent); }), this,
+        [this, done](const UnpackedArchives &unpacked) { walkUnpacked(unpacked, done); },
+        [this, done](const QString &error) {
+            report(error);
+            settle(done);
+        });
     return done->future();
+}
+
+void ImportFlow::walkUnpacked(const UnpackedArchives &unpacked, const PromisePtr &done)
+{
+    const QString folder = unpacked.folder;
+    const ImportSources unwritten = unpacked.unwritten;
+    m_temporaryFolders.append(folder);
+    const auto finish = [this, done, folder] {
+        removeTemporaryFolder(folder);
+        settle(done);
+    };
+    onFinished(
+        runInBackground([folder] { return walkFolder(folder); }), this,
+        [this, finish, unwritten](const FolderScan &scan) {
+            if (!isShown()) {
+                finish();
+                return;
+            }
+            // An archive with a manifest is a playlist by definition: no question.
+            const QFuture<void> imported = scan.manifests().empty()
+                ? importScan(scan, unwritten)
+                : run(scan.sources() + unwritten, scan);
+            afterFinished(imported, this, finish);
+        },
+        [this, finish](const QString &error) {
+            report(error);
+            finish();
+        });
 }
 
 void ImportFlow::removeTemporaryFolder(const QString &folder)

@@ -18,6 +18,7 @@
 namespace mirl {
 
 class AppState;
+struct UnpackedArchives;
 
 // The user's side of importing, for one action: sorts what was handed over (loose files, ZIP
 // archives, folders), asks what needs asking, runs the progress dialog, refreshes the lists and
@@ -66,6 +67,8 @@ private:
     bool isShown() const { return !m_context.isNull(); }
     PromisePtr newPromise();
     void settle(const PromisePtr &promise);
+    // Settles `done` once `step` has finished, whichever way.
+    void settleAfter(const QFuture<void> &step, const PromisePtr &done);
     // Runs the steps one after another while the screen is shown.
     QFuture<void> sequence(QList<Step> steps);
     void runNext(const std::shared_ptr<Sequence> &sequence);
@@ -73,9 +76,14 @@ private:
     void report(const QString &what);
 
     QFuture<bool> confirmOpened(const QStringList &files);
+    void ask(const std::shared_ptr<QPromise<bool>> &answer, const QStringList &files,
+             int replacing);
     QFuture<void> run(const ImportSources &sources, const std::optional<FolderScan> &playlistsFrom);
+    void takeResults(const QList<ImportResult> &results,
+                     const std::optional<FolderScan> &playlistsFrom, const PromisePtr &done);
     void finishRun(const QList<ImportResult> &results, const PromisePtr &done);
     QFuture<void> importArchives(const QStringList &archives);
+    void walkUnpacked(const UnpackedArchives &unpacked, const PromisePtr &done);
     void removeTemporaryFolder(const QString &folder);
 
     QPointer<QWidget> m_context;

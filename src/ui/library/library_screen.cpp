@@ -5,9 +5,11 @@
 #include "state/library_list_state.h"
 #include "ui/common/active_tab.h"
 #include "ui/common/app_bar.h"
+#include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/floating_button.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
 #include "ui/editor/editor_route.h"
@@ -603,14 +605,13 @@ void LibraryScreen::starRow(int row)
         [id = entry.id, starred = !entry.starred](SongsRepository &songs) {
             songs.setStarred(id, starred);
         });
-    whenFinished(stored, this, [this](QFuture<void> finished) {
-        try {
-            finished.waitForFinished();
-        } catch (const std::exception &error) {
-            qWarning("Starring failed: %s", error.what());
-        }
-        m_state.songListProvider.invalidate();
-    });
+    onFinished(
+        stored, this, [this] { m_state.songListProvider.invalidate(); },
+        [this](const QString &error) {
+            // A library that cannot be written says so rather than only in the log.
+            reportFailure(this, u"Starring"_s, error);
+            m_state.songListProvider.invalidate();
+        });
 }
 
 void LibraryScreen::selectRangeTo(int row)
@@ -695,24 +696,21 @@ void LibraryScreen::openFilters()
 
 void LibraryScreen::openCreateChooser()
 {
-    whenFinished(showCreateChooser(this), this,
-                 [this](const QFuture<std::optional<CreateChoice>> &chosen) {
-                     const std::optional<CreateChoice> choice
-                         = chosen.resultCount() > 0 ? chosen.result() : std::nullopt;
-                     if (!choice)
-                         return;
-                     switch (*choice) {
-                     case CreateChoice::newSong:
-                         openEditorScreen(this, m_state, std::nullopt);
-                         break;
-                     case CreateChoice::importFiles:
-                         importFiles();
-                         break;
-                     case CreateChoice::importFolder:
-                         importFolder();
-                         break;
-                     }
-                 });
+    onFinished(showCreateChooser(this), this, [this](const std::optional<CreateChoice> &choice) {
+        if (!choice)
+            return;
+        switch (*choice) {
+        case CreateChoice::newSong:
+            openEditorScreen(this, m_state, std::nullopt);
+            break;
+        case CreateChoice::importFiles:
+            importFiles();
+            break;
+        case CreateChoice::importFolder:
+            importFolder();
+            break;
+        }
+    });
 }
 
 void LibraryScreen::importFiles()
@@ -721,27 +719,23 @@ void LibraryScreen::importFiles()
     for (const QString &extension : acceptedExtensions())
         extensions.append(extension.mid(1));
     extensions.append(u"zip"_s);
-    whenFinished(pickFiles(this, u"Import files"_s, { u"Chord sheets"_s, extensions }), this,
-                 [this](const QFuture<QStringList> &picked) {
-                     const QStringList files
-                         = picked.resultCount() > 0 ? picked.result() : QStringList();
-                     if (files.isEmpty())
-                         return;
-                     auto *flow = new ImportFlow(this, m_state);
-                     flow->deleteWhenFinished(flow->importPaths(files));
-                 });
+    onFinished(pickFiles(this, u"Import files"_s, { u"Chord sheets"_s, extensions }), this,
+               [this](const QStringList &files) {
+                   if (files.isEmpty())
+                       return;
+                   auto *flow = new ImportFlow(this, m_state);
+                   flow->deleteWhenFinished(flow->importPaths(files));
+               });
 }
 
 void LibraryScreen::importFolder()
 {
-    whenFinished(pickFolder(this, u"Import folder"_s), this,
-                 [this](const QFuture<QString> &picked) {
-                     const QString folder = picked.resultCount() > 0 ? picked.result() : QString();
-                     if (folder.isEmpty())
-                         return;
-                     auto *flow = new ImportFlow(this, m_state);
-                     flow->deleteWhenFinished(flow->importFolder(folder));
-                 });
+    onFinished(pickFolder(this, u"Import folder"_s), this, [this](const QString &folder) {
+        if (folder.isEmpty())
+            return;
+        auto *flow = new ImportFlow(this, m_state);
+        flow->deleteWhenFinished(flow->importFolder(folder));
+    });
 }
 
 } // namespace mirl

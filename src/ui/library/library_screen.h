@@ -103,7 +103,8 @@ private:
 
     QList<std::int64_t> selectedIds() const;
     QList<std::int64_t> shownIds() const;
-    void deleteSongs(const QList<std::int64_t> &ids);
+    void hideRows(const QList<std::int64_t> &ids);
+    void finishDelete(const QList<std::int64_t> &ids, bool deleted);
     void unhide(const QList<std::int64_t> &ids);
 
     AppState &m_state;

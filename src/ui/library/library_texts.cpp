@@ -23,34 +23,6 @@ std::optional<QString> resultCount(std::optional<int> shown, std::optional<int> 
     return u"Showing %1 of %2 songs"_s.arg(*shown).arg(*total);
 }
 
-QString deleteTitle(qsizetype count)
-{
-    return count == 1 ? u"Delete this song?"_s : u"Delete %1 songs?"_s.arg(count);
-}
-
-QString addedToPlaylist(qsizetype count, const std::optional<QString> &playlistName)
-{
-    const QString name = playlistName ? u'"' + *playlistName + u'"' : u"playlist"_s;
-    if (count == 1)
-        return u"Added to "_s + name;
-    return u"Added %1 songs to "_s.arg(count) + name;
-}
-
-QString exported(int written, qsizetype skipped, qsizetype failed)
-{
-    QStringList parts { u"Exported %1 songs"_s.arg(written) };
-    if (skipped > 0)
-        parts.append(u"skipped %1"_s.arg(skipped));
-    if (failed > 0)
-        parts.append(u"%1 failed"_s.arg(failed));
-    return parts.join(u"; "_s);
-}
-
-QString shareSubject(qsizetype fileCount)
-{
-    return fileCount == 1 ? u"Song"_s : u"%1 songs"_s.arg(fileCount);
-}
-
 QString sortLabel(SongSort sort)
 {
     switch (sort) {

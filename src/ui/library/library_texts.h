@@ -22,12 +22,6 @@ std::optional<QString> countRow(std::optional<int> shown, std::optional<int> tot
 // library.
 std::optional<QString> resultCount(std::optional<int> shown, std::optional<int> total);
 
-QString deleteTitle(qsizetype count);
-// `playlistName`: none when the playlist is no longer there.
-QString addedToPlaylist(qsizetype count, const std::optional<QString> &playlistName);
-QString exported(int written, qsizetype skipped, qsizetype failed);
-QString shareSubject(qsizetype fileCount);
-
 QString sortLabel(SongSort sort);
 QString sortTooltip(SongSort sort, bool ascending);
 

@@ -1,6 +1,6 @@
 #include "ui/library/song_list_model.h"
 
-#include "data/library_worker.h"
+#include "ui/common/on_finished.h"
 
 #include <QHash>
 
@@ -93,16 +93,14 @@ void SongListModel::loadAround(int row) const
     QMetaObject::invokeMethod(
         self,
         [self, ids, list = m_list] {
-            whenFinished(self->m_loader(ids), self,
-                         [self, list](const QFuture<QList<SongListItem>> &loaded) {
-                             self->m_loading = false;
-                             try {
-                                 if (loaded.resultCount() > 0)
-                                     self->takeLoaded(loaded.result(), list);
-                             } catch (const std::exception &) {
-                                 // The rows stay unread; the next look at them asks again.
-                             }
-                         });
+            onFinished(
+                self->m_loader(ids), self,
+                [self, list](const QList<SongListItem> &items) {
+                    self->m_loading = false;
+                    self->takeLoaded(items, list);
+                },
+                // The rows stay unread; the next look at them asks again.
+                [self](const QString &) { self->m_loading = false; });
         },
         Qt::QueuedConnection);
 }

@@ -2,30 +2,25 @@
 #include "ui/playlists/ordered_by_ids.h"
 
 #include "data/fold_for_search.h"
-#include "data/library_worker.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
-#include "state/library_services.h"
+#include "ui/actions/library_actions.h"
 #include "ui/common/app_bar.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/error_text.h"
-#include "ui/common/file_pickers.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
-#include "ui/common/share_sheet.h"
-#include "ui/common/transient_message.h"
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlist_song_delegate.h"
 #include "ui/playlists/playlist_songs_model.h"
-#include "ui/playlists/playlists_log.h"
 #include "ui/reading/song_route.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
 
 #include <QAction>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -333,15 +328,12 @@ void PlaylistDetailScreen::openSong(std::int64_t songId)
     if (!m_playRecorded) {
         // One play per visit, counted without waiting for it.
         m_playRecorded = true;
-        whenFinished(
+        onFinished(
             m_state.playlistsRepositoryProvider.run(
                 [id = m_playlistId](PlaylistsRepository &playlists) { playlists.recordPlay(id); }),
-            this, [this](QFuture<void> recorded) {
-                try {
-                    recorded.waitForFinished();
-                } catch (const std::exception &error) {
-                    qCWarning(playlistsLog) << "recording a play failed:" << error.what();
-                }
+            this, [this] { m_state.playlistsListProvider.invalidate(); },
+            [this](const QString &error) {
+                reportFailure(this, u"Counting the play"_s, error);
                 m_state.playlistsListProvider.invalidate();
             });
     }
@@ -369,33 +361,35 @@ void PlaylistDetailScreen::addFromLibrary(std::int64_t songId)
 {
     m_addedDuringSearch.insert(songId);
     sync();
-    whenFinished(m_state.playlistsRepositoryProvider.run(
-                     [id = m_playlistId, songId](PlaylistsRepository &playlists) {
-                         return playlists.addSongToPlaylist(id, songId);
-                     }),
-                 this, [this, songId](QFuture<int> added) {
-                     try {
-                         added.waitForFinished();
-                     } catch (const std::exception &error) {
-                         m_addedDuringSearch.remove(songId);
-                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
-                     }
-                     invalidatePlaylistProviders(m_state, m_playlistId);
-                     scheduleSync();
-                 });
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [id = m_playlistId, songId](PlaylistsRepository &playlists) {
+                return playlists.addSongToPlaylist(id, songId);
+            }),
+        this, [this](int) { refreshAfterAdd(); },
+        [this, songId](const QString &error) {
+            m_addedDuringSearch.remove(songId);
+            reportFailure(this, u"Add"_s, error);
+            refreshAfterAdd();
+        });
+}
+
+void PlaylistDetailScreen::refreshAfterAdd()
+{
+    invalidatePlaylistProviders(m_state, m_playlistId);
+    scheduleSync();
 }
 
 void PlaylistDetailScreen::confirmRemove(std::int64_t songId)
 {
-    whenFinished(confirmAction(this, u"Remove from playlist?"_s,
-                               u"The song stays in your library."_s, u"Remove"_s,
-                               Consequence::destructive),
-                 this, [this, songId](QFuture<bool> answer) {
-                     if (answer.result())
-                         remove(songId);
-                     else
-                         m_list->closeSwipe();
-                 });
+    onFinished(confirmAction(this, u"Remove from playlist?"_s, u"The song stays in your library."_s,
+                             u"Remove"_s, Consequence::destructive),
+               this, [this, songId](bool confirmed) {
+                   if (confirmed)
+                       remove(songId);
+                   else
+                       m_list->closeSwipe();
+               });
 }
 
 void PlaylistDetailScreen::onSwipe(int row)
@@ -413,28 +407,31 @@ void PlaylistDetailScreen::remove(std::int64_t songId)
     m_hiddenIds.insert(songId);
     m_list->closeSwipe();
     sync();
-    whenFinished(m_state.playlistsRepositoryProvider.run(
-                     [id = m_playlistId, songId](PlaylistsRepository &playlists) {
-                         return playlists.removeSongFromPlaylist(id, songId);
-                     }),
-                 this, [this, songId](QFuture<int> removed) {
-                     try {
-                         removed.waitForFinished();
-                     } catch (const std::exception &error) {
-                         m_hiddenIds.remove(songId);
-                         sync();
-                         qCWarning(playlistsLog) << "removing a song failed:" << error.what();
-                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
-                         invalidatePlaylistProviders(m_state, m_playlistId);
-                         return;
-                     }
-                     invalidatePlaylistProviders(m_state, m_playlistId);
-                     whenFinished(m_state.playlistSongsProvider(m_playlistId).future(), this,
-                                  [this, songId](QFuture<QList<PlaylistSongItem>>) {
-                                      m_hiddenIds.remove(songId);
-                                      scheduleSync();
-                                  });
-                 });
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [id = m_playlistId, songId](PlaylistsRepository &playlists) {
+                return playlists.removeSongFromPlaylist(id, songId);
+            }),
+        this, [this, songId](int) { onRemoved(songId); },
+        [this, songId](const QString &error) { onRemoveFailed(songId, error); });
+}
+
+void PlaylistDetailScreen::onRemoved(std::int64_t songId)
+{
+    invalidatePlaylistProviders(m_state, m_playlistId);
+    // The row stays hidden until the list without it has arrived.
+    afterFinished(m_state.playlistSongsProvider(m_playlistId).future(), this, [this, songId] {
+        m_hiddenIds.remove(songId);
+        scheduleSync();
+    });
+}
+
+void PlaylistDetailScreen::onRemoveFailed(std::int64_t songId, const QString &error)
+{
+    m_hiddenIds.remove(songId);
+    sync();
+    reportFailure(this, u"Remove"_s, error);
+    invalidatePlaylistProviders(m_state, m_playlistId);
 }
 
 void PlaylistDetailScreen::onReorder(int from, int to)
@@ -450,29 +447,31 @@ void PlaylistDetailScreen::onReorder(int from, int to)
     const QList<std::int64_t> ids = m_model->playlistSongIds();
     m_pendingOrder = ids;
     sync();
-    whenFinished(m_state.playlistsRepositoryProvider.run(
-                     [id = m_playlistId, ids](PlaylistsRepository &playlists) {
-                         playlists.replacePlaylistContents(id, ids);
-                     }),
-                 this, [this](QFuture<void> stored) {
-                     try {
-                         stored.waitForFinished();
-                     } catch (const std::exception &error) {
-                         // Back to the order the library really holds.
-                         m_pendingOrder.reset();
-                         sync();
-                         qCWarning(playlistsLog) << "reordering songs failed:" << error.what();
-                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
-                         m_state.playlistSongsProvider.invalidate(m_playlistId);
-                         return;
-                     }
-                     m_state.playlistSongsProvider.invalidate(m_playlistId);
-                     whenFinished(m_state.playlistSongsProvider(m_playlistId).future(), this,
-                                  [this](QFuture<QList<PlaylistSongItem>>) {
-                                      m_pendingOrder.reset();
-                                      scheduleSync();
-                                  });
-                 });
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [id = m_playlistId, ids](PlaylistsRepository &playlists) {
+                playlists.replacePlaylistContents(id, ids);
+            }),
+        this, [this] { onReordered(); }, [this](const QString &error) { onReorderFailed(error); });
+}
+
+void PlaylistDetailScreen::onReordered()
+{
+    m_state.playlistSongsProvider.invalidate(m_playlistId);
+    // The pending order stays until the list in that order has arrived.
+    afterFinished(m_state.playlistSongsProvider(m_playlistId).future(), this, [this] {
+        m_pendingOrder.reset();
+        scheduleSync();
+    });
+}
+
+void PlaylistDetailScreen::onReorderFailed(const QString &error)
+{
+    // Back to the order the library really holds.
+    m_pendingOrder.reset();
+    sync();
+    reportFailure(this, u"Reorder"_s, error);
+    m_state.playlistSongsProvider.invalidate(m_playlistId);
 }
 
 void PlaylistDetailScreen::showRowMenu(int row, const QPoint &globalPosition)
@@ -482,19 +481,33 @@ void PlaylistDetailScreen::showRowMenu(int row, const QPoint &globalPosition)
     const PlaylistSongRow clicked = m_model->rows().at(row);
     if (clicked.kind == PlaylistSongRow::Kind::heading)
         return;
-    QMenu menu(this);
-    menu.setObjectName(u"rowMenu"_s);
-    QAction *open = menu.addAction(u"Open"_s);
-    QAction *change = menu.addAction(clicked.kind == PlaylistSongRow::Kind::playlistSong
-                                         ? u"Remove from playlist"_s
-                                         : u"Add to playlist"_s);
-    QAction *chosen = menu.exec(globalPosition);
-    if (chosen == open)
-        onRowClicked(row, static_cast<int>(RowPart::body));
-    else if (chosen == change && clicked.kind == PlaylistSongRow::Kind::playlistSong)
-        confirmRemove(clicked.id);
-    else if (chosen == change)
-        addFromLibrary(clicked.id);
+    // Not exec(): a nested event loop would run inside a screen that an incoming file or a
+    // restore can delete meanwhile.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"rowMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(u"Open"_s), &QAction::triggered, this,
+            [this, id = clicked.id] { openRow(id); });
+    if (clicked.kind == PlaylistSongRow::Kind::playlistSong) {
+        connect(menu->addAction(u"Remove from playlist"_s), &QAction::triggered, this,
+                [this, id = clicked.id] { confirmRemove(id); });
+    } else {
+        connect(menu->addAction(u"Add to playlist"_s), &QAction::triggered, this,
+                [this, id = clicked.id] { addFromLibrary(id); });
+    }
+    menu->popup(globalPosition);
+}
+
+void PlaylistDetailScreen::openRow(std::int64_t songId)
+{
+    // The rows may have changed while the menu was open: the song is found by its id.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->rows().at(row).id == songId
+            && m_model->rows().at(row).kind != PlaylistSongRow::Kind::heading) {
+            onRowClicked(row, static_cast<int>(RowPart::body));
+            return;
+        }
+    }
 }
 
 void PlaylistDetailScreen::escape()
@@ -515,46 +528,12 @@ void PlaylistDetailScreen::close()
 
 void PlaylistDetailScreen::exportPlaylist()
 {
-    whenFinished(pickFolder(this, u"Export playlist"_s), this, [this](QFuture<QString> picked) {
-        const QString folder = picked.result();
-        if (folder.isEmpty())
-            return;
-        whenFinished(
-            m_state.exportServiceProvider.run([id = m_playlistId, folder](ExportService &exporter) {
-                return exporter.exportPlaylists({ id }, folder);
-            }),
-            this, [this](QFuture<ExportResult> done) {
-                try {
-                    const ExportResult result = done.result();
-                    QString text = u"Exported "_s + QString::number(result.exported) + u" songs"_s;
-                    if (!result.failed.isEmpty())
-                        text += u"; "_s + QString::number(result.failed.size()) + u" failed"_s;
-                    TransientMessage::showMessage(this, text);
-                } catch (const std::exception &error) {
-                    TransientMessage::showMessage(this, u"Export failed: "_s + errorText(error));
-                }
-            });
-    });
+    exportPlaylists(this, m_state, { m_playlistId }, ActionScope::shown);
 }
 
 void PlaylistDetailScreen::sharePlaylist()
 {
-    const QString temporary = QDir::tempPath();
-    whenFinished(m_state.appDatabaseProvider.run([id = m_playlistId, temporary](Library &library) {
-        LibraryServices services(library.database);
-        const std::optional<Playlist> playlist = services.playlists.getPlaylist(id);
-        const QString name = playlist ? playlist->name : u"Playlist"_s;
-        return std::pair(name, services.sharer.playlistsArchive({ id }, name, temporary));
-    }),
-                 this, [this](QFuture<std::pair<QString, QString>> built) {
-                     try {
-                         const auto [name, file] = built.result();
-                         shareFiles(this, { file }, name);
-                     } catch (const std::exception &error) {
-                         TransientMessage::showMessage(this,
-                                                       u"Share failed: "_s + errorText(error));
-                     }
-                 });
+    sharePlaylists(this, m_state, { m_playlistId });
 }
 
 } // namespace mirl

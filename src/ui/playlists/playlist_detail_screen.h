@@ -65,6 +65,12 @@ private:
     void onSwipe(int row);
     void showRowMenu(int row, const QPoint &globalPosition);
     void remove(std::int64_t songId);
+    void onRemoved(std::int64_t songId);
+    void onRemoveFailed(std::int64_t songId, const QString &error);
+    void onReordered();
+    void onReorderFailed(const QString &error);
+    void refreshAfterAdd();
+    void openRow(std::int64_t songId);
     void escape();
     void close();
 

@@ -1,10 +1,11 @@
 #include "ui/playlists/playlist_picker.h"
 
-#include "data/library_worker.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/bottom_sheet.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/error_text.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/page_parts.h"
 #include "ui/common/transient_message.h"
 #include "ui/theme/app_theme.h"
@@ -203,37 +204,41 @@ private:
         if (m_busy)
             return;
         m_busy = true;
-        whenFinished(promptForName(this, u"New playlist"_s, u"Create"_s, u"Playlist name"_s), this,
-                     [this](QFuture<std::optional<QString>> answer) {
-                         const std::optional<QString> name = answer.result();
-                         if (!name || name->isEmpty()) {
-                             m_busy = false; // the sheet stays open
-                             return;
-                         }
-                         finishWith(m_state.playlistsRepositoryProvider.run(
-                             [name = *name, songIds = m_songIds](PlaylistsRepository &playlists) {
-                                 const std::int64_t id = playlists.upsertByName(name);
-                                 playlists.addSongsIfMissing(id, songIds);
-                                 return id;
-                             }));
-                     });
+        onFinished(promptForName(this, u"New playlist"_s, u"Create"_s, u"Playlist name"_s), this,
+                   [this](const std::optional<QString> &name) { onNamed(name); });
+    }
+
+    void onNamed(const std::optional<QString> &name)
+    {
+        if (!name || name->isEmpty()) {
+            m_busy = false; // the sheet stays open
+            return;
+        }
+        finishWith(m_state.playlistsRepositoryProvider.run(
+            [name = *name, songIds = m_songIds](PlaylistsRepository &playlists) {
+                const std::int64_t id = playlists.upsertByName(name);
+                playlists.addSongsIfMissing(id, songIds);
+                return id;
+            }));
     }
 
     // Closes the sheet with the playlist the songs went to; a failed store keeps it open and
     // says why, so nothing is reported as added that was not.
     void finishWith(QFuture<std::int64_t> added)
     {
-        whenFinished(added, this, [this](QFuture<std::int64_t> future) {
-            m_busy = false;
-            try {
-                const std::int64_t id = future.result();
-                invalidatePlaylistProviders(m_state, id);
-                closeSheet(this, QVariant::fromValue<qint64>(id));
-            } catch (const std::exception &error) {
-                TransientMessage::showMessage(this,
-                                              u"Failed: "_s + QString::fromUtf8(error.what()));
-            }
-        });
+        onFinished(
+            added, this, [this](std::int64_t id) { onAdded(id); },
+            [this](const QString &error) {
+                m_busy = false;
+                reportFailure(this, u"Add to playlist"_s, error);
+            });
+    }
+
+    void onAdded(std::int64_t id)
+    {
+        m_busy = false;
+        invalidatePlaylistProviders(m_state, id);
+        closeSheet(this, QVariant::fromValue<qint64>(id));
     }
 
     AppState &m_state;

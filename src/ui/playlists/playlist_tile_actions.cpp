@@ -1,14 +1,14 @@
 #include "ui/playlists/playlist_tile_actions.h"
 
-#include "data/library_worker.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/transient_message.h"
+#include "ui/common/error_text.h"
+#include "ui/common/on_finished.h"
 #include "ui/playlists/playlist_color_picker.h"
 #include "ui/playlists/playlist_tags_dialog.h"
 
-#include <QPointer>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -16,91 +16,95 @@ namespace mirl {
 
 namespace {
 
-// Reports a failed store; the caller's invalidation makes the lists show the stored state.
-void reportIfFailed(QWidget *screen, QFuture<void> stored)
+// Stores a change of one playlist, then lets the lists query again, so they show what the
+// library really holds whether or not the store succeeded; a failure is reported as
+// "<action> failed: …".
+void storeChange(QWidget *screen, const QString &action, QFuture<void> stored,
+                 const std::function<void()> &refresh)
 {
-    try {
-        stored.waitForFinished();
-    } catch (const std::exception &error) {
-        TransientMessage::showMessage(screen, u"Failed: "_s + QString::fromUtf8(error.what()));
-    }
+    onFinished(stored, screen, refresh, [screen, action, refresh](const QString &error) {
+        refresh();
+        reportFailure(screen, action, error);
+    });
+}
+
+void storeName(QWidget *screen, AppState &state, std::int64_t id, const QString &name)
+{
+    storeChange(screen, u"Rename"_s,
+                state.playlistsRepositoryProvider.run([id, name](PlaylistsRepository &playlists) {
+                    playlists.renamePlaylist(id, name);
+                }),
+                [&state, id] {
+                    state.playlistsListProvider.invalidate();
+                    state.playlistDetailProvider.invalidate(id);
+                });
+}
+
+void storeColor(QWidget *screen, AppState &state, std::int64_t id,
+                const std::optional<QString> &color)
+{
+    storeChange(screen, u"Colour"_s,
+                state.playlistsRepositoryProvider.run(
+                    [id, color](PlaylistsRepository &playlists) { playlists.setColor(id, color); }),
+                [&state, id] {
+                    state.playlistsListProvider.invalidate();
+                    state.playlistDetailProvider.invalidate(id);
+                });
+}
+
+void storeTags(QWidget *screen, AppState &state, std::int64_t id, const QStringList &tags)
+{
+    storeChange(screen, u"Tags"_s,
+                state.playlistsRepositoryProvider.run(
+                    [id, tags](PlaylistsRepository &playlists) { playlists.setTags(id, tags); }),
+                [&state] {
+                    state.playlistsListProvider.invalidate();
+                    state.playlistTagsProvider.invalidate();
+                    state.tagNamesProvider.invalidate();
+                    invalidateLibraryProviders(state);
+                });
+}
+
+void askForTags(QWidget *screen, AppState &state, std::int64_t id, const QStringList &currentTags,
+                const QStringList &allNames)
+{
+    onFinished(editPlaylistTags(screen, currentTags, allNames), screen,
+               [screen, &state, id](const std::optional<QStringList> &tags) {
+                   if (tags)
+                       storeTags(screen, state, id, *tags);
+               });
 }
 
 } // namespace
 
 void renamePlaylist(QWidget *screen, AppState &state, const Playlist &playlist)
 {
-    whenFinished(promptForName(screen, u"Rename playlist"_s, u"Rename"_s, {}, playlist.name),
-                 screen, [screen, &state, playlist](QFuture<std::optional<QString>> answer) {
-                     const std::optional<QString> name = answer.result();
-                     if (!name || name->isEmpty() || *name == playlist.name)
-                         return;
-                     const std::int64_t id = playlist.id;
-                     whenFinished(state.playlistsRepositoryProvider.run(
-                                      [id, name = *name](PlaylistsRepository &playlists) {
-                                          playlists.renamePlaylist(id, name);
-                                      }),
-                                  screen, [screen, &state, id](QFuture<void> stored) {
-                                      state.playlistsListProvider.invalidate();
-                                      state.playlistDetailProvider.invalidate(id);
-                                      reportIfFailed(screen, stored);
-                                  });
-                 });
+    onFinished(promptForName(screen, u"Rename playlist"_s, u"Rename"_s, {}, playlist.name), screen,
+               [screen, &state, playlist](const std::optional<QString> &name) {
+                   if (name && !name->isEmpty() && *name != playlist.name)
+                       storeName(screen, state, playlist.id, *name);
+               });
 }
 
 void recolorPlaylist(QWidget *screen, AppState &state, const Playlist &playlist)
 {
-    whenFinished(pickPlaylistColor(screen, playlist.color), screen,
-                 [screen, &state, playlist](QFuture<std::optional<PlaylistColorChoice>> answer) {
-                     const std::optional<PlaylistColorChoice> choice = answer.result();
-                     if (!choice || choice->color == playlist.color)
-                         return;
-                     const std::int64_t id = playlist.id;
-                     whenFinished(state.playlistsRepositoryProvider.run(
-                                      [id, color = choice->color](PlaylistsRepository &playlists) {
-                                          playlists.setColor(id, color);
-                                      }),
-                                  screen, [screen, &state, id](QFuture<void> stored) {
-                                      state.playlistsListProvider.invalidate();
-                                      state.playlistDetailProvider.invalidate(id);
-                                      reportIfFailed(screen, stored);
-                                  });
-                 });
+    onFinished(pickPlaylistColor(screen, playlist.color), screen,
+               [screen, &state, playlist](const std::optional<PlaylistColorChoice> &choice) {
+                   if (choice && choice->color != playlist.color)
+                       storeColor(screen, state, playlist.id, choice->color);
+               });
 }
 
 void editTagsOfPlaylist(QWidget *screen, AppState &state, const Playlist &playlist,
                         const QStringList &currentTags)
 {
     const std::int64_t id = playlist.id;
-    whenFinished(
+    onFinished(
         state.tagNamesProvider.future(), screen,
-        [screen, &state, id, currentTags](QFuture<QStringList> names) {
-            QStringList allNames;
-            try {
-                allNames = names.result();
-            } catch (const std::exception &error) {
-                TransientMessage::showMessage(screen,
-                                              u"Failed: "_s + QString::fromUtf8(error.what()));
-                return;
-            }
-            whenFinished(editPlaylistTags(screen, currentTags, allNames), screen,
-                         [screen, &state, id](QFuture<std::optional<QStringList>> answer) {
-                             const std::optional<QStringList> tags = answer.result();
-                             if (!tags)
-                                 return;
-                             whenFinished(state.playlistsRepositoryProvider.run(
-                                              [id, tags = *tags](PlaylistsRepository &playlists) {
-                                                  playlists.setTags(id, tags);
-                                              }),
-                                          screen, [screen, &state](QFuture<void> stored) {
-                                              state.playlistsListProvider.invalidate();
-                                              state.playlistTagsProvider.invalidate();
-                                              state.tagNamesProvider.invalidate();
-                                              invalidateLibraryProviders(state);
-                                              reportIfFailed(screen, stored);
-                                          });
-                         });
-        });
+        [screen, &state, id, currentTags](const QStringList &allNames) {
+            askForTags(screen, state, id, currentTags, allNames);
+        },
+        reportsFailure(screen, u"Reading the tags"_s));
 }
 
 } // namespace mirl

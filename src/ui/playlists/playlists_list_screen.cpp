@@ -434,13 +434,16 @@ void PlaylistsListScreen::openPlaylist(std::int64_t id)
 
 void PlaylistsListScreen::showSortMenu()
 {
-    QMenu menu(this);
-    menu.setObjectName(u"sortMenu"_s);
+    // Menus pop up rather than exec(): no nested event loop in a screen that an incoming file
+    // or a restore can delete meanwhile.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"sortMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     const PlaylistSort current = m_state.playlistSortProvider.value();
     const bool ascending = m_state.playlistSortAscendingProvider.value();
     const QColor iconColor = MirlPalette::of(this).inkSoft;
     for (const SortChoice &choice : sortChoices) {
-        QAction *action = menu.addAction(QString::fromUtf16(choice.label));
+        QAction *action = menu->addAction(QString::fromUtf16(choice.label));
         action->setObjectName(u"sort_"_s + QString::fromUtf16(choice.label));
         if (choice.sort == current) {
             QFont bold = action->font();
@@ -454,7 +457,7 @@ void PlaylistsListScreen::showSortMenu()
         connect(action, &QAction::triggered, this,
                 [this, sort = choice.sort] { chooseSort(static_cast<int>(sort)); });
     }
-    menu.exec(m_sortButton->mapToGlobal(QPoint(0, m_sortButton->height())));
+    menu->popup(m_sortButton->mapToGlobal(QPoint(0, m_sortButton->height())));
 }
 
 void PlaylistsListScreen::chooseSort(int chosen)
@@ -478,24 +481,44 @@ void PlaylistsListScreen::showTileMenu(int row, const QPoint &globalPosition)
     const std::optional<Playlist> playlist = loadedPlaylist(m_model->rows().at(row).id);
     if (!playlist)
         return;
-    QMenu menu(this);
-    menu.setObjectName(u"tileMenu"_s);
-    QAction *rename = menu.addAction(u"Rename"_s);
-    QAction *color = menu.addAction(u"Colour"_s);
-    QAction *tags = menu.addAction(u"Tags"_s);
-    QAction *remove = menu.addAction(u"Delete"_s);
-    QAction *chosen = menu.exec(globalPosition);
-    if (chosen == rename) {
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"tileMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::int64_t id = playlist->id;
+    connect(menu->addAction(u"Rename"_s), &QAction::triggered, this,
+            [this, id] { onTileMenuChoice(id, TileChoice::rename); });
+    connect(menu->addAction(u"Colour"_s), &QAction::triggered, this,
+            [this, id] { onTileMenuChoice(id, TileChoice::colour); });
+    connect(menu->addAction(u"Tags"_s), &QAction::triggered, this,
+            [this, id] { onTileMenuChoice(id, TileChoice::tags); });
+    connect(menu->addAction(u"Delete"_s), &QAction::triggered, this,
+            [this, id] { onTileMenuChoice(id, TileChoice::remove); });
+    menu->popup(globalPosition);
+}
+
+void PlaylistsListScreen::onTileMenuChoice(std::int64_t id, TileChoice choice)
+{
+    // Read again: the list may have changed while the menu was open.
+    const std::optional<Playlist> playlist = loadedPlaylist(id);
+    if (!playlist)
+        return;
+    switch (choice) {
+    case TileChoice::rename:
         renamePlaylist(this, m_state, *playlist);
-    } else if (chosen == color) {
+        break;
+    case TileChoice::colour:
         recolorPlaylist(this, m_state, *playlist);
-    } else if (chosen == tags) {
+        break;
+    case TileChoice::tags: {
         const auto &allTags = m_state.playlistTagsProvider.value();
         editTagsOfPlaylist(this, m_state, *playlist,
                            allTags.hasValue() ? allTags.value().value(playlist->id)
                                               : QStringList());
-    } else if (chosen == remove) {
+        break;
+    }
+    case TileChoice::remove:
         confirmDeleteOne(playlist->id);
+        break;
     }
 }
 

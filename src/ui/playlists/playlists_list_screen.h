@@ -74,14 +74,20 @@ private:
     void onSwipe(int row);
     void onReorder(int from, int to);
     void showTileMenu(int row, const QPoint &globalPosition);
+    enum class TileChoice { rename, colour, tags, remove };
+    void onTileMenuChoice(std::int64_t id, TileChoice choice);
     void showSortMenu();
     void chooseSort(int sort);
     void toggleSelected(std::int64_t id);
     void selectAllShown();
     void clearSelection();
     void openPlaylist(std::int64_t id);
+    void storeNewPlaylist(const QString &name);
     void deletePlaylists(const OrderedSet<std::int64_t> &ids);
-    void reportFailure(QFuture<void> future);
+    void onDeleted(const OrderedSet<std::int64_t> &ids);
+    void unhide(const OrderedSet<std::int64_t> &ids);
+    void onReordered();
+    void onReorderFailed(const QString &error);
 
     AppState &m_state;
     AppBar *m_bar;

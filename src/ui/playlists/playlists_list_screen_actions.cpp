@@ -2,19 +2,13 @@
 // export and share of the selection.
 #include "ui/playlists/playlists_list_screen.h"
 
-#include "data/library_worker.h"
 #include "state/app_state.h"
-#include "state/library_services.h"
+#include "ui/actions/library_actions.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/error_text.h"
-#include "ui/common/file_pickers.h"
-#include "ui/common/share_sheet.h"
-#include "ui/common/transient_message.h"
+#include "ui/common/on_finished.h"
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlists_list_model.h"
-#include "ui/playlists/playlists_log.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -22,20 +16,23 @@ namespace mirl {
 
 void PlaylistsListScreen::createPlaylist()
 {
-    whenFinished(promptForName(this, u"New playlist"_s, u"Create"_s, u"Playlist name"_s), this,
-                 [this](QFuture<std::optional<QString>> answer) {
-                     const std::optional<QString> name = answer.result();
-                     if (!name || name->trimmed().isEmpty())
-                         return;
-                     whenFinished(m_state.playlistsRepositoryProvider.run(
-                                      [name = name->trimmed()](PlaylistsRepository &playlists) {
-                                          playlists.createPlaylist(name);
-                                      }),
-                                  this, [this](QFuture<void> created) {
-                                      m_state.playlistsListProvider.invalidate();
-                                      reportFailure(created);
-                                  });
-                 });
+    onFinished(promptForName(this, u"New playlist"_s, u"Create"_s, u"Playlist name"_s), this,
+               [this](const std::optional<QString> &name) {
+                   if (name && !name->trimmed().isEmpty())
+                       storeNewPlaylist(name->trimmed());
+               });
+}
+
+void PlaylistsListScreen::storeNewPlaylist(const QString &name)
+{
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [name](PlaylistsRepository &playlists) { playlists.createPlaylist(name); }),
+        this, [this] { m_state.playlistsListProvider.invalidate(); },
+        [this](const QString &error) {
+            m_state.playlistsListProvider.invalidate();
+            reportFailure(this, u"Create"_s, error);
+        });
 }
 
 void PlaylistsListScreen::confirmDeleteSelection()
@@ -47,27 +44,27 @@ void PlaylistsListScreen::confirmDeleteSelection()
     const QString title = ids.size() == 1
         ? u"Delete this playlist?"_s
         : u"Delete "_s + QString::number(ids.size()) + u" playlists?"_s;
-    whenFinished(confirmAction(this, title, u"Songs themselves are not deleted."_s, u"Delete"_s,
-                               Consequence::destructive),
-                 this, [this, ids](QFuture<bool> answer) {
-                     if (answer.result())
-                         deletePlaylists(ids);
-                 });
+    onFinished(confirmAction(this, title, u"Songs themselves are not deleted."_s, u"Delete"_s,
+                             Consequence::destructive),
+               this, [this, ids](bool confirmed) {
+                   if (confirmed)
+                       deletePlaylists(ids);
+               });
 }
 
 void PlaylistsListScreen::confirmDeleteOne(std::int64_t id)
 {
     const std::optional<Playlist> playlist = loadedPlaylist(id);
     const QString name = playlist ? playlist->name : QString();
-    whenFinished(confirmAction(this, u"Delete \""_s + name + u"\"?"_s,
-                               u"Songs themselves are not deleted."_s, u"Delete"_s,
-                               Consequence::destructive),
-                 this, [this, id](QFuture<bool> answer) {
-                     if (answer.result())
-                         deletePlaylists({ id });
-                     else
-                         m_list->closeSwipe();
-                 });
+    onFinished(confirmAction(this, u"Delete \""_s + name + u"\"?"_s,
+                             u"Songs themselves are not deleted."_s, u"Delete"_s,
+                             Consequence::destructive),
+               this, [this, id](bool confirmed) {
+                   if (confirmed)
+                       deletePlaylists({ id });
+                   else
+                       m_list->closeSwipe();
+               });
 }
 
 void PlaylistsListScreen::onSwipe(int row)
@@ -85,32 +82,32 @@ void PlaylistsListScreen::deletePlaylists(const OrderedSet<std::int64_t> &ids)
         m_hiddenIds.insert(id);
     m_list->closeSwipe();
     sync();
-    whenFinished(m_state.playlistsRepositoryProvider.run([ids](PlaylistsRepository &playlists) {
-        return playlists.deletePlaylists(ids);
-    }),
-                 this, [this, ids](QFuture<int> deleted) {
-                     try {
-                         deleted.waitForFinished();
-                     } catch (const std::exception &error) {
-                         for (std::int64_t id : ids)
-                             m_hiddenIds.remove(id);
-                         sync();
-                         qCWarning(playlistsLog) << "deleting playlists failed:" << error.what();
-                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
-                         return;
-                     }
-                     m_state.playlistsListProvider.invalidate();
-                     m_state.playlistTagsProvider.invalidate();
-                     m_state.songListProvider.invalidate();
-                     m_state.tagsWithCountsProvider.invalidate();
-                     clearSelection();
-                     whenFinished(m_state.playlistsListProvider.future(), this,
-                                  [this, ids](QFuture<QList<Playlist>>) {
-                                      for (std::int64_t id : ids)
-                                          m_hiddenIds.remove(id);
-                                      scheduleSync();
-                                  });
-                 });
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [ids](PlaylistsRepository &playlists) { return playlists.deletePlaylists(ids); }),
+        this, [this, ids](int) { onDeleted(ids); },
+        [this, ids](const QString &error) {
+            unhide(ids);
+            reportFailure(this, u"Delete"_s, error);
+        });
+}
+
+void PlaylistsListScreen::onDeleted(const OrderedSet<std::int64_t> &ids)
+{
+    m_state.playlistsListProvider.invalidate();
+    m_state.playlistTagsProvider.invalidate();
+    m_state.songListProvider.invalidate();
+    m_state.tagsWithCountsProvider.invalidate();
+    clearSelection();
+    // The tiles stay hidden until the list without them has arrived.
+    afterFinished(m_state.playlistsListProvider.future(), this, [this, ids] { unhide(ids); });
+}
+
+void PlaylistsListScreen::unhide(const OrderedSet<std::int64_t> &ids)
+{
+    for (std::int64_t id : ids)
+        m_hiddenIds.remove(id);
+    scheduleSync();
 }
 
 void PlaylistsListScreen::onReorder(int from, int to)
@@ -128,27 +125,29 @@ void PlaylistsListScreen::onReorder(int from, int to)
     }
     m_pendingOrder = ids;
     sync();
-    whenFinished(m_state.playlistsRepositoryProvider.run(
-                     [ids](PlaylistsRepository &playlists) { playlists.reorderPlaylists(ids); }),
-                 this, [this](QFuture<void> stored) {
-                     try {
-                         stored.waitForFinished();
-                     } catch (const std::exception &error) {
-                         // Back to the order the library really holds.
-                         m_pendingOrder.reset();
-                         sync();
-                         qCWarning(playlistsLog) << "reordering playlists failed:" << error.what();
-                         TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
-                         m_state.playlistsListProvider.invalidate();
-                         return;
-                     }
-                     m_state.playlistsListProvider.invalidate();
-                     whenFinished(m_state.playlistsListProvider.future(), this,
-                                  [this](QFuture<QList<Playlist>>) {
-                                      m_pendingOrder.reset();
-                                      scheduleSync();
-                                  });
-                 });
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [ids](PlaylistsRepository &playlists) { playlists.reorderPlaylists(ids); }),
+        this, [this] { onReordered(); }, [this](const QString &error) { onReorderFailed(error); });
+}
+
+void PlaylistsListScreen::onReordered()
+{
+    m_state.playlistsListProvider.invalidate();
+    // The pending order stays until the list in that order has arrived.
+    afterFinished(m_state.playlistsListProvider.future(), this, [this] {
+        m_pendingOrder.reset();
+        scheduleSync();
+    });
+}
+
+void PlaylistsListScreen::onReorderFailed(const QString &error)
+{
+    // Back to the order the library really holds.
+    m_pendingOrder.reset();
+    sync();
+    reportFailure(this, u"Reorder"_s, error);
+    m_state.playlistsListProvider.invalidate();
 }
 
 void PlaylistsListScreen::exportSelection()
@@ -157,29 +156,11 @@ void PlaylistsListScreen::exportSelection()
     const QList<std::int64_t> ids = m_state.playlistSelectionProvider.value().values();
     if (ids.isEmpty())
         return;
-    whenFinished(
-        pickFolder(this, u"Export playlists"_s), this, [this, ids](QFuture<QString> picked) {
-            const QString folder = picked.result();
-            if (folder.isEmpty())
-                return;
-            whenFinished(m_state.exportServiceProvider.run([ids, folder](ExportService &exporter) {
-                return exporter.exportPlaylists(ids, folder);
-            }),
-                         this, [this, count = ids.size()](QFuture<ExportResult> done) {
-                             try {
-                                 const ExportResult result = done.result();
-                                 clearSelection();
-                                 TransientMessage::showMessage(
-                                     this,
-                                     u"Exported "_s + QString::number(result.exported)
-                                         + u" songs across "_s + QString::number(count)
-                                         + (count == 1 ? u" playlist"_s : u" playlists"_s));
-                             } catch (const std::exception &error) {
-                                 TransientMessage::showMessage(
-                                     this, u"Export failed: "_s + errorText(error));
-                             }
-                         });
-        });
+    onFinished(exportPlaylists(this, m_state, ids, ActionScope::selection), this,
+               [this](bool exported) {
+                   if (exported)
+                       clearSelection();
+               });
 }
 
 void PlaylistsListScreen::shareSelection()
@@ -188,35 +169,10 @@ void PlaylistsListScreen::shareSelection()
     const QList<std::int64_t> ids = m_state.playlistSelectionProvider.value().values();
     if (ids.isEmpty())
         return;
-    const QString temporary = QDir::tempPath();
-    whenFinished(m_state.appDatabaseProvider.run([ids, temporary](Library &library) {
-        LibraryServices services(library.database);
-        QString name = QString::number(ids.size()) + u" playlists"_s;
-        if (ids.size() == 1) {
-            const std::optional<Playlist> playlist = services.playlists.getPlaylist(ids.first());
-            name = playlist ? playlist->name : u"Playlist"_s;
-        }
-        return std::pair(name, services.sharer.playlistsArchive(ids, name, temporary));
-    }),
-                 this, [this](QFuture<std::pair<QString, QString>> built) {
-                     try {
-                         const auto [name, file] = built.result();
-                         clearSelection();
-                         shareFiles(this, { file }, name);
-                     } catch (const std::exception &error) {
-                         TransientMessage::showMessage(this,
-                                                       u"Share failed: "_s + errorText(error));
-                     }
-                 });
-}
-
-void PlaylistsListScreen::reportFailure(QFuture<void> future)
-{
-    try {
-        future.waitForFinished();
-    } catch (const std::exception &error) {
-        TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
-    }
+    onFinished(sharePlaylists(this, m_state, ids), this, [this](bool shared) {
+        if (shared)
+            clearSelection();
+    });
 }
 
 } // namespace mirl

@@ -1,7 +1,7 @@
 #include "ui/reading/auto_fit_song_view.h"
 
-#include "data/library_worker.h"
 #include "ui/common/background_task.h"
+#include "ui/common/on_finished.h"
 #include "ui/reading/song_view.h"
 
 #include <QLoggingCategory>
@@ -160,18 +160,23 @@ void AutoFitSongView::fitTo(int width)
     m_running.removeIf([](const QFuture<FitOutcome> &running) { return running.isFinished(); });
     const QFuture<FitOutcome> running = runInBackground(std::move(work));
     m_running.append(running);
-    whenFinished(running, this, [this, generation, song](const QFuture<FitOutcome> &future) {
-        if (generation != m_generation)
-            return; // overtaken by a newer fit
-        m_measuring = false;
-        try {
-            takeOutcome(future.result(), song);
-        } catch (const std::exception &error) {
-            qCWarning(mirlFit) << "fitting the song failed:" << error.what();
+    onFinished(
+        running, this,
+        [this, generation, song](const FitOutcome &outcome) {
+            if (generation != m_generation)
+                return; // overtaken by a newer fit
+            m_measuring = false;
+            takeOutcome(outcome, song);
+            emit measuringChanged(false);
+        },
+        [this, generation](const QString &error) {
+            if (generation != m_generation)
+                return;
+            m_measuring = false;
+            qCWarning(mirlFit) << "fitting the song failed:" << error;
             m_view->releaseLayout();
-        }
-        emit measuringChanged(false);
-    });
+            emit measuringChanged(false);
+        });
     if (!wasMeasuring)
         emit measuringChanged(true);
 }

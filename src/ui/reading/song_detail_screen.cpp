@@ -3,7 +3,9 @@
 #include "data/songs_repository.h"
 #include "domain/chord_spelling.h"
 #include "state/app_state.h"
+#include "ui/common/error_text.h"
 #include "ui/common/full_view_request.h"
+#include "ui/common/on_finished.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/frame_ticker.h"
 #include "ui/reading/overlay_scroll_bar.h"
@@ -17,6 +19,7 @@
 #include <QEasingCurve>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -152,16 +155,17 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     m_stripWatch = m_state.readingStripProvider.watch([this] { sync(); });
 
     const std::int64_t id = m_songId;
-    m_state.songsRepositoryProvider.run([id](SongsRepository &songs) { songs.markOpened(id); });
-    whenFinished(m_state.songsRepositoryProvider.run(
-                     [id](SongsRepository &songs) { return songs.getById(id); }),
-                 this, [this](const QFuture<std::optional<SongRow>> &future) {
-                     try {
-                         takeOverRow(future.result());
-                     } catch (const std::exception &error) {
-                         qCWarning(mirlReading) << "reading the song failed:" << error.what();
-                     }
-                 });
+    watchWrite(
+        m_state.songsRepositoryProvider.run([id](SongsRepository &songs) { songs.markOpened(id); }),
+        u"Saving when the song was opened"_s);
+    onFinished(
+        m_state.songsRepositoryProvider.run(
+            [id](SongsRepository &songs) { return songs.getById(id); }),
+        this, [this](const std::optional<SongRow> &row) { takeOverRow(row); },
+        // The song's own provider shows the failure in place of the sheet.
+        [](const QString &error) {
+            qCWarning(mirlReading) << "reading the song failed:" << error;
+        });
     sync();
 }
 
@@ -430,16 +434,27 @@ void SongDetailScreen::resizeEvent(QResizeEvent *event)
 void SongDetailScreen::writeReadingSize(std::optional<qreal> font, std::optional<int> columns)
 {
     const std::int64_t id = m_songId;
-    m_state.songsRepositoryProvider.run(
-        [id, font, columns](SongsRepository &songs) { songs.setReadingSize(id, font, columns); });
+    watchWrite(m_state.songsRepositoryProvider.run([id, font, columns](SongsRepository &songs) {
+        songs.setReadingSize(id, font, columns);
+    }),
+               u"Saving the size"_s);
+}
+
+void SongDetailScreen::watchWrite(const QFuture<void> &write, const QString &what)
+{
+    const QPointer<SongDetailScreen> self = this;
+    onFinished(
+        write, &m_state.songsRepositoryProvider, [] {},
+        [self, what](const QString &error) { reportFailure(self, what, error); });
 }
 
 void SongDetailScreen::setTranspose(int semitones)
 {
     m_transpose = semitones;
     const std::int64_t id = m_songId;
-    m_state.songsRepositoryProvider.run(
-        [id, semitones](SongsRepository &songs) { songs.setTranspose(id, semitones); });
+    watchWrite(m_state.songsRepositoryProvider.run(
+                   [id, semitones](SongsRepository &songs) { songs.setTranspose(id, semitones); }),
+               u"Saving the transposition"_s);
     followKeyAsPlayed();
     sync();
 }
@@ -448,8 +463,9 @@ void SongDetailScreen::setCapo(int capo)
 {
     m_capo = capo;
     const std::int64_t id = m_songId;
-    m_state.songsRepositoryProvider.run(
-        [id, capo](SongsRepository &songs) { songs.setCapo(id, capo); });
+    watchWrite(m_state.songsRepositoryProvider.run(
+                   [id, capo](SongsRepository &songs) { songs.setCapo(id, capo); }),
+               u"Saving the capo"_s);
     followKeyAsPlayed();
     sync();
 }
@@ -541,16 +557,15 @@ void SongDetailScreen::toggleStar()
         return;
     const std::int64_t id = m_songId;
     const bool starred = !current->starred;
-    whenFinished(m_state.songsRepositoryProvider.run(
-                     [id, starred](SongsRepository &songs) { songs.setStarred(id, starred); }),
-                 this, [this](const QFuture<void> &future) {
-                     try {
-                         QFuture<void>(future).waitForFinished();
-                     } catch (const std::exception &error) {
-                         qCWarning(mirlReading) << "starring failed:" << error.what();
-                     }
-                     m_state.songByIdProvider.invalidate(m_songId);
-                 });
+    onFinished(
+        m_state.songsRepositoryProvider.run(
+            [id, starred](SongsRepository &songs) { songs.setStarred(id, starred); }),
+        this, [this] { m_state.songByIdProvider.invalidate(m_songId); },
+        [this](const QString &error) {
+            // A library that cannot be written says so here rather than only in the log.
+            reportFailure(this, u"Starring"_s, error);
+            m_state.songByIdProvider.invalidate(m_songId);
+        });
 }
 
 void SongDetailScreen::setPreferFlats(bool preferFlats)
@@ -568,17 +583,13 @@ void SongDetailScreen::storePreferFlats(bool preferFlats)
     AppState &state = m_state;
     // The row is read again even when the screen has closed meanwhile, so the next screen of
     // this song starts from the stored spelling.
-    whenFinished(m_state.songsRepositoryProvider.run([id, preferFlats](SongsRepository &songs) {
-        songs.setPreferFlats(id, preferFlats);
-    }),
-                 &m_state.songsRepositoryProvider, [&state, id](const QFuture<void> &future) {
-                     try {
-                         QFuture<void>(future).waitForFinished();
-                     } catch (const std::exception &error) {
-                         qCWarning(mirlReading) << "changing the spelling failed:" << error.what();
-                     }
-                     state.songByIdProvider.invalidate(id);
-                 });
+    const auto write = m_state.songsRepositoryProvider.run(
+        [id, preferFlats](SongsRepository &songs) { songs.setPreferFlats(id, preferFlats); });
+    watchWrite(write, u"Saving the spelling"_s);
+    onFinished(
+        write, &m_state.songsRepositoryProvider,
+        [&state, id] { state.songByIdProvider.invalidate(id); },
+        [&state, id](const QString &) { state.songByIdProvider.invalidate(id); });
 }
 
 void SongDetailScreen::goTo(std::optional<std::int64_t> songId)

@@ -10,6 +10,7 @@
 #include "ui/reading/pinch_zoom.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -164,6 +165,9 @@ private:
     void followKeyAsPlayed();
     void storePreferFlats(bool preferFlats);
     void writeReadingSize(std::optional<qreal> font, std::optional<int> columns);
+    // Follows a write of a reading setting, which may outlive the screen: a failure is logged
+    // and, while the screen is there, shown as "<what> failed: <error>".
+    void watchWrite(const QFuture<void> &write, const QString &what);
     void applyOffset(qreal offset);
     void jumpTo(qreal offset);
     void animateTo(qreal offset);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 // Scrolling of the song screen: stepping and jumping, and automatic scrolling, in which the
 // reading line sweeps the whole song in the song's own pace.
 
@@ -171,8 +173,10 @@ void SongDetailScreen::commitScrollSpeed(double fraction)
     m_previewDuration.reset();
     m_savedDuration = duration;
     const std::int64_t id = m_songId;
-    m_state.songsRepositoryProvider.run(
-        [id, duration](SongsRepository &songs) { songs.setScrollDuration(id, duration); });
+    watchWrite(m_state.songsRepositoryProvider.run([id, duration](SongsRepository &songs) {
+        songs.setScrollDuration(id, duration);
+    }),
+               u"Saving the scroll speed"_s);
     if (!isPlaying())
         startAutoScroll();
     emit stateChanged();

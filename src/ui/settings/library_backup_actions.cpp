@@ -1,7 +1,6 @@
 #include "ui/settings/library_backup_actions.h"
 
 #include "data/library_backup.h"
-#include "data/library_worker.h"
 #include "exchange/export_files.h"
 #include "state/app_state.h"
 #include "state/library_restore.h"
@@ -9,6 +8,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/transient_message.h"
 
 #include <QDateTime>
@@ -75,27 +75,24 @@ public:
     QFuture<void> start()
     {
         const QString scratch = temporaryDirectory();
-        whenFinished(m_state.appDatabaseProvider.run([scratch](Library &library) {
-            return LibraryBackup::create(library.database, scratch);
-        }),
-                     this, [this](const QFuture<QByteArray> &made) { onCreated(made); });
+        onFinished(
+            m_state.appDatabaseProvider.run([scratch](Library &library) {
+                return LibraryBackup::create(library.database, scratch);
+            }),
+            this, [this](const QByteArray &bytes) { onCreated(bytes); },
+            [this](const QString &error) { fail(error); });
         return m_done.future();
     }
 
     ~BackUpRun() override { m_done.finish(); }
 
 private:
-    void onCreated(const QFuture<QByteArray> &made)
+    void onCreated(const QByteArray &bytes)
     {
-        try {
-            m_bytes = made.result();
-        } catch (...) {
-            fail(std::current_exception());
-            return;
-        }
-        whenFinished(pickSaveFile(m_context, u"Back up library"_s,
-                                  backupFilename(QDateTime::currentDateTime()), FileTypeGroup {}),
-                     this, [this](const QFuture<QString> &picked) { onPicked(picked.result()); });
+        m_bytes = bytes;
+        onFinished(pickSaveFile(m_context, u"Back up library"_s,
+                                backupFilename(QDateTime::currentDateTime()), FileTypeGroup {}),
+                   this, [this](const QString &picked) { onPicked(picked); });
     }
 
     void onPicked(const QString &picked)
@@ -105,24 +102,20 @@ private:
             return;
         }
         const QString path = withBackupExtension(picked);
-        whenFinished(runInBackground([path, bytes = m_bytes] { writeBackup(path, bytes); }), this,
-                     [this](const QFuture<void> &written) {
-                         try {
-                             QFuture<void>(written).waitForFinished();
-                         } catch (...) {
-                             fail(std::current_exception());
-                             return;
-                         }
-                         TransientMessage::showMessage(m_context, u"Library backed up"_s);
-                         deleteLater();
-                     });
+        onFinished(
+            runInBackground([path, bytes = m_bytes] { writeBackup(path, bytes); }), this,
+            [this] { onWritten(); }, [this](const QString &error) { fail(error); });
     }
 
-    void fail(const std::exception_ptr &error)
+    void onWritten()
     {
-        const QString text = errorText(error);
-        qCWarning(backupLog) << "backup failed:" << text;
-        TransientMessage::showMessage(m_context, u"Backup failed: "_s + text);
+        TransientMessage::showMessage(m_context, u"Library backed up"_s);
+        deleteLater();
+    }
+
+    void fail(const QString &error)
+    {
+        reportFailure(m_context, u"Backup"_s, error);
         deleteLater();
     }
 
@@ -150,9 +143,9 @@ public:
 
     QFuture<void> start()
     {
-        whenFinished(pickFile(m_context, u"Restore library"_s,
-                              FileTypeGroup { u"Mirl Chords backup"_s, { u"mirlbackup"_s } }),
-                     this, [this](const QFuture<QString> &picked) { onPicked(picked.result()); });
+        onFinished(pickFile(m_context, u"Restore library"_s,
+                            FileTypeGroup { u"Mirl Chords backup"_s, { u"mirlbackup"_s } }),
+                   this, [this](const QString &picked) { onPicked(picked); });
         return m_done.future();
     }
 
@@ -164,76 +157,78 @@ private:
             return;
         }
         showProgress(u"Checking the backup…"_s);
-        whenFinished(runInBackground([path] { return readWholeFile(path); }), this,
-                     [this](const QFuture<QByteArray> &read) { onRead(read); });
+        onFinished(
+            runInBackground([path] { return readWholeFile(path); }), this,
+            [this](const QByteArray &bytes) { onRead(bytes); },
+            [this](const QString &error) { onUnreadable(error); });
     }
 
-    void onRead(const QFuture<QByteArray> &read)
-    {
-        try {
-            m_bytes = read.result();
-        } catch (...) {
-            hideProgress();
-            TransientMessage::showMessage(
-                m_context, u"Could not open file: "_s + errorText(std::current_exception()));
-            deleteLater();
-            return;
-        }
-        whenFinished(runInBackground([bytes = m_bytes, scratch = temporaryDirectory()] {
-                         return LibraryBackup::inspect(bytes, scratch);
-                     }),
-                     this,
-                     [this](const QFuture<BackupInfo> &inspected) { onInspected(inspected); });
-    }
-
-    void onInspected(const QFuture<BackupInfo> &inspected)
+    void onUnreadable(const QString &error)
     {
         hideProgress();
-        BackupInfo info;
+        TransientMessage::showMessage(m_context, u"Could not open file: "_s + error);
+        deleteLater();
+    }
+
+    void onRead(const QByteArray &bytes)
+    {
+        m_bytes = bytes;
+        onFinished(
+            runInBackground([bytes = m_bytes, scratch = temporaryDirectory()] {
+                return LibraryBackup::inspect(bytes, scratch);
+            }),
+            this, [this](const BackupInfo &info) { onInspected(info); },
+            [this](const std::exception_ptr &error) { onRefused(error); });
+    }
+
+    void onRefused(const std::exception_ptr &error)
+    {
+        hideProgress();
         try {
-            info = inspected.result();
+            std::rethrow_exception(error);
         } catch (const BackupException &refused) {
             TransientMessage::showMessage(m_context, refused.message());
-            deleteLater();
-            return;
         } catch (...) {
             // Not a verdict on the file: nothing to tell the user beyond the log.
-            qCWarning(backupLog) << "checking the backup failed:"
-                                 << errorText(std::current_exception());
-            deleteLater();
-            return;
+            qCWarning(backupLog) << "checking the backup failed:" << errorText(error);
         }
+        deleteLater();
+    }
+
+    void onInspected(const BackupInfo &info)
+    {
+        hideProgress();
         const QString message = u"The backup has "_s + plural(info.songs, u"song"_s) + u" and "_s
             + plural(info.playlists, u"playlist"_s)
             + u". Every song, playlist and setting on this device will be replaced by it.\n\n"
               "Back up this library first if you might want it again."_s;
-        whenFinished(confirmAction(m_context, u"Replace this library?"_s, message, u"Replace"_s,
-                                   Consequence::destructive),
-                     this, [this](const QFuture<bool> &answer) {
-                         if (answer.result())
-                             swap();
-                         else
-                             deleteLater();
-                     });
+        onFinished(confirmAction(m_context, u"Replace this library?"_s, message, u"Replace"_s,
+                                 Consequence::destructive),
+                   this, [this](bool confirmed) {
+                       if (confirmed)
+                           swap();
+                       else
+                           deleteLater();
+                   });
     }
 
     void swap()
     {
         showProgress(u"Restoring the library…"_s);
-        whenFinished(swapLibrary(m_state, m_bytes, temporaryDirectory()), this,
-                     [this](const QFuture<void> &swapped) {
-                         hideProgress();
-                         try {
-                             QFuture<void>(swapped).waitForFinished();
-                             TransientMessage::showMessage(m_context, u"Library restored"_s);
-                         } catch (...) {
-                             const QString error = errorText(std::current_exception());
-                             qCWarning(backupLog) << "restore failed:" << error;
-                             TransientMessage::showMessage(m_context,
-                                                           u"Restore failed: "_s + error);
-                         }
-                         deleteLater();
-                     });
+        onFinished(
+            swapLibrary(m_state, m_bytes, temporaryDirectory()), this, [this] { onSwapped({}); },
+            [this](const QString &error) { onSwapped(error); });
+    }
+
+    // `error`: empty when the library was restored.
+    void onSwapped(const QString &error)
+    {
+        hideProgress();
+        if (error.isEmpty())
+            TransientMessage::showMessage(m_context, u"Library restored"_s);
+        else
+            reportFailure(m_context, u"Restore"_s, error);
+        deleteLater();
     }
 
     // A busy dialog over the window while the work runs off its thread; it shows only when the

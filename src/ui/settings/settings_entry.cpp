@@ -1,7 +1,7 @@
 #include "ui/settings/settings_entry.h"
 
-#include "data/library_worker.h"
 #include "state/app_state.h"
+#include "ui/common/on_finished.h"
 #include "ui/settings/about_screen.h"
 #include "ui/settings/library_backup_actions.h"
 #include "ui/settings/settings_sheet.h"
@@ -11,26 +11,25 @@ namespace mirl {
 
 void openSettings(QWidget *context, AppState &state)
 {
-    whenFinished(showSettingsSheet(context, state.themeVariantProvider), context,
-                 [context, &state](const QFuture<std::optional<SettingsAction>> &closed) {
-                     const std::optional<SettingsAction> action = closed.result();
-                     if (!action)
-                         return;
-                     switch (*action) {
-                     case SettingsAction::backUp:
-                         backUpLibrary(context, state);
-                         break;
-                     case SettingsAction::restore:
-                         restoreLibrary(context, state);
-                         break;
-                     case SettingsAction::help:
-                         showShortcutsHelp(context);
-                         break;
-                     case SettingsAction::about:
-                         pushPage(context, new AboutScreen(PackageInfo::current(), state.licenses));
-                         break;
-                     }
-                 });
+    onFinished(showSettingsSheet(context, state.themeVariantProvider), context,
+               [context, &state](const std::optional<SettingsAction> &action) {
+                   if (!action)
+                       return;
+                   switch (*action) {
+                   case SettingsAction::backUp:
+                       backUpLibrary(context, state);
+                       break;
+                   case SettingsAction::restore:
+                       restoreLibrary(context, state);
+                       break;
+                   case SettingsAction::help:
+                       showShortcutsHelp(context);
+                       break;
+                   case SettingsAction::about:
+                       pushPage(context, new AboutScreen(PackageInfo::current(), state.licenses));
+                       break;
+                   }
+               });
 }
 
 void showShortcutsHelp(QWidget *context)

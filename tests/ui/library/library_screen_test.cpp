@@ -119,11 +119,6 @@ TEST(LibraryTextsTest, CountRowReadsAsTheListIsNarrowed)
             << c.name;
     EXPECT_EQ(library_texts::resultCount(0, 0), u"0 songs"_s);
     EXPECT_EQ(library_texts::resultCount(3, 10), u"Showing 3 of 10 songs"_s);
-    EXPECT_EQ(library_texts::addedToPlaylist(1, u"Rehearsal"_s), u"Added to \"Rehearsal\""_s);
-    EXPECT_EQ(library_texts::addedToPlaylist(3, std::nullopt), u"Added 3 songs to playlist"_s);
-    EXPECT_EQ(library_texts::exported(4, 1, 2), u"Exported 4 songs; skipped 1; 2 failed"_s);
-    EXPECT_EQ(library_texts::deleteTitle(1), u"Delete this song?"_s);
-    EXPECT_EQ(library_texts::deleteTitle(3), u"Delete 3 songs?"_s);
 }
 
 TEST(SongListModelTest, SameSongsUpdateInPlaceAndOthersReset)

@@ -11,7 +11,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -54,25 +53,28 @@ protected:
         return names;
     }
 
-    // Runs `open` (which shows a popup menu and waits in it) and triggers the item `label`.
+    // Runs `open` (which pops a menu up), triggers the item `label` with the keyboard and waits
+    // until the menu has closed.
     static void chooseFromMenu(const std::function<void()> &open, const QString &label)
     {
-        QTimer::singleShot(0, [label] {
-            ASSERT_TRUE(
-                test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            for (QAction *action : menu->actions()) {
-                if (action->text() == label) {
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
+        open();
+        ASSERT_TRUE(test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        bool found = false;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == label) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                found = true;
+                break;
             }
+        }
+        if (!found) {
             ADD_FAILURE() << "no menu item " << label.toStdString();
             menu->close();
-        });
-        open();
+        }
+        EXPECT_TRUE(test::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
     }
 
     QString emptyText() const { return screen->findChild<QLabel *>(u"emptyStateText"_s)->text(); }

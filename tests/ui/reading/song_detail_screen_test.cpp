@@ -316,6 +316,42 @@ TEST_F(SongScreen, EscapeGoesBackAndStarTogglesTheStoredStar)
     EXPECT_EQ(navigator().depth(), 1);
 }
 
+TEST_F(SongScreen, WritesToALibraryThatCannotBeWrittenSaySo)
+{
+    const std::int64_t id = addSong(longSong(1));
+    SongDetailScreen *screen = open(id);
+    // The library file is open for reading only from here on.
+    state()
+        .appDatabaseProvider
+        .run([](Library &library) {
+            library.database.connection().execute("PRAGMA query_only = ON");
+        })
+        .waitForFinished();
+    const QString readOnly = u" failed: attempt to write a readonly database"_s;
+    struct Step
+    {
+        std::function<void()> act;
+        QString says;
+    };
+    const Step steps[] = {
+        { [&] { QTest::keyClick(screen, Qt::Key_S); }, u"Starring"_s + readOnly },
+        { [&] { screen->setTranspose(2); }, u"Saving the transposition"_s + readOnly },
+        { [&] { screen->setCapo(2); }, u"Saving the capo"_s + readOnly },
+        { [&] { screen->setSize(20, 1); }, u"Saving the size"_s + readOnly },
+        { [&] { screen->commitScrollSpeed(1.0); }, u"Saving the scroll speed"_s + readOnly },
+    };
+    TransientMessage *message = TransientMessage::of(screen);
+    for (const Step &step : steps) {
+        message->hide();
+        step.act();
+        EXPECT_TRUE(waitUntil([&] { return message->isShowing() && message->text() == step.says; }))
+            << step.says.toStdString() << " / shown: " << message->text().toStdString();
+    }
+    screen->stopAutoScroll();
+    EXPECT_FALSE(screen->starred());
+    EXPECT_FALSE(rowOf(id)->starred);
+}
+
 TEST_F(SongScreen, AutomaticScrollingSweepsTheSongInItsPace)
 {
     const std::int64_t id = addSong(longSong());

@@ -2,7 +2,7 @@
 #include "exchange/pdf_probe.h"
 #include "settings/settings_test_fixture.h"
 #include "support/small_disk.h"
-#include "ui/common/print_songs.h"
+#include "ui/actions/print_songs.h"
 
 #include <QApplication>
 #include <QFile>

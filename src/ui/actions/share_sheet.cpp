@@ -1,11 +1,11 @@
-#include "ui/common/share_sheet.h"
+#include "ui/actions/share_sheet.h"
 
 #include "data/library_backup.h"
-#include "data/library_worker.h"
 #include "data/write_all.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/modal_overlay.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/transient_message.h"
 #include "ui/common/url_launcher.h"
 #include "ui/theme/app_theme.h"
@@ -211,8 +211,8 @@ private:
 
     void saveToFolder()
     {
-        whenFinished(pickFolder(this, u"Save to"_s), this, [this](const QFuture<QString> &picked) {
-            if (const QString folder = picked.result(); !folder.isEmpty())
+        onFinished(pickFolder(this, u"Save to"_s), this, [this](const QString &folder) {
+            if (!folder.isEmpty())
                 copyAll(folder);
         });
     }

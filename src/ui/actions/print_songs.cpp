@@ -1,12 +1,12 @@
-#include "ui/common/print_songs.h"
+#include "ui/actions/print_songs.h"
 
-#include "data/library_worker.h"
 #include "exchange/export_files.h"
 #include "exchange/pdf_document.h"
 #include "exchange/safe_name.h"
 #include "state/app_state.h"
 #include "ui/common/error_text.h"
 #include "ui/common/file_pickers.h"
+#include "ui/common/on_finished.h"
 #include "ui/common/transient_message.h"
 
 #include <QAction>
@@ -26,8 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(printLog, "mirl.ui.print")
 
 namespace {
 
@@ -99,19 +97,18 @@ void SongsPrintPreview::paintPages(QPrinter *printer)
     try {
         paintSongs(*printer, m_rows);
     } catch (const std::exception &error) {
-        qCWarning(printLog) << "printing failed:" << error.what();
-        TransientMessage::showMessage(this, u"Print failed: "_s + QString::fromUtf8(error.what()));
+        reportFailure(this, u"Print"_s, errorText(error));
     }
 }
 
 void SongsPrintPreview::saveAsPdf()
 {
-    whenFinished(pickSaveFile(this, u"Save as PDF"_s, suggestedFileName(),
-                              FileTypeGroup { u"PDF document"_s, { u"pdf"_s } }),
-                 this, [this](const QFuture<QString> &picked) {
-                     if (const QString path = picked.result(); !path.isEmpty())
-                         writePdf(path);
-                 });
+    onFinished(pickSaveFile(this, u"Save as PDF"_s, suggestedFileName(),
+                            FileTypeGroup { u"PDF document"_s, { u"pdf"_s } }),
+               this, [this](const QString &path) {
+                   if (!path.isEmpty())
+                       writePdf(path);
+               });
 }
 
 void SongsPrintPreview::writePdf(const QString &path)
@@ -123,13 +120,27 @@ void SongsPrintPreview::writePdf(const QString &path)
         error = QString::fromUtf8(e.what());
     }
     if (error) {
-        qCWarning(printLog) << "saving the PDF failed:" << *error;
-        TransientMessage::showMessage(this, u"Save failed: "_s + *error);
+        reportFailure(this, u"Save"_s, *error);
         return;
     }
     TransientMessage::showMessage(this, u"Saved "_s + QDir::toNativeSeparators(path));
     emit pdfSaved(path);
 }
+
+namespace {
+
+void openPreview(QWidget *context, const QList<SongRow> &rows,
+                 const std::shared_ptr<QPromise<void>> &promise)
+{
+    auto *preview = new SongsPrintPreview(rows, context->window());
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowModality(Qt::WindowModal);
+    preview->resize(context->window()->size() * 0.9);
+    QObject::connect(preview, &QDialog::finished, preview, [promise] { promise->finish(); });
+    preview->open();
+}
+
+} // namespace
 
 QFuture<void> printSongs(QWidget *context, AppState &state, const QList<std::int64_t> &songIds)
 {
@@ -139,24 +150,13 @@ QFuture<void> printSongs(QWidget *context, AppState &state, const QList<std::int
     // preview asks for them.
     const auto rows = state.pdfServiceProvider.run(
         [songIds](PdfService &pdf) { return pdf.rowsToPrint(songIds); });
-    whenFinished(rows, context, [context, promise](const QFuture<QList<SongRow>> &read) {
-        QList<SongRow> found;
-        try {
-            found = read.result();
-        } catch (...) {
-            const QString error = errorText(std::current_exception());
-            qCWarning(printLog) << "reading the songs to print failed:" << error;
-            TransientMessage::showMessage(context, u"Print failed: "_s + error);
+    onFinished(
+        rows, context,
+        [context, promise](const QList<SongRow> &found) { openPreview(context, found, promise); },
+        [context, promise](const QString &error) {
+            reportFailure(context, u"Print"_s, error);
             promise->finish();
-            return;
-        }
-        auto *preview = new SongsPrintPreview(std::move(found), context->window());
-        preview->setAttribute(Qt::WA_DeleteOnClose);
-        preview->setWindowModality(Qt::WindowModal);
-        preview->resize(context->window()->size() * 0.9);
-        QObject::connect(preview, &QDialog::finished, preview, [promise] { promise->finish(); });
-        preview->open();
-    });
+        });
     return promise->future();
 }
 

@@ -1,6 +1,6 @@
 #include "settings/settings_test_fixture.h"
+#include "ui/actions/share_sheet.h"
 #include "ui/common/modal_overlay.h"
-#include "ui/common/share_sheet.h"
 #include "ui/common/url_launcher.h"
 
 #include <QAbstractItemModel>
