@@ -4,7 +4,7 @@
 #include "state/library_list_state.h"
 #include "ui/common/icon_button.h"
 #include "ui/theme/app_theme.h"
-#include "ui/theme/mirl_icons.h"
+#include "ui/theme/painted_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,18 +33,16 @@ ActiveFiltersRail::ActiveFiltersRail(AppState &state, QWidget *parent)
       m_entries(new QHBoxLayout(m_strip))
 {
     setObjectName(u"activeFiltersRail"_s);
-    const MirlPalette palette = MirlPalette::of(parent);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 4, 8, 4);
     layout->setSpacing(6);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(icons::pixmap(u"filter_list"_s, palette.inkSoft, 16));
-    layout->addWidget(icon);
+    layout->addWidget(new PaintedIcon(u"filter_list"_s, MirlPalette::Role::inkSoft, 16, this));
     auto *label = new QLabel(u"FILTER"_s, this);
+    label->setObjectName(u"activeFiltersLabel"_s);
     QFont labelFont = textFont(11, 700);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     label->setFont(labelFont);
-    label->setStyleSheet(u"color: %1;"_s.arg(palette.inkSoft.name()));
+    setInk(label, Ink::inkSoft);
     layout->addWidget(label);
 
     m_scroll->setObjectName(u"activeFiltersStrip"_s);
@@ -53,8 +51,7 @@ ActiveFiltersRail::ActiveFiltersRail(AppState &state, QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setFixedHeight(36);
-    m_scroll->setStyleSheet(
-        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    m_scroll->setProperty(roles::property, QString::fromLatin1(roles::seeThrough));
     m_entries->setContentsMargins(0, 0, 0, 0);
     m_entries->setSpacing(4);
     m_scroll->setWidget(m_strip);
@@ -74,7 +71,7 @@ void ActiveFiltersRail::addBar()
     auto *bar = new QLabel(u"│"_s, m_strip);
     QFont mono = monoFont(14, 300);
     bar->setFont(mono);
-    bar->setStyleSheet(u"color: %1;"_s.arg(MirlPalette::of(this).ruleStrong.name()));
+    setInk(bar, Ink::ruleStrong);
     m_entries->addWidget(bar);
 }
 
