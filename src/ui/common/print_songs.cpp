@@ -1,6 +1,7 @@
 #include "ui/common/print_songs.h"
 
 #include "data/library_worker.h"
+#include "domain/log_categories.h"
 #include "exchange/export_files.h"
 #include "exchange/pdf_document.h"
 #include "exchange/safe_name.h"
@@ -26,8 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(printLog, "mirl.ui.print")
 
 namespace {
 
@@ -99,7 +98,7 @@ void SongsPrintPreview::paintPages(QPrinter *printer)
     try {
         paintSongs(*printer, m_rows);
     } catch (const std::exception &error) {
-        qCWarning(printLog) << "printing failed:" << error.what();
+        qCWarning(logs::uiActions) << "printing failed:" << error.what();
         TransientMessage::showMessage(this, u"Print failed: "_s + QString::fromUtf8(error.what()));
     }
 }
@@ -123,7 +122,7 @@ void SongsPrintPreview::writePdf(const QString &path)
         error = QString::fromUtf8(e.what());
     }
     if (error) {
-        qCWarning(printLog) << "saving the PDF failed:" << *error;
+        qCWarning(logs::uiActions) << "saving the PDF failed:" << *error;
         TransientMessage::showMessage(this, u"Save failed: "_s + *error);
         return;
     }
@@ -145,7 +144,7 @@ QFuture<void> printSongs(QWidget *context, AppState &state, const QList<std::int
             found = read.result();
         } catch (...) {
             const QString error = errorText(std::current_exception());
-            qCWarning(printLog) << "reading the songs to print failed:" << error;
+            qCWarning(logs::uiActions) << "reading the songs to print failed:" << error;
             TransientMessage::showMessage(context, u"Print failed: "_s + error);
             promise->finish();
             return;

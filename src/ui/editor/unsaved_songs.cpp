@@ -3,6 +3,7 @@
 #include "data/guid.h"
 #include "data/library_worker.h"
 #include "data/songs_repository.h"
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/dialogs.h"
@@ -19,8 +20,6 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(unsavedLog, "mirl.ui.editor.unsaved")
 
 namespace mirl::unsaved_songs {
 
@@ -132,7 +131,7 @@ void offerRestore(QWidget *context, AppState &state)
                              TransientMessage::showMessage(
                                  context, u"Restored "_s + plural(count, u"song"_s));
                          } catch (const std::exception &error) {
-                             qCWarning(unsavedLog)
+                             qCWarning(logs::uiEditor)
                                  << "restoring unsaved songs failed:" << error.what();
                              TransientMessage::showMessage(
                                  context, u"Restore failed: "_s + QString::fromUtf8(error.what()));

@@ -1,6 +1,7 @@
 #include "ui/importing/import_flow.h"
 
 #include "data/library_worker.h"
+#include "domain/log_categories.h"
 #include "exchange/archive_unpacker.h"
 #include "exchange/import_file_types.h"
 #include "exchange/import_service.h"
@@ -11,7 +12,6 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/error_text.h"
 #include "ui/common/transient_message.h"
-#include "ui/importing/import_log.h"
 #include "ui/importing/import_progress_dialog.h"
 #include "ui/importing/import_questions.h"
 #include "ui/importing/import_summary_dialog.h"
@@ -24,8 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(lcImport, "mirl.import")
 
 namespace {
 
@@ -106,7 +104,7 @@ void ImportFlow::settle(const PromisePtr &promise)
 
 void ImportFlow::report(const QString &what)
 {
-    qCWarning(lcImport) << "Import failed:" << what;
+    qCWarning(logs::uiImporting) << "Import failed:" << what;
     if (isShown())
         TransientMessage::showMessage(m_context, u"Import failed: "_s + what);
 }
@@ -246,7 +244,7 @@ QFuture<bool> ImportFlow::confirmOpened(const QStringList &files)
         const QString title = confirmOpenedTitle(files.size());
         const QFuture<bool> asked
             = confirmAction(m_context, title, confirmOpenedMessage(files, replacing), u"Import"_s);
-        qCDebug(lcImport) << "Asking:" << title;
+        qCDebug(logs::uiImporting) << "Asking:" << title;
         whenFinished(asked, this, [answer](const QFuture<bool> &confirmed) {
             answer->addResult(confirmed.resultCount() > 0 && confirmed.result());
             answer->finish();
@@ -268,7 +266,7 @@ QFuture<void> ImportFlow::run(const ImportSources &sources,
                 settle(done);
                 return;
             }
-            qCDebug(lcImport) << "Imported:" << summaryLine(*results);
+            qCDebug(logs::uiImporting) << "Imported:" << summaryLine(*results);
             if (!playlistsFrom) {
                 finishRun(*results, done);
                 return;
@@ -353,7 +351,7 @@ void ImportFlow::removeTemporaryFolder(const QString &folder)
 {
     m_temporaryFolders.removeAll(folder);
     if (!QDir(folder).removeRecursively())
-        qCWarning(lcImport) << "Could not remove the temporary folder" << folder;
+        qCWarning(logs::uiImporting) << "Could not remove the temporary folder" << folder;
 }
 
 } // namespace mirl

@@ -1,6 +1,7 @@
 // The bulk actions of the library screen on the selected songs: delete, add to a playlist,
 // export, share and print.
 
+#include "domain/log_categories.h"
 #include "exchange/export_service.h"
 #include "exchange/share_service.h"
 #include "state/app_state.h"
@@ -22,11 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace mirl {
 
-namespace {
-
-Q_LOGGING_CATEGORY(lcLibrary, "mirl.songlist")
-
-} // namespace
+namespace { } // namespace
 
 void LibraryScreen::confirmDelete()
 {
@@ -55,7 +52,7 @@ void LibraryScreen::deleteSongs(const QList<std::int64_t> &ids)
     whenFinished(deleted, this, [this, ids](const QFuture<int> &finished) {
         QString error;
         if (!resultOrError(finished, error)) {
-            qCWarning(lcLibrary) << "Delete failed:" << error;
+            qCWarning(logs::uiLibrary) << "Delete failed:" << error;
             unhide(ids);
             return;
         }

@@ -1,5 +1,6 @@
 #include "ui/library/library_screen.h"
 
+#include "domain/log_categories.h"
 #include "exchange/import_file_types.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
@@ -223,6 +224,8 @@ void LibraryScreen::buildNormalBar()
     m_sortButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_s);
     m_sortButton->setMenu(m_sortMenu);
     m_sortMenu->setObjectName(u"sortMenu"_s);
+    // The mark of the current order is drawn in the accent of the theme shown when it opens.
+    connect(m_sortMenu, &QMenu::aboutToShow, this, &LibraryScreen::syncSortMenu);
     auto *settings = barButton(u"settings"_s, u"settingsButton"_s, u"Settings"_s, page);
     for (QWidget *button :
          std::initializer_list<QWidget *> { m_starButton, m_filterButton, m_sortButton, settings })
@@ -610,7 +613,7 @@ void LibraryScreen::starRow(int row)
         try {
             finished.waitForFinished();
         } catch (const std::exception &error) {
-            qWarning("Starring failed: %s", error.what());
+            qCWarning(logs::uiLibrary) << "Starring failed:" << error.what();
         }
         m_state.songListProvider.invalidate();
     });

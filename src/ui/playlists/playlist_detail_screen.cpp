@@ -1,4 +1,5 @@
 #include "ui/playlists/playlist_detail_screen.h"
+#include "domain/log_categories.h"
 #include "ui/playlists/ordered_by_ids.h"
 
 #include "data/fold_for_search.h"
@@ -18,7 +19,6 @@
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlist_song_delegate.h"
 #include "ui/playlists/playlist_songs_model.h"
-#include "ui/playlists/playlists_log.h"
 #include "ui/reading/song_route.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
@@ -340,7 +340,7 @@ void PlaylistDetailScreen::openSong(std::int64_t songId)
                 try {
                     recorded.waitForFinished();
                 } catch (const std::exception &error) {
-                    qCWarning(playlistsLog) << "recording a play failed:" << error.what();
+                    qCWarning(logs::uiPlaylists) << "recording a play failed:" << error.what();
                 }
                 m_state.playlistsListProvider.invalidate();
             });
@@ -423,7 +423,7 @@ void PlaylistDetailScreen::remove(std::int64_t songId)
                      } catch (const std::exception &error) {
                          m_hiddenIds.remove(songId);
                          sync();
-                         qCWarning(playlistsLog) << "removing a song failed:" << error.what();
+                         qCWarning(logs::uiPlaylists) << "removing a song failed:" << error.what();
                          TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
                          invalidatePlaylistProviders(m_state, m_playlistId);
                          return;
@@ -461,7 +461,7 @@ void PlaylistDetailScreen::onReorder(int from, int to)
                          // Back to the order the library really holds.
                          m_pendingOrder.reset();
                          sync();
-                         qCWarning(playlistsLog) << "reordering songs failed:" << error.what();
+                         qCWarning(logs::uiPlaylists) << "reordering songs failed:" << error.what();
                          TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
                          m_state.playlistSongsProvider.invalidate(m_playlistId);
                          return;

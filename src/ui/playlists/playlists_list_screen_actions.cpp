@@ -3,6 +3,7 @@
 #include "ui/playlists/playlists_list_screen.h"
 
 #include "data/library_worker.h"
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_services.h"
 #include "ui/common/dialogs.h"
@@ -12,7 +13,6 @@
 #include "ui/common/transient_message.h"
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlists_list_model.h"
-#include "ui/playlists/playlists_log.h"
 
 #include <QDir>
 
@@ -95,7 +95,8 @@ void PlaylistsListScreen::deletePlaylists(const OrderedSet<std::int64_t> &ids)
                          for (std::int64_t id : ids)
                              m_hiddenIds.remove(id);
                          sync();
-                         qCWarning(playlistsLog) << "deleting playlists failed:" << error.what();
+                         qCWarning(logs::uiPlaylists)
+                             << "deleting playlists failed:" << error.what();
                          TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
                          return;
                      }
@@ -137,7 +138,8 @@ void PlaylistsListScreen::onReorder(int from, int to)
                          // Back to the order the library really holds.
                          m_pendingOrder.reset();
                          sync();
-                         qCWarning(playlistsLog) << "reordering playlists failed:" << error.what();
+                         qCWarning(logs::uiPlaylists)
+                             << "reordering playlists failed:" << error.what();
                          TransientMessage::showMessage(this, u"Failed: "_s + errorText(error));
                          m_state.playlistsListProvider.invalidate();
                          return;

@@ -1,6 +1,7 @@
 #include "ui/reading/auto_fit_song_view.h"
 
 #include "data/library_worker.h"
+#include "domain/log_categories.h"
 #include "ui/common/background_task.h"
 #include "ui/reading/song_view.h"
 
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <map>
 #include <utility>
-
-Q_LOGGING_CATEGORY(mirlFit, "mirl.ui.reading.fit")
 
 namespace mirl {
 
@@ -167,7 +166,7 @@ void AutoFitSongView::fitTo(int width)
         try {
             takeOutcome(future.result(), song);
         } catch (const std::exception &error) {
-            qCWarning(mirlFit) << "fitting the song failed:" << error.what();
+            qCWarning(logs::uiReading) << "fitting the song failed:" << error.what();
             m_view->releaseLayout();
         }
         emit measuringChanged(false);

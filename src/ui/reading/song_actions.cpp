@@ -1,5 +1,6 @@
 #include "ui/reading/song_actions.h"
 
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/dialogs.h"
@@ -17,8 +18,6 @@
 #include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_LOGGING_CATEGORY(mirlReading)
 
 namespace mirl::song_actions {
 
@@ -97,7 +96,7 @@ void addToPlaylist(SongDetailScreen *screen)
                         if (const auto playlist = read.result())
                             name = playlist->name;
                     } catch (...) {
-                        qCWarning(mirlReading) << "reading the playlist failed";
+                        qCWarning(logs::uiReading) << "reading the playlist failed";
                     }
                     invalidatePlaylistProviders(screen->appState(), id);
                     TransientMessage::showMessage(screen, u"Added to \""_s + name + u'"');

@@ -2,6 +2,7 @@
 
 #include "data/songs_repository.h"
 #include "domain/chord_spelling.h"
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "ui/common/full_view_request.h"
 #include "ui/reading/auto_fit_song_view.h"
@@ -27,8 +28,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(mirlReading, "mirl.ui.reading")
 
 namespace mirl {
 
@@ -159,7 +158,7 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
                      try {
                          takeOverRow(future.result());
                      } catch (const std::exception &error) {
-                         qCWarning(mirlReading) << "reading the song failed:" << error.what();
+                         qCWarning(logs::uiReading) << "reading the song failed:" << error.what();
                      }
                  });
     sync();
@@ -547,7 +546,7 @@ void SongDetailScreen::toggleStar()
                      try {
                          QFuture<void>(future).waitForFinished();
                      } catch (const std::exception &error) {
-                         qCWarning(mirlReading) << "starring failed:" << error.what();
+                         qCWarning(logs::uiReading) << "starring failed:" << error.what();
                      }
                      m_state.songByIdProvider.invalidate(m_songId);
                  });
@@ -575,7 +574,8 @@ void SongDetailScreen::storePreferFlats(bool preferFlats)
                      try {
                          QFuture<void>(future).waitForFinished();
                      } catch (const std::exception &error) {
-                         qCWarning(mirlReading) << "changing the spelling failed:" << error.what();
+                         qCWarning(logs::uiReading)
+                             << "changing the spelling failed:" << error.what();
                      }
                      state.songByIdProvider.invalidate(id);
                  });

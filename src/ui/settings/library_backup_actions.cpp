@@ -2,6 +2,7 @@
 
 #include "data/library_backup.h"
 #include "data/library_worker.h"
+#include "domain/log_categories.h"
 #include "exchange/export_files.h"
 #include "state/app_state.h"
 #include "state/library_restore.h"
@@ -25,8 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(backupLog, "mirl.ui.backup")
 
 namespace {
 
@@ -121,7 +120,7 @@ private:
     void fail(const std::exception_ptr &error)
     {
         const QString text = errorText(error);
-        qCWarning(backupLog) << "backup failed:" << text;
+        qCWarning(logs::uiSettings) << "backup failed:" << text;
         TransientMessage::showMessage(m_context, u"Backup failed: "_s + text);
         deleteLater();
     }
@@ -198,8 +197,8 @@ private:
             return;
         } catch (...) {
             // Not a verdict on the file: nothing to tell the user beyond the log.
-            qCWarning(backupLog) << "checking the backup failed:"
-                                 << errorText(std::current_exception());
+            qCWarning(logs::uiSettings)
+                << "checking the backup failed:" << errorText(std::current_exception());
             deleteLater();
             return;
         }
@@ -228,7 +227,7 @@ private:
                              TransientMessage::showMessage(m_context, u"Library restored"_s);
                          } catch (...) {
                              const QString error = errorText(std::current_exception());
-                             qCWarning(backupLog) << "restore failed:" << error;
+                             qCWarning(logs::uiSettings) << "restore failed:" << error;
                              TransientMessage::showMessage(m_context,
                                                            u"Restore failed: "_s + error);
                          }
