@@ -51,7 +51,7 @@ void addGroup(QVBoxLayout *layout, const QString &heading, const QStringList &li
 
 QFuture<void> ImportSummaryDialog::show(QWidget *context, const QList<ImportResult> &results)
 {
-    if (ModalAnswers::takeNext())
+    if (ModalAnswers::takeNext(ModalQuestion::importSummary))
         return answeredAtOnce(0).then([](int) {});
     auto *dialog = new ImportSummaryDialog(results);
     auto *overlay = new ModalOverlay(context, dialog, ModalOverlay::Placement::centre);

@@ -59,7 +59,7 @@ QPushButton *makeOption(const Option &option, QWidget *parent)
 
 QFuture<std::optional<CreateChoice>> showCreateChooser(QWidget *context)
 {
-    if (const auto answer = ModalAnswers::takeNext()) {
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::createChoice)) {
         return answeredAtOnce(answer->isValid()
                                   ? std::optional(static_cast<CreateChoice>(answer->toInt()))
                                   : std::optional<CreateChoice>());

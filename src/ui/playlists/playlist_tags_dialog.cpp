@@ -186,7 +186,7 @@ void PlaylistTagsPanel::refresh()
 QFuture<std::optional<QStringList>> editPlaylistTags(QWidget *context, const QStringList &current,
                                                      const QStringList &allNames)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::playlistTags))
         return answeredAtOnce(tagsFrom(*answer));
 
     auto *panel = new PlaylistTagsPanel(current, allNames);

@@ -328,7 +328,7 @@ TEST_F(LibraryScreenTest, DeleteHidesRowsUntilTheListIsRecomputed)
     addSongs(6);
     open();
     state->selectionProvider.set({ ids[0], ids[1] });
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     screen->listView()->setFocus();
     key(Qt::Key_Delete);
     ASSERT_TRUE(test::waitUntil([&] { return !screen->hiddenIds().isEmpty(); }));
@@ -343,7 +343,7 @@ TEST_F(LibraryScreenTest, DeleteHidesRowsUntilTheListIsRecomputed)
 
     // Answering no keeps everything.
     state->selectionProvider.set({ ids[2] });
-    ModalAnswers::push(false);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, false);
     screen->confirmDelete();
     QTest::qWait(0);
     EXPECT_EQ(songCount(), 4);
