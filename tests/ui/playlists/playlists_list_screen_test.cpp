@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -283,9 +284,13 @@ TEST_F(PlaylistsListScreenTest, SelectionModeByLongPressWithSelectAllAndDelete)
     EXPECT_EQ(openLayer(u"promptDialog"_s), nullptr);
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(state.playlistSelectionProvider.value().size(), 3);
+    auto *selectionBar = test::child<QWidget>(screen, u"selectionBar"_s);
     ASSERT_TRUE(test::waitUntil([&] {
-        return test::child<QWidget>(screen, u"appBarTitle"_s)->property("text") == u"3 selected"_s;
+        return test::child<QWidget>(selectionBar, u"appBarTitle"_s)->property("text")
+            == u"3 selected"_s;
     }));
+    // The bar is built once: its controls outlive leaving and entering selection mode.
+    const QPointer<QWidget> cancel = test::child<QWidget>(selectionBar, u"cancelSelectionButton"_s);
 
     // Delete asks with the count; the songs stay.
     ModalAnswers::answerNext(ModalQuestion::confirmation, true);
@@ -303,6 +308,7 @@ TEST_F(PlaylistsListScreenTest, SelectionModeByLongPressWithSelectAllAndDelete)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(screen->inSelectionMode());
     EXPECT_EQ(storedOrder(), QStringList { u"D"_s });
+    EXPECT_TRUE(cancel && cancel == screen->findChild<QWidget *>(u"cancelSelectionButton"_s));
 }
 
 TEST_F(PlaylistsListScreenTest, CtrlNCreatesAPlaylistWithTheTrimmedName)
