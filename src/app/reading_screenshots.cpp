@@ -5,6 +5,7 @@
 // With "--song FILE" it draws that ChordPro file instead: the song screen fitted to the window
 // size given (1400x900 when none) into "<name>-<W>x<H>.png", and its print-out into
 // "<name>.pdf", both in the output folder.
+#include "domain/log_categories.h"
 #include "exchange/pdf_document.h"
 #include "screenshot_support.h"
 #include "state/app_state.h"
@@ -171,7 +172,7 @@ bool drawSongFile(const mirl::screenshots::Request &request)
 {
     QFile file(songFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("cannot read %s", qPrintable(songFile));
+        qCWarning(mirl::logs::appScreenshots) << "cannot read" << songFile;
         return false;
     }
     const QString source = QString::fromUtf8(file.readAll());

@@ -1,5 +1,7 @@
 #include "exchange/embedded_fonts.h"
 
+#include "domain/log_categories.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -29,7 +31,7 @@ bool addAllFaces()
     bool allAdded = true;
     for (const QString &resource : fontResources()) {
         if (QFontDatabase::addApplicationFont(resource) < 0) {
-            qWarning("Embedded font %s could not be loaded", qUtf8Printable(resource));
+            qCWarning(logs::exchangeFonts) << "Embedded font" << resource << "could not be loaded";
             allAdded = false;
         }
     }

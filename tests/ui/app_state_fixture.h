@@ -35,10 +35,7 @@ protected:
         }))
     {
         state->searchQueryProvider.setDebounceInterval(std::chrono::milliseconds(1));
-        ModalAnswers::clear();
     }
-
-    ~AppStateFixture() override { ModalAnswers::clear(); }
 
     template<typename T> T await(QFuture<T> future)
     {
@@ -75,6 +72,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<AppState> state;
+    ModalAnswersCheck modalAnswers;
 };
 
 } // namespace mirl::test

@@ -35,7 +35,6 @@ class DialogsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ModalAnswers::clear();
         window.resize(600, 500);
         window.show();
         window.activateWindow();
@@ -86,6 +85,7 @@ protected:
     }
 
     QWidget window;
+    test::ModalAnswersCheck modalAnswers;
 };
 
 TEST_F(DialogsTest, ConfirmAnswersTrueOnlyForTheConfirmButtonOrEnter)
@@ -206,10 +206,10 @@ TEST_F(DialogsTest, ClosingTheWindowAnswersTheDismissResult)
 
 TEST_F(DialogsTest, QueuedAnswersAreTakenWithoutShowingAnything)
 {
-    ModalAnswers::push(true);
-    ModalAnswers::push(u"  Set list "_s);
-    ModalAnswers::push(QVariant());
-    ModalAnswers::push(42);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
+    ModalAnswers::answerNext(ModalQuestion::name, u"  Set list "_s);
+    ModalAnswers::answerNext(ModalQuestion::name);
+    ModalAnswers::answerNext(ModalQuestion::sheet, 42);
     const QFuture<bool> confirmed = confirmAction(&window, u"Sure?"_s, u"Really."_s);
     const auto named = promptForName(&window, u"New playlist"_s, u"Create"_s);
     const auto cancelled = promptForName(&window, u"New playlist"_s, u"Create"_s);
@@ -220,6 +220,31 @@ TEST_F(DialogsTest, QueuedAnswersAreTakenWithoutShowingAnything)
     EXPECT_EQ(cancelled.result(), std::nullopt);
     EXPECT_EQ(sheet.result().toInt(), 42);
     EXPECT_EQ(ModalAnswers::pending(), 0);
+}
+
+TEST_F(DialogsTest, AnswersOfTheWrongTypeForAnotherQuestionOrLeftUnusedAreFaults)
+{
+    // Meant for a confirmation, met by a name prompt: the prompt is shown and the answer stays.
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
+    const auto named = promptForName(&window, u"New playlist"_s, u"Create"_s);
+    ModalOverlay *prompt = overlay(u"promptDialog"_s);
+    ASSERT_NE(prompt, nullptr);
+    prompt->dismiss();
+    ASSERT_TRUE(test::waitFor(named));
+    EXPECT_EQ(ModalAnswers::pending(), 1);
+    EXPECT_TRUE(confirmAction(&window, u"Sure?"_s, u"Really."_s).result());
+
+    ModalAnswers::answerNext(ModalQuestion::confirmation, u"yes"_s);
+    ModalAnswers::answerNext(ModalQuestion::folder, u"/songs"_s);
+    EXPECT_TRUE(confirmAction(&window, u"Sure?"_s, u"Really."_s).isFinished());
+    EXPECT_EQ(ModalAnswers::takeFaults(),
+              (QStringList {
+                  u"the name question met the answer meant for the confirmation question"_s,
+                  u"the confirmation question cannot take yes (QString)"_s,
+                  u"no question took the answer /songs (QString) meant for the folder question"_s,
+              }));
+    EXPECT_EQ(ModalAnswers::pending(), 0);
+    EXPECT_TRUE(ModalAnswers::takeFaults().isEmpty());
 }
 
 TEST_F(DialogsTest, BottomSheetClosesWithItsContentsResultOrDismissal)
@@ -245,8 +270,9 @@ TEST_F(DialogsTest, BottomSheetClosesWithItsContentsResultOrDismissal)
 TEST_F(DialogsTest, PickersAnswerWhatWasQueuedOrNothingWhenCancelled)
 {
     const FileTypeGroup sheets { u"Chord sheets"_s, { u"chordpro"_s, u"cho"_s, u"zip"_s } };
-    ModalAnswers::push(QStringList { u"/songs/a.cho"_s, u"/songs/b.zip"_s });
-    ModalAnswers::push(u"/songs"_s);
+    ModalAnswers::answerNext(ModalQuestion::openFiles,
+                             QStringList { u"/songs/a.cho"_s, u"/songs/b.zip"_s });
+    ModalAnswers::answerNext(ModalQuestion::folder, u"/songs"_s);
     EXPECT_EQ(pickFiles(&window, u"Import"_s, sheets).result(),
               (QStringList { u"/songs/a.cho"_s, u"/songs/b.zip"_s }));
     EXPECT_EQ(pickFolder(&window, u"Export"_s).result(), u"/songs"_s);

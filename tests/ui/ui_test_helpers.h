@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/modal_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,5 +38,24 @@ template<typename T> bool waitFor(const QFuture<T> &future, int timeoutMs = 5000
 {
     return waitUntil([&future] { return future.isFinished(); }, timeoutMs);
 }
+
+// Fails the running test on each fault of the answers it gave modal questions in advance: an
+// answer of the wrong type, one met by another question, one no question took.
+inline void expectModalAnswersUsed()
+{
+    for (const QString &fault : ModalAnswers::takeFaults())
+        ADD_FAILURE() << "modal answers: " << fault.toStdString();
+}
+
+// Starts a test with no answers queued and checks them when it ends: a member of every fixture
+// whose tests answer modal questions.
+class ModalAnswersCheck
+{
+public:
+    ModalAnswersCheck() { ModalAnswers::clear(); }
+    ~ModalAnswersCheck() { expectModalAnswersUsed(); }
+    ModalAnswersCheck(const ModalAnswersCheck &) = delete;
+    ModalAnswersCheck &operator=(const ModalAnswersCheck &) = delete;
+};
 
 } // namespace mirl::test

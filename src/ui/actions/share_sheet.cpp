@@ -2,6 +2,7 @@
 
 #include "data/library_backup.h"
 #include "data/write_all.h"
+#include "domain/log_categories.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/file_pickers.h"
 #include "ui/common/modal_overlay.h"
@@ -33,8 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(shareLog, "mirl.ui.share")
 
 namespace {
 
@@ -228,7 +227,7 @@ private:
                 failures.append(QFileInfo(m_files.at(i)).fileName() + u": "_s + error);
         }
         if (!failures.isEmpty()) {
-            qCWarning(shareLog) << "saving shared files failed:" << failures;
+            qCWarning(logs::uiActions) << "saving shared files failed:" << failures;
             say(u"Save failed: "_s + failures.first());
             return;
         }

@@ -12,7 +12,7 @@ namespace mirl {
 
 QFuture<QVariant> showBottomSheet(QWidget *context, QWidget *content, bool fullHeight)
 {
-    if (const auto answer = ModalAnswers::takeNext()) {
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::sheet)) {
         delete content;
         return answeredAtOnce(*answer);
     }

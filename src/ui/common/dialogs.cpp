@@ -53,7 +53,7 @@ DialogParts buildDialog(const QString &title, const QString &confirmLabel)
 QFuture<bool> confirmAction(QWidget *context, const QString &title, const QString &message,
                             const QString &confirmLabel, Consequence consequence)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::confirmation))
         return answeredAtOnce(answer->toBool());
 
     const DialogParts parts = buildDialog(title, confirmLabel);
@@ -83,7 +83,7 @@ QFuture<std::optional<QString>> promptForName(QWidget *context, const QString &t
                                               const QString &confirmLabel, const QString &hint,
                                               const QString &initial)
 {
-    if (const auto answer = ModalAnswers::takeNext()) {
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::name)) {
         return answeredAtOnce(answer->isValid() ? std::optional(answer->toString().trimmed())
                                                 : std::optional<QString>());
     }

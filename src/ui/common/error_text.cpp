@@ -1,14 +1,11 @@
 #include "ui/common/error_text.h"
 
+#include "domain/log_categories.h"
 #include "ui/common/transient_message.h"
-
-#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(failureLog, "mirl.ui.failure")
 
 QString errorText(const std::exception &error)
 {
@@ -28,7 +25,7 @@ QString errorText(const std::exception_ptr &error)
 
 void reportFailure(QWidget *context, const QString &action, const QString &error)
 {
-    qCWarning(failureLog).noquote() << action << "failed:" << error;
+    qCWarning(logs::uiFailure).noquote() << action << "failed:" << error;
     if (context)
         TransientMessage::showMessage(context, action + u" failed: "_s + error);
 }
@@ -37,7 +34,7 @@ namespace detail {
 
 void logUnhandledFailure(const QString &text)
 {
-    qCWarning(failureLog).noquote() << "unexpected failure:" << text;
+    qCWarning(logs::uiFailure).noquote() << "unexpected failure:" << text;
 }
 
 } // namespace detail

@@ -54,7 +54,7 @@ QString first(const QStringList &files)
 
 QFuture<QStringList> pickFiles(QWidget *context, const QString &title, const FileTypeGroup &types)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::openFiles))
         return answeredAtOnce(answer->toStringList());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -64,7 +64,7 @@ QFuture<QStringList> pickFiles(QWidget *context, const QString &title, const Fil
 
 QFuture<QString> pickFile(QWidget *context, const QString &title, const FileTypeGroup &types)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::openFile))
         return answeredAtOnce(answer->toString());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -74,7 +74,7 @@ QFuture<QString> pickFile(QWidget *context, const QString &title, const FileType
 
 QFuture<QString> pickFolder(QWidget *context, const QString &title)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::folder))
         return answeredAtOnce(answer->toString());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setFileMode(QFileDialog::Directory);
@@ -85,7 +85,7 @@ QFuture<QString> pickFolder(QWidget *context, const QString &title)
 QFuture<QString> pickSaveFile(QWidget *context, const QString &title, const QString &suggestedName,
                               const FileTypeGroup &types)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::saveFile))
         return answeredAtOnce(answer->toString());
     QFileDialog *dialog = makeDialog(context, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -125,6 +125,8 @@ bool ScreenShortcuts::handle(QWidget *target, const QKeyEvent &event)
             continue;
         if (typing && !binding.activator.firesWhileTyping())
             continue;
+        if (binding.when && !binding.when())
+            continue;
         // Copied: the action may replace the bindings or close the screen.
         const auto action = binding.action;
         if (action)

@@ -39,6 +39,9 @@ struct ShortcutBinding
 {
     KeyActivator activator;
     std::function<void()> action;
+    // Fires only while this holds (always when empty), so a screen binds its keys once for
+    // all its modes; a key whose binding does not hold goes on as if unbound.
+    std::function<bool()> when = {};
 };
 
 // The keyboard bindings of one screen. While the screen exists, an application event filter

@@ -5,7 +5,6 @@
 #include "ui/common/modal_overlay.h"
 #include "ui/reading/song_view.h"
 #include "ui/theme/app_theme.h"
-#include "ui/theme/mirl_palette.h"
 #include "ui/theme/text_roles.h"
 
 #include <QLabel>
@@ -25,11 +24,6 @@ namespace {
 constexpr int horizontalMargin = 20;
 
 enum class Example { source, chordpro, plainText };
-
-QString css(const QColor &color)
-{
-    return color.name(QColor::HexArgb);
-}
 
 // The dialog's panel: as wide as the help asks for the window it is in, and as tall as its
 // content (the overlay keeps it inside the window and the content scrolls).
@@ -51,9 +45,7 @@ private:
 class HelpContent
 {
 public:
-    HelpContent(QVBoxLayout *layout, const MirlPalette &palette)
-        : m_layout(layout), m_palette(palette)
-    { }
+    explicit HelpContent(QVBoxLayout *layout) : m_layout(layout) { }
 
     void heading(const QString &text)
     {
@@ -62,7 +54,6 @@ public:
         label->setObjectName(u"helpHeading"_s);
         label->setFont(textFont(14, 700));
         label->setWordWrap(true);
-        label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(css(m_palette.ink)));
         m_layout->addWidget(label);
         m_layout->addSpacing(4);
     }
@@ -75,7 +66,7 @@ public:
         label->setTextFormat(Qt::RichText);
         label->setFont(textFont(13));
         label->setWordWrap(true);
-        label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(css(m_palette.inkSoft)));
+        setInk(label, Ink::inkSoft);
         m_layout->addWidget(label);
     }
 
@@ -92,9 +83,7 @@ public:
         codeFont.setPointSizeF(12.5 * 72.0 / 96.0);
         code->setFont(codeFont);
         code->setWordWrap(false);
-        code->setStyleSheet(
-            u"QLabel { color: %1; background-color: %2; border-radius: 8px;"
-            u" padding: 8px 10px; }"_s.arg(css(m_palette.accent), css(m_palette.sunken)));
+        code->setProperty(roles::property, QString::fromLatin1(roles::codeSample));
         m_layout->addWidget(code);
         if (kind == Example::source)
             return;
@@ -102,9 +91,7 @@ public:
         m_layout->addSpacing(4);
         auto *box = new QFrame();
         box->setObjectName(u"helpExampleRendered"_s);
-        box->setStyleSheet(u"QFrame#helpExampleRendered { background-color: %1;"
-                           u" border: 1px solid %2; border-radius: 8px; }"_s.arg(
-                               css(m_palette.background), css(m_palette.rule)));
+        box->setProperty(roles::property, QString::fromLatin1(roles::songBox));
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(10, 8, 10, 8);
         auto *view = new SongView(box);
@@ -120,7 +107,6 @@ public:
 
 private:
     QVBoxLayout *m_layout;
-    const MirlPalette &m_palette;
 };
 
 void fillHelp(HelpContent &help)
@@ -170,7 +156,6 @@ int editingHelpWidth(int windowWidth)
 
 QFuture<void> showEditingHelp(QWidget *context)
 {
-    const MirlPalette palette = MirlPalette::of(context);
     auto *panel = new HelpPanel(context);
     panel->setObjectName(u"editingHelpPanel"_s);
     panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
@@ -190,14 +175,13 @@ QFuture<void> showEditingHelp(QWidget *context)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: "
-                          u"transparent; }"_s);
+    scroll->setProperty(roles::property, QString::fromLatin1(roles::seeThrough));
     auto *content = new QWidget();
     content->setObjectName(u"editingHelpContent"_s);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(horizontalMargin, 0, horizontalMargin, 0);
     contentLayout->setSpacing(0);
-    HelpContent help(contentLayout, palette);
+    HelpContent help(contentLayout);
     fillHelp(help);
     contentLayout->addStretch(1);
     scroll->setWidget(content);

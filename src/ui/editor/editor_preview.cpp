@@ -1,10 +1,9 @@
 #include "ui/editor/editor_preview.h"
 
 #include "ui/reading/song_view.h"
-#include "ui/theme/mirl_palette.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/text_roles.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,15 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-namespace {
-
-QString colourRule(const QColor &color)
-{
-    return u"color: %1; background: transparent;"_s.arg(color.name(QColor::HexArgb));
-}
-
-} // namespace
 
 EditorPreview::EditorPreview(QWidget *parent)
     : QStackedWidget(parent),
@@ -37,6 +27,7 @@ EditorPreview::EditorPreview(QWidget *parent)
     m_hint->setWordWrap(true);
     m_hint->setFont(textFont(14));
     m_hint->setContentsMargins(24, 24, 24, 24);
+    setInk(m_hint, Ink::muted);
 
     m_box->setObjectName(u"previewBox"_s);
     auto *boxLayout = new QVBoxLayout(m_box);
@@ -48,6 +39,7 @@ EditorPreview::EditorPreview(QWidget *parent)
     m_artist->setObjectName(u"previewArtist"_s);
     m_artist->setFont(textFont(13));
     m_artist->setWordWrap(true);
+    setInk(m_artist, Ink::inkSoft);
     m_songView->setObjectName(u"previewSongView"_s);
     m_songView->setPreferFlats(false);
     m_songView->setColumns(1);
@@ -58,6 +50,7 @@ EditorPreview::EditorPreview(QWidget *parent)
     boxLayout->addStretch(1);
 
     m_scroll->setObjectName(u"previewScroll"_s);
+    m_scroll->setProperty(roles::property, QString::fromLatin1(roles::songBox));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(m_box);
@@ -68,7 +61,6 @@ EditorPreview::EditorPreview(QWidget *parent)
     insertWidget(hintPage, m_hint);
     insertWidget(songPage, m_scroll);
     setCurrentIndex(hintPage);
-    applyLook();
 }
 
 QString EditorPreview::hintText() const
@@ -93,29 +85,6 @@ void EditorPreview::showSong(const std::optional<Song> &song, EditorFormat forma
     m_artist->setVisible(!artist.isEmpty());
     m_songView->setSong(*song);
     setCurrentIndex(songPage);
-}
-
-void EditorPreview::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
-        applyLook();
-    QStackedWidget::changeEvent(event);
-}
-
-void EditorPreview::applyLook()
-{
-    const MirlPalette palette = MirlPalette::of(this);
-    const QString sheet
-        = u"QScrollArea#previewScroll { background-color: %1; border: 1px solid %2;"
-          u" border-radius: 10px; }"
-          u"QWidget#previewBox { background: transparent; }"_s.arg(
-              palette.background.name(QColor::HexArgb), palette.rule.name(QColor::HexArgb));
-    if (m_scroll->styleSheet() == sheet)
-        return;
-    m_scroll->setStyleSheet(sheet);
-    m_hint->setStyleSheet(colourRule(palette.muted));
-    m_title->setStyleSheet(colourRule(palette.ink));
-    m_artist->setStyleSheet(colourRule(palette.inkSoft));
 }
 
 } // namespace mirl

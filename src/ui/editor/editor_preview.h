@@ -30,14 +30,9 @@ public:
     SongView *songView() const { return m_songView; }
     QString hintText() const;
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     static constexpr int hintPage = 0;
     static constexpr int songPage = 1;
-
-    void applyLook();
 
     QLabel *m_hint;
     QScrollArea *m_scroll;

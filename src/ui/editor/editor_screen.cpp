@@ -44,11 +44,6 @@ namespace {
 
 constexpr auto previewDelay = std::chrono::milliseconds(120);
 
-QString colourRule(const QColor &color)
-{
-    return u"color: %1; background: transparent;"_s.arg(color.name(QColor::HexArgb));
-}
-
 // The identity line the repository keeps; the editor never shows or writes it. The white
 // space and line feeds after it go with it.
 QString withoutIdentityLines(QString source)
@@ -169,6 +164,7 @@ QWidget *EditorScreen::buildFormatRow()
     m_autoSaveLabel = new QLabel(u"Auto-save"_s, row);
     m_autoSaveLabel->setObjectName(u"autoSaveLabel"_s);
     m_autoSaveLabel->setFont(textFont(12));
+    setInk(m_autoSaveLabel, Ink::muted);
     layout->addWidget(m_autoSaveLabel, 1);
 
     m_startFreshButton = textButton(u"Start fresh"_s, u"startFreshButton"_s, row);
@@ -192,6 +188,7 @@ QWidget *EditorScreen::buildBanner()
     m_bannerText->setObjectName(u"transpositionBannerText"_s);
     m_bannerText->setFont(textFont(12));
     m_bannerText->setWordWrap(true);
+    setInk(m_bannerText, Ink::muted);
     layout->addWidget(m_bannerIcon);
     layout->addWidget(m_bannerText, 1);
     m_banner->hide();
@@ -225,6 +222,7 @@ QWidget *EditorScreen::buildPanes()
     editorLayout->setContentsMargins(12, 8, 12, 12);
     m_editor = new SongTextEdit(m_editorPane);
     m_editor->setObjectName(u"songEditor"_s);
+    m_editor->setProperty(roles::property, QString::fromLatin1(roles::songEditor));
     m_editor->setFont(monoFont(14));
     m_editor->document()->setDocumentMargin(6);
     m_highlighter = new ChordProEditingController(m_editor->document(), MirlPalette::of(this));
@@ -233,6 +231,7 @@ QWidget *EditorScreen::buildPanes()
     m_divider = new QWidget(panes);
     m_divider->setObjectName(u"paneDivider"_s);
     m_divider->setFixedWidth(1);
+    m_divider->setProperty(roles::property, QString::fromLatin1(roles::verticalDivider));
     m_divider->setAttribute(Qt::WA_StyledBackground);
 
     auto *previewPane = new QWidget(panes);
@@ -499,17 +498,9 @@ void EditorScreen::applyLook()
     if (m_appliedPalette == palette)
         return;
     m_appliedPalette = palette;
-    const auto css = [](const QColor &color) { return color.name(QColor::HexArgb); };
+    // What the style sheet cannot draw: the highlighting, the caret and the icons.
     m_highlighter->setPalette(palette);
     m_editor->setCaretColor(palette.accent);
-    m_editor->setStyleSheet(
-        u"QTextEdit#songEditor { color: %1; background-color: %2; border: 1px solid %3;"
-        u" border-radius: 10px; padding: 4px 4px; selection-background-color: %4;"
-        u" selection-color: white; }"_s.arg(css(palette.ink), css(palette.surface),
-                                            css(palette.rule), css(palette.accent)));
-    m_divider->setStyleSheet(u"background-color: %1;"_s.arg(css(palette.rule)));
-    m_autoSaveLabel->setStyleSheet(colourRule(palette.muted));
-    m_bannerText->setStyleSheet(colourRule(palette.muted));
     m_bannerIcon->setPixmap(icons::pixmap(u"swap_horiz"_s, palette.muted, 16,
                                           icons::IconStyle::filled, devicePixelRatioF()));
     m_startFreshButton->setIcon(icons::icon(u"replay"_s, palette.inkSoft, 18));

@@ -2,6 +2,7 @@
 
 #include "domain/chordpro_transpose.h"
 #include "domain/chordpro_writer.h"
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/on_finished.h"
@@ -11,8 +12,6 @@
 #include <QLoggingCategory>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(editorLog, "mirl.ui.editor")
 
 namespace mirl {
 
@@ -169,7 +168,7 @@ void SongAutosave::store(const QString &text)
 void SongAutosave::storeFailedWith(const QString &error)
 {
     --m_storesRunning;
-    qCWarning(editorLog) << "storing the song failed:" << error;
+    qCWarning(logs::uiEditor) << "storing the song failed:" << error;
     if (m_closed)
         return;
     // The text stays in the field (and in the unsaved-songs file); the next change tries

@@ -2,6 +2,7 @@
 
 #include "data/guid.h"
 #include "data/songs_repository.h"
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/common/dialogs.h"
@@ -20,8 +21,6 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(unsavedLog, "mirl.ui.editor.unsaved")
 
 namespace mirl::unsaved_songs {
 

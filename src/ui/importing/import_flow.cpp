@@ -1,5 +1,6 @@
 #include "ui/importing/import_flow.h"
 
+#include "domain/log_categories.h"
 #include "exchange/archive_unpacker.h"
 #include "exchange/import_file_types.h"
 #include "exchange/import_service.h"
@@ -11,7 +12,6 @@
 #include "ui/common/error_text.h"
 #include "ui/common/on_finished.h"
 #include "ui/common/transient_message.h"
-#include "ui/importing/import_log.h"
 #include "ui/importing/import_progress_dialog.h"
 #include "ui/importing/import_questions.h"
 #include "ui/importing/import_summary_dialog.h"
@@ -24,8 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(lcImport, "mirl.import")
 
 namespace {
 
@@ -252,7 +250,7 @@ void ImportFlow::ask(const std::shared_ptr<QPromise<bool>> &answer, const QStrin
     const QString title = confirmOpenedTitle(files.size());
     const QFuture<bool> asked
         = confirmAction(m_context, title, confirmOpenedMessage(files, replacing), u"Import"_s);
-    qCDebug(lcImport) << "Asking:" << title;
+    qCDebug(logs::uiImporting) << "Asking:" << title;
     onFinished(asked, this, give, [give](const QString &) { give(false); });
 }
 
@@ -275,7 +273,7 @@ QFuture<void> ImportFlow::run(const ImportSources &sources,
 void ImportFlow::takeResults(const QList<ImportResult> &results,
                              const std::optional<FolderScan> &playlistsFrom, const PromisePtr &done)
 {
-    qCDebug(lcImport) << "Imported:" << summaryLine(results);
+    qCDebug(logs::uiImporting) << "Imported:" << summaryLine(results);
     if (!playlistsFrom) {
         finishRun(results, done);
         return;
@@ -354,7 +352,7 @@ void ImportFlow::removeTemporaryFolder(const QString &folder)
 {
     m_temporaryFolders.removeAll(folder);
     if (!QDir(folder).removeRecursively())
-        qCWarning(lcImport) << "Could not remove the temporary folder" << folder;
+        qCWarning(logs::uiImporting) << "Could not remove the temporary folder" << folder;
 }
 
 } // namespace mirl

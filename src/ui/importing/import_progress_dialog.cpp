@@ -1,10 +1,10 @@
 #include "ui/importing/import_progress_dialog.h"
 
+#include "domain/log_categories.h"
 #include "exchange/import_service.h"
 #include "state/app_state.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/modal_overlay.h"
-#include "ui/importing/import_log.h"
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -147,7 +147,7 @@ void ImportProgressDialog::close()
     try {
         m_watcher.future().waitForFinished(); // rethrows a failure of the whole run
     } catch (const std::exception &error) {
-        qCWarning(lcImport) << "Import stopped:" << error.what();
+        qCWarning(logs::uiImporting) << "Import stopped:" << error.what();
     }
     if (ModalOverlay *overlay = ModalOverlay::enclosing(this))
         overlay->finish(QVariant::fromValue(m_results));

@@ -90,7 +90,7 @@ int countReplacing(SongsRepository &songs, const QStringList &files)
 
 QFuture<std::optional<bool>> askImportAsPlaylists(QWidget *context, const FolderScan &scan)
 {
-    if (const auto answer = ModalAnswers::takeNext()) {
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::importAsPlaylists)) {
         return answeredAtOnce(answer->isValid() ? std::optional(answer->toBool())
                                                 : std::optional<bool>());
     }

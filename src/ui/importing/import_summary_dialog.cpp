@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace mirl {
@@ -20,37 +22,36 @@ namespace {
 constexpr int maxContentSide = 480;
 
 QLabel *addLabel(QVBoxLayout *layout, const QString &text, const QFont &font, const QString &name,
-                 const QColor &color = {})
+                 std::optional<Ink> ink = {})
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setFont(font);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    if (color.isValid())
-        label->setStyleSheet(u"color: %1;"_s.arg(color.name(QColor::HexArgb)));
+    if (ink)
+        setInk(label, *ink);
     layout->addWidget(label);
     return label;
 }
 
-// "3 skipped" or "1 failed" in `color`, then one small line per file.
-void addGroup(QVBoxLayout *layout, const QString &heading, const QStringList &lines,
-              const QColor &color, const QString &name, const MirlPalette &palette)
+// "3 skipped" or "1 failed" in `ink`, then one small line per file.
+void addGroup(QVBoxLayout *layout, const QString &heading, const QStringList &lines, Ink ink,
+              const QString &name)
 {
     if (lines.isEmpty())
         return;
     layout->addSpacing(12);
-    addLabel(layout, heading, textFont(14, 600), name + u"Heading"_s, color);
+    addLabel(layout, heading, textFont(14, 600), name + u"Heading"_s, ink);
     layout->addSpacing(4);
-    const TextStyle small = textStyle(TextRole::bodySmall, palette);
-    addLabel(layout, lines.join(u'\n'), small.font(), name + u"Lines"_s, small.color);
+    addLabel(layout, lines.join(u'\n'), textFont(12), name + u"Lines"_s, Ink::muted);
 }
 
 } // namespace
 
 QFuture<void> ImportSummaryDialog::show(QWidget *context, const QList<ImportResult> &results)
 {
-    if (ModalAnswers::takeNext())
+    if (ModalAnswers::takeNext(ModalQuestion::importSummary))
         return answeredAtOnce(0).then([](int) {});
     auto *dialog = new ImportSummaryDialog(results);
     auto *overlay = new ModalOverlay(context, dialog, ModalOverlay::Placement::centre);
@@ -63,8 +64,6 @@ QFuture<void> ImportSummaryDialog::show(QWidget *context, const QList<ImportResu
 ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWidget *parent)
     : QWidget(parent)
 {
-    const MirlPalette palette = MirlPalette::of(parent);
-
     int imported = 0;
     int replaced = 0;
     QStringList noted;
@@ -94,16 +93,13 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
     if (replaced > 0) {
         // Songs the library already had are overwritten: said, so nobody looks for a copy.
         lines->addSpacing(4);
-        const TextStyle body = textStyle(TextRole::bodySmall, palette);
         addLabel(lines, u"%1 new, %2 replaced"_s.arg(imported - replaced).arg(replaced),
-                 body.font(), u"replacedCount"_s, body.color);
+                 textFont(12), u"replacedCount"_s, Ink::muted);
     }
-    addGroup(lines, u"%1 read as Windows-1252"_s.arg(noted.size()), noted, palette.inkSoft,
-             u"noted"_s, palette);
-    addGroup(lines, u"%1 skipped"_s.arg(skipped.size()), skipped, palette.star, u"skipped"_s,
-             palette);
-    addGroup(lines, u"%1 failed"_s.arg(failed.size()), failed, AppTheme::errorColor(), u"failed"_s,
-             palette);
+    addGroup(lines, u"%1 read as Windows-1252"_s.arg(noted.size()), noted, Ink::inkSoft,
+             u"noted"_s);
+    addGroup(lines, u"%1 skipped"_s.arg(skipped.size()), skipped, Ink::star, u"skipped"_s);
+    addGroup(lines, u"%1 failed"_s.arg(failed.size()), failed, Ink::error, u"failed"_s);
     lines->addStretch(1);
 
     auto *scroll = new QScrollArea(this);
@@ -111,8 +107,7 @@ ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWi
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(
-        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    scroll->setProperty(roles::property, QString::fromLatin1(roles::seeThrough));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMaximumSize(maxContentSide, maxContentSide);
     content->adjustSize();

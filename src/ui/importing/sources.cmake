@@ -1,7 +1,6 @@
 target_sources(mirl_ui PRIVATE
     importing/import_flow.cpp
     importing/import_flow.h
-    importing/import_log.h
     importing/import_progress_dialog.cpp
     importing/import_progress_dialog.h
     importing/import_questions.cpp

@@ -3,7 +3,7 @@
 #include "ui/common/modal_answers.h"
 #include "ui/common/modal_overlay.h"
 #include "ui/theme/app_theme.h"
-#include "ui/theme/mirl_icons.h"
+#include "ui/theme/painted_icon.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -27,7 +27,7 @@ struct Option
 };
 
 // One option: a flat button holding the icon, the title and the subtitle.
-QPushButton *makeOption(const Option &option, const MirlPalette &palette, QWidget *parent)
+QPushButton *makeOption(const Option &option, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(option.name);
@@ -35,22 +35,18 @@ QPushButton *makeOption(const Option &option, const MirlPalette &palette, QWidge
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(60);
     button->setAccessibleName(option.title);
-    button->setStyleSheet(
-        u"QPushButton { text-align: left; border: none; border-radius: 10px; "
-        u"background: transparent; }"
-        u"QPushButton:hover, QPushButton:focus { background: %1; }"_s.arg(palette.sunken.name()));
+    button->setProperty(roles::property, QString::fromLatin1(roles::choiceRow));
     auto *layout = new QGridLayout(button);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->setHorizontalSpacing(16);
     layout->setVerticalSpacing(0);
-    auto *icon = new QLabel(button);
-    icon->setPixmap(icons::pixmap(option.icon, palette.inkSoft, 24));
+    auto *icon = new PaintedIcon(option.icon, MirlPalette::Role::inkSoft, 24, button);
     auto *title = new QLabel(option.title, button);
     title->setFont(textFont(15, 600));
     auto *subtitle = new QLabel(option.subtitle, button);
     subtitle->setFont(textFont(12));
-    subtitle->setStyleSheet(u"color: %1;"_s.arg(palette.muted.name()));
-    for (QLabel *label : { icon, title, subtitle })
+    setInk(subtitle, Ink::muted);
+    for (QLabel *label : { title, subtitle })
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignVCenter);
     layout->addWidget(title, 0, 1);
@@ -63,12 +59,11 @@ QPushButton *makeOption(const Option &option, const MirlPalette &palette, QWidge
 
 QFuture<std::optional<CreateChoice>> showCreateChooser(QWidget *context)
 {
-    if (const auto answer = ModalAnswers::takeNext()) {
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::createChoice)) {
         return answeredAtOnce(answer->isValid()
                                   ? std::optional(static_cast<CreateChoice>(answer->toInt()))
                                   : std::optional<CreateChoice>());
     }
-    const MirlPalette palette = MirlPalette::of(context);
     auto *panel = new QWidget();
     panel->setObjectName(u"createChooserPanel"_s);
     panel->setProperty(roles::property, QString::fromLatin1(roles::dialog));
@@ -92,7 +87,7 @@ QFuture<std::optional<CreateChoice>> showCreateChooser(QWidget *context)
     auto *overlay = new ModalOverlay(context, panel, ModalOverlay::Placement::centre);
     overlay->setObjectName(u"createChooser"_s);
     for (const Option &option : options) {
-        QPushButton *button = makeOption(option, palette, panel);
+        QPushButton *button = makeOption(option, panel);
         layout->addWidget(button);
         if (option.choice == CreateChoice::newSong) {
             auto *divider = new QFrame(panel);

@@ -11,43 +11,25 @@ namespace mirl {
 
 void FilterOptionsModel::setOptions(QList<FilterOption> options)
 {
-    const bool sameValues = options.size() == m_options.size()
-        && std::equal(options.cbegin(), options.cend(), m_options.cbegin(),
-                      [](const FilterOption &a, const FilterOption &b) {
-                          return a.value == b.value;
-                      });
-    if (!sameValues) {
-        beginResetModel();
-        m_options = std::move(options);
-        endResetModel();
-        return;
-    }
-    if (options == m_options)
-        return;
-    m_options = std::move(options);
-    emit dataChanged(index(0), index(static_cast<int>(m_options.size() - 1)));
-}
-
-int FilterOptionsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_options.size());
+    replaceRows(std::move(options),
+                [](const FilterOption &a, const FilterOption &b) { return a.value == b.value; });
 }
 
 QVariant FilterOptionsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const FilterOption *option = rowAt(index);
+    if (!option)
         return {};
-    const FilterOption &option = m_options.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return option.label;
+        return option->label;
     case Qt::CheckStateRole:
-        return option.checked ? Qt::Checked : Qt::Unchecked;
+        return option->checked ? Qt::Checked : Qt::Unchecked;
     case filter_roles::value:
-        return option.value;
+        return option->value;
     case filter_roles::count:
-        return option.count ? QVariant(*option.count) : QVariant();
+        return option->count ? QVariant(*option->count) : QVariant();
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/common/row_list_model.h"
+
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -23,22 +24,19 @@ namespace filter_roles {
 enum : int { value = Qt::UserRole + 1, count };
 } // namespace filter_roles
 
-class FilterOptionsModel : public QAbstractListModel
+// The options of one filter kind. The same values in the same order update in place, only the
+// changed rows reported (the list keeps its place); other values reset the list.
+class FilterOptionsModel : public RowListModel<FilterOption>
 {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
-    // The same values in the same order update in place (the list keeps its place).
     void setOptions(QList<FilterOption> options);
-    const QList<FilterOption> &options() const { return m_options; }
+    const QList<FilterOption> &options() const { return rows(); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<FilterOption> m_options;
 };
 
 // A dense row: check box, label, and the count in small bold figures at the end.

@@ -1,5 +1,6 @@
 #include "ui/library/library_screen.h"
 
+#include "domain/log_categories.h"
 #include "exchange/import_file_types.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
@@ -12,6 +13,7 @@
 #include "ui/common/on_finished.h"
 #include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
+#include "ui/common/selection_bar.h"
 #include "ui/editor/editor_route.h"
 #include "ui/importing/import_flow.h"
 #include "ui/library/active_filters_rail.h"
@@ -110,7 +112,6 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
       m_filterButton(nullptr),
       m_sortButton(nullptr),
       m_sortMenu(new QMenu(this)),
-      m_selectAllButton(nullptr),
       m_rail(new ActiveFiltersRail(state, this)),
       m_countRow(new QLabel(this)),
       m_listStack(new QStackedWidget(this)),
@@ -225,6 +226,8 @@ void LibraryScreen::buildNormalBar()
     m_sortButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_s);
     m_sortButton->setMenu(m_sortMenu);
     m_sortMenu->setObjectName(u"sortMenu"_s);
+    // The mark of the current order is drawn in the accent of the theme shown when it opens.
+    connect(m_sortMenu, &QMenu::aboutToShow, this, &LibraryScreen::syncSortMenu);
     auto *settings = barButton(u"settings"_s, u"settingsButton"_s, u"Settings"_s, page);
     for (QWidget *button :
          std::initializer_list<QWidget *> { m_starButton, m_filterButton, m_sortButton, settings })
@@ -274,12 +277,7 @@ void LibraryScreen::buildSelectionBar()
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_selectionBar = new AppBar(QString(), page);
-    m_selectionBar->setObjectName(u"selectionBar"_s);
-    auto *close = barButton(u"close"_s, u"cancelSelectionButton"_s,
-                            withShortcut(u"Cancel selection"_s, u"Esc"_s), m_selectionBar);
-    m_selectionBar->setLeading(close);
-    m_selectAllButton = barButton(u"select_all"_s, u"selectAllButton"_s, {}, m_selectionBar);
+    m_selectionBar = new SelectionBar(page);
     auto *add = barButton(u"playlist_add"_s, u"addToPlaylistButton"_s, u"Add to playlist"_s,
                           m_selectionBar);
     auto *exportButton = barButton(u"file_download"_s, u"exportSelectedButton"_s,
@@ -290,8 +288,8 @@ void LibraryScreen::buildSelectionBar()
         = barButton(u"print"_s, u"printSelectedButton"_s, u"Print selected"_s, m_selectionBar);
     auto *remove = barButton(u"delete"_s, u"deleteSelectedButton"_s,
                              withShortcut(u"Delete selected"_s, u"Delete"_s), m_selectionBar);
-    for (QWidget *button : std::initializer_list<QWidget *> { m_selectAllButton, add, exportButton,
-                                                              share, print, remove })
+    for (QWidget *button :
+         std::initializer_list<QWidget *> { add, exportButton, share, print, remove })
         m_selectionBar->addActionWidget(button);
     layout->addWidget(m_selectionBar);
     auto *hintRow = new QLabel(u"Click to select · Ctrl+click to add or remove · Shift+click to "
@@ -304,8 +302,8 @@ void LibraryScreen::buildSelectionBar()
     layout->addWidget(hintRow, 1);
     m_bars->addWidget(page);
 
-    connect(close, &IconButton::clicked, this, &LibraryScreen::clearSelection);
-    connect(m_selectAllButton, &IconButton::clicked, this, &LibraryScreen::toggleSelectAll);
+    connect(m_selectionBar, &SelectionBar::cancelRequested, this, &LibraryScreen::clearSelection);
+    connect(m_selectionBar, &SelectionBar::selectAllToggled, this, &LibraryScreen::toggleSelectAll);
     connect(add, &IconButton::clicked, this, &LibraryScreen::addSelectionToPlaylist);
     connect(exportButton, &IconButton::clicked, this, &LibraryScreen::exportSelection);
     connect(share, &IconButton::clicked, this, &LibraryScreen::shareSelection);
@@ -450,8 +448,6 @@ void LibraryScreen::syncBars()
     static_cast<BadgeButton *>(m_filterButton)->setBadge(activeFilterCount());
     syncSortMenu();
 
-    const qsizetype selected = m_state.selectionProvider.value().size();
-    m_selectionBar->setTitle(u"%1 selected"_s.arg(selected));
     const auto &list = m_state.songListProvider.value();
     const QList<std::int64_t> shown = shownIds();
     bool allSelected = !shown.isEmpty();
@@ -461,10 +457,8 @@ void LibraryScreen::syncBars()
             break;
         }
     }
-    m_selectAllButton->setEnabled(list.hasData() && !shown.isEmpty());
-    m_selectAllButton->setIconName(allSelected ? u"deselect"_s : u"select_all"_s);
-    m_selectAllButton->setToolTip(allSelected ? u"Deselect all"_s
-                                              : withShortcut(u"Select all"_s, u"Ctrl+A"_s));
+    m_selectionBar->showCounts(m_state.selectionProvider.value().size(), allSelected,
+                               list.hasData() && !shown.isEmpty());
 
     const bool panelShown = isWide() && m_filtersPanelOpen;
     m_sidePanel->setVisible(panelShown);
@@ -547,6 +541,11 @@ void LibraryScreen::syncList()
         return;
     }
     const auto &total = m_state.totalSongCountProvider.value();
+    // Until the total is known an empty list may be an empty library: neither page yet.
+    if (!total.hasValue() && !total.hasError()) {
+        showListPage(ListPage::blank);
+        return;
+    }
     const bool libraryEmpty = total.hasData() && total.value() == 0;
     if (!libraryEmpty) {
         showListPage(ListPage::noMatch);

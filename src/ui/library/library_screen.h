@@ -24,6 +24,7 @@ namespace mirl {
 
 class ActiveFiltersRail;
 class AppBar;
+class SelectionBar;
 class AppState;
 class FilterSidePanel;
 class FloatingButton;
@@ -121,12 +122,11 @@ private:
 
     QStackedWidget *m_bars;
     AppBar *m_normalBar;
-    AppBar *m_selectionBar;
+    SelectionBar *m_selectionBar;
     IconButton *m_starButton;
     IconButton *m_filterButton;
     IconButton *m_sortButton;
     QMenu *m_sortMenu;
-    IconButton *m_selectAllButton;
     ActiveFiltersRail *m_rail;
     QLabel *m_countRow;
     QStackedWidget *m_listStack;

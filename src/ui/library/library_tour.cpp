@@ -121,6 +121,7 @@ LibraryTour::LibraryTour(LibraryTourNotifier &tour, std::function<void()> create
     m_progress = new QLabel(column);
     m_progress->setObjectName(u"tourProgress"_s);
     m_progress->setAlignment(Qt::AlignCenter);
+    setInk(m_progress, Ink::muted);
     layout->addWidget(m_progress);
 
     m_card = new QWidget(column);
@@ -138,6 +139,7 @@ LibraryTour::LibraryTour(LibraryTourNotifier &tour, std::function<void()> create
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
     m_text->setFont(textFont(15));
+    setInk(m_text, Ink::inkSoft);
     card->addWidget(m_icon);
     card->addWidget(m_title);
     card->addWidget(m_text);
@@ -198,12 +200,10 @@ void LibraryTour::refresh()
     const TourStep &current = tourSteps().at(static_cast<std::size_t>(m_step));
     m_progress->setText(u"Quick tour · %1 of %2"_s.arg(m_step + 1).arg(stepCount));
     m_progress->setFont(textFont(11, 500));
-    m_progress->setStyleSheet(u"color: %1;"_s.arg(palette.muted.name()));
     m_icon->setPixmap(icons::pixmap(current.icon, palette.accent, 48, icons::IconStyle::filled,
                                     devicePixelRatioF()));
     m_title->setText(current.title);
     m_text->setText(current.text);
-    m_text->setStyleSheet(u"color: %1;"_s.arg(palette.inkSoft.name()));
     const bool last = m_step == stepCount - 1;
     m_skip->setText(last ? u"Done"_s : u"Skip"_s);
     m_back->setVisible(m_step > 0);

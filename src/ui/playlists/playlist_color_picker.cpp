@@ -96,7 +96,7 @@ std::optional<PlaylistColorChoice> choiceFrom(const QVariant &answer)
 QFuture<std::optional<PlaylistColorChoice>> pickPlaylistColor(QWidget *context,
                                                               const std::optional<QString> &current)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::playlistColour))
         return answeredAtOnce(choiceFrom(*answer));
 
     auto *panel = new QWidget();

@@ -1,4 +1,5 @@
 #include "ui/playlists/playlist_detail_screen.h"
+#include "domain/log_categories.h"
 #include "ui/playlists/ordered_by_ids.h"
 
 #include "data/fold_for_search.h"

@@ -93,9 +93,7 @@ public:
         auto *grip = new QFrame(this);
         grip->setObjectName(u"sheetGrip"_s);
         grip->setFixedSize(36, 4);
-        const MirlPalette palette = MirlPalette::of(context);
-        grip->setStyleSheet(u"#sheetGrip { background-color: %1; border-radius: 2px; }"_s.arg(
-            palette.ruleStrong.name(QColor::HexArgb)));
+        grip->setProperty(roles::property, QString::fromLatin1(roles::sheetGrip));
         layout->addWidget(grip, 0, Qt::AlignHCenter);
         layout->addSpacing(8);
 

@@ -105,8 +105,7 @@ PlaylistTagsPanel::PlaylistTagsPanel(const QStringList &current, const QStringLi
     scroll->setWidgetResizable(true);
     scroll->setWidget(body);
     // The dialog's surface shows through.
-    scroll->setStyleSheet(
-        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    scroll->setProperty(roles::property, QString::fromLatin1(roles::seeThrough));
     scroll->setFixedWidth(contentWidth + 16);
     scroll->setMinimumHeight(200);
     layout->addWidget(scroll, 1);
@@ -187,7 +186,7 @@ void PlaylistTagsPanel::refresh()
 QFuture<std::optional<QStringList>> editPlaylistTags(QWidget *context, const QStringList &current,
                                                      const QStringList &allNames)
 {
-    if (const auto answer = ModalAnswers::takeNext())
+    if (const auto answer = ModalAnswers::takeNext(ModalQuestion::playlistTags))
         return answeredAtOnce(tagsFrom(*answer));
 
     auto *panel = new PlaylistTagsPanel(current, allNames);

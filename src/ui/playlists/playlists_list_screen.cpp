@@ -8,6 +8,7 @@
 #include "ui/common/icon_button.h"
 #include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
+#include "ui/common/selection_bar.h"
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlist_detail_screen.h"
 #include "ui/playlists/playlist_picker.h"
@@ -59,8 +60,8 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
     : QWidget(parent),
       m_state(state),
       m_bar(new AppBar(u"Playlists"_s, this)),
+      m_selectionBar(new SelectionBar(this)),
       m_sortButton(new IconButton(u"sort"_s, this)),
-      m_selectAllButton(new IconButton(u"select_all"_s, this)),
       m_exportButton(new IconButton(u"save_alt"_s, this)),
       m_shareButton(new IconButton(u"share"_s, this)),
       m_deleteButton(new IconButton(u"delete"_s, this)),
@@ -74,17 +75,21 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
     QVBoxLayout *layout = pageColumn(this);
 
     m_sortButton->setObjectName(u"sortButton"_s);
-    m_selectAllButton->setObjectName(u"selectAllButton"_s);
     m_exportButton->setObjectName(u"exportSelectedButton"_s);
     m_exportButton->setToolTip(u"Export selected"_s);
     m_shareButton->setObjectName(u"shareSelectedButton"_s);
     m_shareButton->setToolTip(u"Share selected"_s);
     m_deleteButton->setObjectName(u"deleteSelectedButton"_s);
     m_deleteButton->setToolTip(withShortcut(u"Delete selected"_s, u"Delete"_s));
-    for (IconButton *button :
-         { m_sortButton, m_selectAllButton, m_exportButton, m_shareButton, m_deleteButton })
-        m_bar->addActionWidget(button);
-    layout->addWidget(m_bar);
+    m_bar->addActionWidget(m_sortButton);
+    for (IconButton *button : { m_exportButton, m_shareButton, m_deleteButton })
+        m_selectionBar->addActionWidget(button);
+    m_bars = new QStackedWidget(this);
+    m_bars->setObjectName(u"playlistsBars"_s);
+    m_bars->addWidget(m_bar);
+    m_bars->addWidget(m_selectionBar);
+    m_bars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(m_bars);
 
     SearchField *search = addSearchRow(layout, this, u"Search playlists"_s);
     m_list->setObjectName(u"playlistsList"_s);
@@ -111,7 +116,10 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
     });
     connect(m_createButton, &QToolButton::clicked, this, &PlaylistsListScreen::createPlaylist);
     connect(m_sortButton, &QToolButton::clicked, this, &PlaylistsListScreen::showSortMenu);
-    connect(m_selectAllButton, &QToolButton::clicked, this, &PlaylistsListScreen::selectAllShown);
+    connect(m_selectionBar, &SelectionBar::cancelRequested, this,
+            &PlaylistsListScreen::clearSelection);
+    connect(m_selectionBar, &SelectionBar::selectAllToggled, this,
+            &PlaylistsListScreen::selectAllShown);
     connect(m_exportButton, &QToolButton::clicked, this, &PlaylistsListScreen::exportSelection);
     connect(m_shareButton, &QToolButton::clicked, this, &PlaylistsListScreen::shareSelection);
     connect(m_deleteButton, &QToolButton::clicked, this,
@@ -129,7 +137,35 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
             confirmDeleteOne(m_model->rows().at(row).id);
     });
 
-    m_shortcuts = new ScreenShortcuts(this, {});
+    // Bound once: each key checks the mode when it is pressed.
+    const auto selecting = [this] { return inSelectionMode(); };
+    const auto browsing = [this] { return !inSelectionMode(); };
+    m_shortcuts = new ScreenShortcuts(
+        this,
+        {
+            { KeyActivator::single(Qt::Key_Escape),
+              [this] {
+                  if (inSelectionMode())
+                      clearSelection();
+                  else if (searchHasFocus())
+                      unfocusSearch();
+              } },
+            { KeyActivator::single(Qt::Key_F, Qt::ControlModifier), [this] { focusSearch(); },
+              browsing },
+            { KeyActivator::single(Qt::Key_N, Qt::ControlModifier), [this] { createPlaylist(); },
+              browsing },
+            { KeyActivator::single(Qt::Key_A, Qt::ControlModifier),
+              [this] {
+                  PlaylistSelection replaced;
+                  for (std::int64_t id : shownIds())
+                      replaced.insert(id);
+                  m_state.playlistSelectionProvider.set(replaced);
+              },
+              selecting },
+            { KeyActivator::single(Qt::Key_Delete), [this] { confirmDeleteSelection(); },
+              selecting },
+            { KeyActivator::character(u"?"_s), [this] { showShortcutsHelp(this); } },
+        });
     for (ProviderBase *provider : std::initializer_list<ProviderBase *> {
              &m_state.playlistsListProvider, &m_state.playlistTagsProvider,
              &m_state.playlistSelectionProvider, &m_state.playlistSortProvider,
@@ -232,61 +268,16 @@ void PlaylistsListScreen::syncCountWatches(const QList<Playlist> &playlists)
 
 void PlaylistsListScreen::syncBar(bool selectionMode)
 {
-    const auto &selection = m_state.playlistSelectionProvider.value();
-    if (m_barSelectionMode != selectionMode) {
-        m_barSelectionMode = selectionMode;
-        if (selectionMode) {
-            auto *close = new IconButton(u"close"_s);
-            close->setObjectName(u"cancelSelectionButton"_s);
-            close->setToolTip(withShortcut(u"Cancel selection"_s, u"Esc"_s));
-            connect(close, &QToolButton::clicked, this, &PlaylistsListScreen::clearSelection);
-            m_bar->setLeading(close);
-        } else {
-            m_bar->setLeading(nullptr);
-        }
-        m_sortButton->setVisible(!selectionMode);
-        for (IconButton *button :
-             { m_selectAllButton, m_exportButton, m_shareButton, m_deleteButton })
-            button->setVisible(selectionMode);
-        m_createButton->setVisible(!selectionMode);
-        QList<ShortcutBinding> bindings;
-        bindings.append({ KeyActivator::single(Qt::Key_Escape), [this] {
-                             if (inSelectionMode())
-                                 clearSelection();
-                             else if (searchHasFocus())
-                                 unfocusSearch();
-                         } });
-        if (!selectionMode) {
-            bindings.append({ KeyActivator::single(Qt::Key_F, Qt::ControlModifier),
-                              [this] { focusSearch(); } });
-            bindings.append({ KeyActivator::single(Qt::Key_N, Qt::ControlModifier),
-                              [this] { createPlaylist(); } });
-        } else {
-            bindings.append({ KeyActivator::single(Qt::Key_A, Qt::ControlModifier), [this] {
-                                 PlaylistSelection replaced;
-                                 for (std::int64_t id : shownIds())
-                                     replaced.insert(id);
-                                 m_state.playlistSelectionProvider.set(replaced);
-                             } });
-            bindings.append(
-                { KeyActivator::single(Qt::Key_Delete), [this] { confirmDeleteSelection(); } });
-        }
-        bindings.append({ KeyActivator::character(u"?"_s), [this] { showShortcutsHelp(this); } });
-        m_shortcuts->setBindings(bindings);
-    }
-
+    m_bars->setCurrentWidget(selectionMode ? static_cast<QWidget *>(m_selectionBar) : m_bar);
+    m_createButton->setVisible(!selectionMode);
     if (selectionMode) {
-        m_bar->setTitle(QString::number(selection.size()) + u" selected"_s);
+        const auto &selection = m_state.playlistSelectionProvider.value();
         const QList<std::int64_t> shown = shownIds();
-        bool allSelected = !shown.isEmpty();
+        bool allSelected = true;
         for (std::int64_t id : shown)
             allSelected = allSelected && selection.contains(id);
-        m_selectAllButton->setEnabled(!shown.isEmpty());
-        m_selectAllButton->setIconName(allSelected ? u"deselect"_s : u"select_all"_s);
-        m_selectAllButton->setToolTip(allSelected ? u"Deselect all"_s
-                                                  : withShortcut(u"Select all"_s, u"Ctrl+A"_s));
+        m_selectionBar->showCounts(selection.size(), allSelected, !shown.isEmpty());
     } else {
-        m_bar->setTitle(u"Playlists"_s);
         const PlaylistSort sort = m_state.playlistSortProvider.value();
         const bool ascending = m_state.playlistSortAscendingProvider.value();
         if (sort == PlaylistSort::custom) {

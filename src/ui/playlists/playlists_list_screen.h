@@ -22,6 +22,7 @@ class QStackedWidget;
 namespace mirl {
 
 class AppBar;
+class SelectionBar;
 class AppState;
 class FloatingButton;
 class GestureListView;
@@ -90,9 +91,11 @@ private:
     void onReorderFailed(const QString &error);
 
     AppState &m_state;
+    // The normal bar and the selection bar, both built once; the stack shows one.
     AppBar *m_bar;
+    SelectionBar *m_selectionBar;
+    QStackedWidget *m_bars = nullptr;
     IconButton *m_sortButton;
-    IconButton *m_selectAllButton;
     IconButton *m_exportButton;
     IconButton *m_shareButton;
     IconButton *m_deleteButton;
@@ -108,7 +111,6 @@ private:
     QSet<std::int64_t> m_hiddenIds;
     std::optional<QList<std::int64_t>> m_pendingOrder;
     CoalescedCall m_syncCall { this, [this] { sync(); } };
-    std::optional<bool> m_barSelectionMode;
 
     std::vector<Watch> m_watches;
     std::map<std::int64_t, Watch> m_countWatches;

@@ -29,6 +29,4 @@ target_sources(mirl_ui PRIVATE
     playlists/playlists_list_screen.cpp
     playlists/playlists_list_screen.h
     playlists/playlists_list_screen_actions.cpp
-    playlists/playlists_log.cpp
-    playlists/playlists_log.h
 )

@@ -1,5 +1,6 @@
 #include "ui/reading/auto_fit_song_view.h"
 
+#include "domain/log_categories.h"
 #include "ui/common/background_task.h"
 #include "ui/common/on_finished.h"
 #include "ui/reading/song_view.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <map>
 #include <utility>
-
-Q_LOGGING_CATEGORY(mirlFit, "mirl.ui.reading.fit")
 
 namespace mirl {
 
@@ -173,7 +172,7 @@ void AutoFitSongView::fitTo(int width)
             if (generation != m_generation)
                 return;
             m_measuring = false;
-            qCWarning(mirlFit) << "fitting the song failed:" << error;
+            qCWarning(logs::uiReading) << "fitting the song failed:" << error;
             m_view->releaseLayout();
             emit measuringChanged(false);
         });

@@ -1,5 +1,6 @@
 #include "ui/reading/song_actions.h"
 
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/actions/library_actions.h"

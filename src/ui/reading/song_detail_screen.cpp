@@ -2,6 +2,7 @@
 
 #include "data/songs_repository.h"
 #include "domain/chord_spelling.h"
+#include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "ui/common/error_text.h"
 #include "ui/common/full_view_request.h"
@@ -30,8 +31,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(mirlReading, "mirl.ui.reading")
 
 namespace mirl {
 
@@ -164,7 +163,7 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
         this, [this](const std::optional<SongRow> &row) { takeOverRow(row); },
         // The song's own provider shows the failure in place of the sheet.
         [](const QString &error) {
-            qCWarning(mirlReading) << "reading the song failed:" << error;
+            qCWarning(logs::uiReading) << "reading the song failed:" << error;
         });
     sync();
 }

@@ -1,6 +1,7 @@
 #include "ui/settings/library_backup_actions.h"
 
 #include "data/library_backup.h"
+#include "domain/log_categories.h"
 #include "exchange/export_files.h"
 #include "state/app_state.h"
 #include "state/library_restore.h"
@@ -25,8 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace mirl {
-
-Q_LOGGING_CATEGORY(backupLog, "mirl.ui.backup")
 
 namespace {
 
@@ -190,7 +189,7 @@ private:
             TransientMessage::showMessage(m_context, refused.message());
         } catch (...) {
             // Not a verdict on the file: nothing to tell the user beyond the log.
-            qCWarning(backupLog) << "checking the backup failed:" << errorText(error);
+            qCWarning(logs::uiSettings) << "checking the backup failed:" << errorText(error);
         }
         deleteLater();
     }

@@ -1,5 +1,7 @@
 #include "ui/shell/import_chain.h"
 
+#include "domain/log_categories.h"
+
 #include <QDebug>
 
 namespace mirl {
@@ -33,10 +35,10 @@ void ImportChain::runNext()
             done = m_handler(batch.paths, batch.fromOutside);
         } catch (const std::exception &error) {
             // A batch that fails to start must not block the ones after it.
-            qWarning() << "Import of" << batch.paths << "failed:" << error.what();
+            qCWarning(logs::uiShell) << "Import of" << batch.paths << "failed:" << error.what();
         }
     } else {
-        qWarning() << "No import handler: dropped" << batch.paths;
+        qCWarning(logs::uiShell) << "No import handler: dropped" << batch.paths;
     }
     if (!done.isValid() || done.isFinished()) {
         // Finish on the next turn of the event loop so a quick handler behaves like a slow

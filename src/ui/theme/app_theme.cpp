@@ -1,5 +1,8 @@
 #include "ui/theme/app_theme.h"
 
+#include <QStyle>
+#include <QWidget>
+
 using namespace Qt::StringLiterals;
 
 namespace mirl {
@@ -15,6 +18,41 @@ QString css(const QColor &color)
         .arg(color.green())
         .arg(color.blue())
         .arg(color.alpha());
+}
+
+constexpr char inkProperty[] = "mirlInk";
+
+struct InkName
+{
+    Ink ink;
+    const char *name;
+};
+
+constexpr InkName inkNames[] = {
+    { Ink::ink, "ink" },       { Ink::inkSoft, "inkSoft" }, { Ink::muted, "muted" },
+    { Ink::accent, "accent" }, { Ink::star, "star" },       { Ink::ruleStrong, "ruleStrong" },
+    { Ink::error, "error" },
+};
+
+QColor inkColor(Ink ink, const MirlPalette &p)
+{
+    switch (ink) {
+    case Ink::ink:
+        return p.ink;
+    case Ink::inkSoft:
+        return p.inkSoft;
+    case Ink::muted:
+        return p.muted;
+    case Ink::accent:
+        return p.accent;
+    case Ink::star:
+        return p.star;
+    case Ink::ruleStrong:
+        return p.ruleStrong;
+    case Ink::error:
+        return AppTheme::errorColor();
+    }
+    return p.ink;
 }
 
 QPalette derivePalette(const MirlPalette &p)
@@ -76,6 +114,20 @@ QString deriveStyleSheet(const MirlPalette &p)
     rule(u"*[mirlRole=\"emptyStateText\"] { color: %1; background: transparent; }"_s.arg(
         css(p.inkSoft)));
     rule(u"QLabel { color: %1; background: transparent; }"_s.arg(css(p.ink)));
+    rule(
+        u"QScrollArea[mirlRole=\"seeThrough\"] > QWidget > QWidget { background: transparent; }"_s);
+    rule(
+        u"*[mirlRole=\"songBox\"] { background-color: %1; border: 1px solid %2; border-radius: 8px; }"_s
+            .arg(css(p.background), css(p.rule)));
+    rule(u"QScrollArea[mirlRole=\"songBox\"] { border-radius: 10px; }"_s);
+    rule(
+        u"QLabel[mirlRole=\"codeSample\"] { color: %1; background-color: %2; border-radius: 8px; padding: 8px 10px; }"_s
+            .arg(css(p.accent), css(p.sunken)));
+    rule(
+        u"*[mirlRole=\"verticalDivider\"] { background-color: %1; border: none; min-width: 1px; max-width: 1px; }"_s
+            .arg(css(p.rule)));
+    rule(u"*[mirlRole=\"sheetGrip\"] { background-color: %1; border-radius: 2px; }"_s.arg(
+        css(p.ruleStrong)));
 
     // Buttons.
     rule(
@@ -108,6 +160,18 @@ QString deriveStyleSheet(const MirlPalette &p)
     rule(u"QPushButton[mirlRole=\"filledButton\"]:disabled { color: %1; background-color: %2; }"_s
              .arg(css(p.muted), css(p.sunken)));
     rule(u"QPushButton:focus { outline: none; }"_s);
+    rule(
+        u"QPushButton[mirlRole=\"choiceRow\"] { text-align: left; border: none; border-radius: 10px; background: transparent; }"_s);
+    rule(
+        u"QPushButton[mirlRole=\"choiceRow\"]:hover, QPushButton[mirlRole=\"choiceRow\"]:focus { background-color: %1; }"_s
+            .arg(css(p.sunken)));
+
+    // Texts in another colour of the palette than their kind's.
+    for (const InkName &ink : inkNames) {
+        rule(u"*[%1=\"%2\"] { color: %3; }"_s.arg(QLatin1StringView(inkProperty),
+                                                  QLatin1StringView(ink.name),
+                                                  css(inkColor(ink.ink, p))));
+    }
 
     // Chips.
     rule(
@@ -124,6 +188,9 @@ QString deriveStyleSheet(const MirlPalette &p)
     rule(
         u"QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus { border: 1.5px solid %1; }"_s
             .arg(css(p.accent)));
+    rule(
+        u"QTextEdit[mirlRole=\"songEditor\"], QTextEdit[mirlRole=\"songEditor\"]:focus { color: %1; background-color: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 4px; selection-background-color: %4; selection-color: white; }"_s
+            .arg(css(p.ink), css(p.surface), css(p.rule), css(p.accent)));
 
     // Menus and tooltips.
     rule(
@@ -186,6 +253,20 @@ QString deriveStyleSheet(const MirlPalette &p)
 }
 
 } // namespace
+
+void setInk(QWidget *widget, Ink ink)
+{
+    for (const InkName &entry : inkNames) {
+        if (entry.ink == ink)
+            widget->setProperty(inkProperty, QString::fromLatin1(entry.name));
+    }
+    // The style sheet is matched when a widget is polished: a widget already shown is matched
+    // again.
+    if (widget->testAttribute(Qt::WA_WState_Polished)) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+}
 
 QColor AppTheme::errorColor()
 {

@@ -87,20 +87,20 @@ protected:
 TEST_F(LibraryActionsTest, ExportWritesTheSongsIntoTheChosenFolderAndSaysSo)
 {
     const QString folder = dir.filePath(u"out"_s);
-    ModalAnswers::push(folder);
+    ModalAnswers::answerNext(ModalQuestion::folder, folder);
     EXPECT_TRUE(await(exportSongs(&window, state, { river, grace }, ActionScope::selection)));
     EXPECT_EQ(message(), u"Exported 2 songs"_s);
     EXPECT_TRUE(QFileInfo::exists(folder + u"/River.chordpro"_s));
     EXPECT_TRUE(QFileInfo::exists(folder + u"/Amazing Grace.chordpro"_s));
 
     const QString single = dir.filePath(u"one"_s);
-    ModalAnswers::push(single);
+    ModalAnswers::answerNext(ModalQuestion::folder, single);
     EXPECT_TRUE(await(exportSongs(&window, state, { grace }, ActionScope::shown)));
     EXPECT_EQ(message(), u"Exported to "_s + QDir::toNativeSeparators(single));
 
     // A cancelled folder picker does nothing and says nothing.
     TransientMessage::of(&window)->hide();
-    ModalAnswers::push(QString());
+    ModalAnswers::answerNext(ModalQuestion::folder, QString());
     EXPECT_FALSE(await(exportSongs(&window, state, { grace }, ActionScope::selection)));
     EXPECT_EQ(message(), QString());
 }
@@ -110,13 +110,13 @@ TEST_F(LibraryActionsTest, DeleteAsksFirstAndAFailedDeleteSaysWhy)
     int confirmed = 0;
     const auto onConfirmed = [&] { ++confirmed; };
 
-    ModalAnswers::push(false);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, false);
     EXPECT_FALSE(await(deleteSongs(&window, state, { grace }, onConfirmed)));
     EXPECT_EQ(confirmed, 0);
     EXPECT_EQ(songCount(), 2);
 
     makeReadOnly();
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     EXPECT_FALSE(await(deleteSongs(&window, state, { grace, river }, onConfirmed)));
     EXPECT_EQ(confirmed, 1) << "the rows were hidden before the delete";
     EXPECT_EQ(message(), u"Delete failed: attempt to write a readonly database"_s);
@@ -125,7 +125,7 @@ TEST_F(LibraryActionsTest, DeleteAsksFirstAndAFailedDeleteSaysWhy)
 
 TEST_F(LibraryActionsTest, DeleteRemovesTheSongs)
 {
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     EXPECT_TRUE(await(deleteSongs(&window, state, { grace })));
     EXPECT_EQ(songCount(), 1);
 }

@@ -91,7 +91,7 @@ TEST_F(PrintSongsTest, PreviewPrintAndSavedPdfHoldTheSamePages)
 
     const QString saved = dir.filePath(u"out/set.pdf"_s);
     QDir().mkpath(dir.filePath(u"out"_s));
-    ModalAnswers::push(saved);
+    ModalAnswers::answerNext(ModalQuestion::saveFile, saved);
     shown->findChild<QAction *>(u"saveAsPdfAction"_s)->trigger();
     ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(saved); }));
     EXPECT_EQ(pages(test::readAll(saved)), expected);
@@ -127,7 +127,7 @@ TEST_F(PrintSongsTest, LongSongsBreakIntoTheSamePagesInThePreviewThePrintAndTheP
         }
         const QString saved = dir.filePath(u"long.pdf"_s);
         QFile::remove(saved);
-        ModalAnswers::push(saved);
+        ModalAnswers::answerNext(ModalQuestion::saveFile, saved);
         shown->saveAsPdf();
         ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(saved); }));
         const QStringList savedPages = pages(test::readAll(saved));
@@ -148,7 +148,7 @@ TEST_F(PrintSongsTest, APdfSavedToAFullDiskSaysSo)
     QFuture<void> closed;
     SongsPrintPreview *shown = preview(ids, closed);
     ASSERT_NE(shown, nullptr);
-    ModalAnswers::push(disk.filePath(u"Songs.pdf"_s));
+    ModalAnswers::answerNext(ModalQuestion::saveFile, disk.filePath(u"Songs.pdf"_s));
     shown->saveAsPdf();
     ASSERT_TRUE(test::waitUntil([&] { return TransientMessage::of(shown)->isShowing(); }));
     EXPECT_EQ(TransientMessage::of(shown)->text(), u"Save failed: No space left on device"_s);
@@ -164,14 +164,14 @@ TEST_F(PrintSongsTest, SavingAsPdfCancelledOrIntoAnUnwritablePlaceWritesNothing)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->suggestedFileName(), u"River.pdf"_s);
 
-    ModalAnswers::push(QString());
+    ModalAnswers::answerNext(ModalQuestion::saveFile, QString());
     shown->saveAsPdf();
     EXPECT_TRUE(test::waitUntil([] { return ModalAnswers::pending() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(TransientMessage::of(shown)->isShowing());
 
     const QString blocker = dir.write(u"blocker"_s, "a file, not a folder");
-    ModalAnswers::push(QString(blocker + u"/River.pdf"_s));
+    ModalAnswers::answerNext(ModalQuestion::saveFile, QString(blocker + u"/River.pdf"_s));
     shown->saveAsPdf();
     ASSERT_TRUE(test::waitUntil([&] { return TransientMessage::of(shown)->isShowing(); }));
     EXPECT_TRUE(TransientMessage::of(shown)->text().startsWith(u"Save failed: "_s));

@@ -89,7 +89,7 @@ TEST_F(ShareSheetTest, OpenFolderOpensTheFolderOrSaysItCouldNot)
 TEST_F(ShareSheetTest, SaveToCopiesIntoTheChosenFolderAndReportsFailures)
 {
     // Cancelled: nothing happens.
-    ModalAnswers::push(QString());
+    ModalAnswers::answerNext(ModalQuestion::folder, QString());
     press(u"saveToButton"_s);
     EXPECT_TRUE(test::waitUntil([] { return ModalAnswers::pending() == 0; }));
     QCoreApplication::processEvents();
@@ -98,7 +98,7 @@ TEST_F(ShareSheetTest, SaveToCopiesIntoTheChosenFolderAndReportsFailures)
     // An existing file of the same name is replaced.
     const QString target = dir.filePath(u"band"_s);
     dir.write(u"band/River.chordpro"_s, "old");
-    ModalAnswers::push(target);
+    ModalAnswers::answerNext(ModalQuestion::folder, target);
     press(u"saveToButton"_s);
     ASSERT_TRUE(test::waitUntil([&] { return !message().isEmpty(); }));
     EXPECT_EQ(message(), u"Saved 2 files to "_s + QDir::toNativeSeparators(target));
@@ -107,7 +107,7 @@ TEST_F(ShareSheetTest, SaveToCopiesIntoTheChosenFolderAndReportsFailures)
 
     TransientMessage::of(&window)->hide();
     const QString blocker = dir.write(u"blocker"_s, "a file, not a folder");
-    ModalAnswers::push(blocker);
+    ModalAnswers::answerNext(ModalQuestion::folder, blocker);
     press(u"saveToButton"_s);
     ASSERT_TRUE(test::waitUntil([&] { return !message().isEmpty(); }));
     EXPECT_TRUE(message().startsWith(u"Save failed: "_s)) << message().toStdString();

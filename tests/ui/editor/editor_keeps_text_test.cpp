@@ -267,7 +267,7 @@ TEST_F(EditorKeepsTextTest, AFailedLastStoreKeepsTheEditorOpenOrTheTextInAFile)
     allowStores();
 
     // The next start offers it back, and storing it removes the file.
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     unsaved_songs::offerRestore(root, *state);
     ASSERT_TRUE(waitUntil([&] { return unsaved_songs::waiting(databasePath()).isEmpty(); }));
     EXPECT_EQ(storedText(id), u"{title: Kept}\n[G]la\nmore and more"_s);
@@ -354,13 +354,13 @@ TEST_F(EditorKeepsTextTest, ClosingTheWindowAsksAboutTextThatCannotBeStored)
     EditorScreen *screen = openEditor(id, 60 * 60 * 1000);
     retype(screen->editor(), u"[G]la, and no title"_s);
 
-    ModalAnswers::push(false);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, false);
     window->close();
     ASSERT_TRUE(waitUntil([] { return ModalAnswers::pending() == 0; }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(screen->editor()->toPlainText(), u"[G]la, and no title"_s);
 
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     window->close();
     ASSERT_TRUE(waitUntil([this] { return !window->isVisible(); }));
     EXPECT_EQ(row(id), before);

@@ -134,6 +134,7 @@ protected:
     std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
     QWidget *root = nullptr;
+    ModalAnswersCheck modalAnswers;
 };
 
 } // namespace mirl::test

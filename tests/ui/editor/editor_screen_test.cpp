@@ -279,14 +279,14 @@ TEST_F(EditorScreenTest, LeavingWithATextThatCannotBeStoredAsksFirst)
     const std::optional<SongRow> before = row(id);
     EditorScreen *screen = openEditor(id, 60 * 60 * 1000);
     retype(screen->editor(), u"[G]la, and no title"_s);
-    ModalAnswers::push(false);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, false);
     QTest::keyClick(screen->editor(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([] { return ModalAnswers::pending() == 0; }));
     EXPECT_EQ(navigator->depth(), 2);
     EXPECT_EQ(screen->autosave().status(), SaveStatus::needsTitle);
     EXPECT_EQ(screen->editor()->toPlainText(), u"[G]la, and no title"_s);
 
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     QTest::mouseClick(child<QToolButton>(screen, u"backButton"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return navigator->depth() == 1; }));
     EXPECT_EQ(row(id), before);

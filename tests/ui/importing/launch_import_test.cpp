@@ -175,7 +175,7 @@ TEST(LaunchImportTest, FilesOnTheCommandLineImportAfterEnter)
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.insert(u"MIRL_CHORDS_DATA_DIR"_s, data);
     environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    environment.insert(u"QT_LOGGING_RULES"_s, u"mirl.import.debug=true"_s);
+    environment.insert(u"QT_LOGGING_RULES"_s, u"mirl.ui.importing.debug=true"_s);
     // The application is killed at the end; leak reports of a killed process mean nothing.
     environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s);
     app.process.setProcessEnvironment(environment);

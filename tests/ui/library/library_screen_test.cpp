@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -275,6 +276,8 @@ TEST_F(LibraryScreenTest, SelectingKeepsRowsInPlaceAndTakesCtrlAndShiftClicks)
         return view->viewport()->mapTo(screen.get(),
                                        view->visualRect(view->model()->index(row, 0)).topLeft());
     };
+    // The count row above the list comes with the library's total; measured after it.
+    ASSERT_TRUE(test::waitUntil([&] { return countRow() == u"8 songs"_s; }));
     const QPoint before = rowTop(2);
 
     // Ctrl+click enters selection mode without opening the song; the rows do not move.
@@ -335,7 +338,7 @@ TEST_F(LibraryScreenTest, DeleteHidesRowsUntilTheListIsRecomputed)
     addSongs(6);
     open();
     state->selectionProvider.set({ ids[0], ids[1] });
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     screen->listView()->setFocus();
     key(Qt::Key_Delete);
     ASSERT_TRUE(test::waitUntil([&] { return !screen->hiddenIds().isEmpty(); }));
@@ -350,7 +353,7 @@ TEST_F(LibraryScreenTest, DeleteHidesRowsUntilTheListIsRecomputed)
 
     // Answering no keeps everything.
     state->selectionProvider.set({ ids[2] });
-    ModalAnswers::push(false);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, false);
     screen->confirmDelete();
     QTest::qWait(0);
     EXPECT_EQ(songCount(), 4);
@@ -457,6 +460,25 @@ TEST_F(LibraryScreenTest, FiltersNarrowTheListAndTheRailListsThemInOrder)
     EXPECT_EQ(screen->activeFilterCount(), 3);
     // Tags first, each kind in the order its values were chosen.
     EXPECT_THAT(rail->entryLabels(), ElementsAre(u"folk"_s, u"Key D"_s, u"Key A"_s));
+
+    // The entries are kept, not rebuilt, while their filters stay chosen, through the removal
+    // of another one.
+    const auto entry = [&](const QString &label) -> QWidget * {
+        for (QWidget *found : rail->findChildren<QWidget *>(u"filterEntry"_s)) {
+            if (found->property("label") == label)
+                return found;
+        }
+        return nullptr;
+    };
+    const QPointer<QWidget> folk = entry(u"folk"_s);
+    const QPointer<QWidget> keyA = entry(u"Key A"_s);
+    QTest::mouseClick(test::child<QToolButton>(entry(u"Key D"_s), u"removeFilterButton"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return rail->entryLabels().size() == 2; }));
+    EXPECT_THAT(rail->entryLabels(), ElementsAre(u"folk"_s, u"Key A"_s));
+    EXPECT_TRUE(folk && folk == entry(u"folk"_s));
+    EXPECT_TRUE(keyA && keyA == entry(u"Key A"_s));
+    EXPECT_EQ(screen->activeFilterCount(), 2);
 
     // "Clear all" in the rail empties all three kinds; the starred switch stays.
     state->starredOnlyProvider.set(true);

@@ -168,12 +168,12 @@ TEST_F(PlaylistDetailScreenTest, SwipeRemovesOnlyAfterConfirmation)
     ASSERT_TRUE(shows({ u"01 A"_s, u"02 B"_s }));
     const int width = view()->viewport()->width();
 
-    ModalAnswers::push(false);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, false);
     dragAlong(view()->viewport(), rowPoint(view(), 0, width - 80), rowPoint(view(), 0, 60));
     EXPECT_TRUE(test::waitUntil([&] { return view()->swipeRow() == -1; }));
     EXPECT_EQ(storedSongIds(id), (QList<std::int64_t> { a, b }));
 
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     dragAlong(view()->viewport(), rowPoint(view(), 0, width - 80), rowPoint(view(), 0, 60));
     EXPECT_TRUE(shows({ u"01 B"_s }));
     EXPECT_TRUE(test::waitUntil([&] { return storedSongIds(id) == QList<std::int64_t> { b }; }));

@@ -214,20 +214,20 @@ TEST_F(PlaylistDialogsTest, NewPlaylistInThePickerReusesAnExistingNameAndCancelK
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(test::child<QLabel>(sheet, u"pickerSongCount"_s)->text(), u"1 song"_s);
 
-    ModalAnswers::push(QVariant()); // the name prompt is cancelled
+    ModalAnswers::answerNext(ModalQuestion::name); // the name prompt is cancelled
     QTest::mouseClick(test::child<QWidget>(sheet, u"newPlaylistRow"_s), Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_FALSE(picked.isFinished());
     EXPECT_TRUE(sheet->isVisible());
 
-    ModalAnswers::push(u"Gig"_s);
+    ModalAnswers::answerNext(ModalQuestion::name, u"Gig"_s);
     QTest::mouseClick(test::child<QWidget>(sheet, u"newPlaylistRow"_s), Qt::LeftButton);
     ASSERT_TRUE(test::waitFor(picked));
     EXPECT_EQ(picked.result(), gig);
     EXPECT_EQ(storedSongIds(gig), QList<std::int64_t> { a });
 
     auto fresh = showPlaylistPicker(&window, state, { a });
-    ModalAnswers::push(u"Brand new"_s);
+    ModalAnswers::answerNext(ModalQuestion::name, u"Brand new"_s);
     QTest::mouseClick(test::child<QWidget>(openLayer(u"bottomSheet"_s), u"newPlaylistRow"_s),
                       Qt::LeftButton);
     ASSERT_TRUE(test::waitFor(fresh));

@@ -37,13 +37,10 @@ class PlaylistsFixture : public ::testing::Test
 protected:
     PlaylistsFixture()
     {
-        ModalAnswers::clear();
         window.resize(700, 800);
         new QVBoxLayout(&window);
         window.layout()->setContentsMargins(0, 0, 0, 0);
     }
-
-    ~PlaylistsFixture() override { ModalAnswers::clear(); }
 
     // Shows `root` as the first route of the window.
     template<typename Screen> Screen *showRoot(Screen *root)
@@ -149,6 +146,7 @@ protected:
                                        .launchArgs = {} } };
     QWidget window;
     Navigator *navigator = nullptr;
+    ModalAnswersCheck modalAnswers;
 };
 
 } // namespace mirl::test

@@ -11,6 +11,8 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -219,7 +221,7 @@ TEST_F(PlaylistsListScreenTest, SwipeAsksAndDeletesOnlyOnConfirmation)
     ASSERT_TRUE(showsNames({ u"A"_s, u"B"_s }));
 
     // Refused: the tile slides back and stays.
-    ModalAnswers::push(false);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, false);
     const int width = view()->viewport()->width();
     test::PlaylistsFixture::dragAlong(view()->viewport(), rowPoint(view(), 0, width - 60),
                                       rowPoint(view(), 0, 40));
@@ -228,7 +230,7 @@ TEST_F(PlaylistsListScreenTest, SwipeAsksAndDeletesOnlyOnConfirmation)
     EXPECT_EQ(storedOrder(), (QStringList { u"A"_s, u"B"_s }));
 
     // A short slide does not count and does not ask.
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     test::PlaylistsFixture::dragAlong(view()->viewport(), rowPoint(view(), 0, width - 60),
                                       rowPoint(view(), 0, width - 90));
     EXPECT_EQ(ModalAnswers::pending(), 1);
@@ -285,12 +287,16 @@ TEST_F(PlaylistsListScreenTest, SelectionModeByLongPressWithSelectAllAndDelete)
     EXPECT_EQ(openLayer(u"promptDialog"_s), nullptr);
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(state.playlistSelectionProvider.value().size(), 3);
+    auto *selectionBar = test::child<QWidget>(screen, u"selectionBar"_s);
     ASSERT_TRUE(test::waitUntil([&] {
-        return test::child<QWidget>(screen, u"appBarTitle"_s)->property("text") == u"3 selected"_s;
+        return test::child<QWidget>(selectionBar, u"appBarTitle"_s)->property("text")
+            == u"3 selected"_s;
     }));
+    // The bar is built once: its controls outlive leaving and entering selection mode.
+    const QPointer<QWidget> cancel = test::child<QWidget>(selectionBar, u"cancelSelectionButton"_s);
 
     // Delete asks with the count; the songs stay.
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     QTest::keyClick(&window, Qt::Key_Delete);
     EXPECT_TRUE(test::waitUntil([&] { return storedOrder().isEmpty(); }));
     EXPECT_TRUE(test::waitUntil([&] { return !screen->inSelectionMode(); }));
@@ -305,12 +311,13 @@ TEST_F(PlaylistsListScreenTest, SelectionModeByLongPressWithSelectAllAndDelete)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(screen->inSelectionMode());
     EXPECT_EQ(storedOrder(), QStringList { u"D"_s });
+    EXPECT_TRUE(cancel && cancel == screen->findChild<QWidget *>(u"cancelSelectionButton"_s));
 }
 
 TEST_F(PlaylistsListScreenTest, CtrlNCreatesAPlaylistWithTheTrimmedName)
 {
     show();
-    ModalAnswers::push(u"  Sunday set  "_s);
+    ModalAnswers::answerNext(ModalQuestion::name, u"  Sunday set  "_s);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(showsNames({ u"Sunday set"_s }));
 }
@@ -347,11 +354,11 @@ TEST_F(PlaylistsListScreenTest, TheTileMenuRenamesAndRecolours)
     ASSERT_TRUE(showsNames({ u"Gig"_s }));
     const int menuX = view()->viewport()->width() - 28;
 
-    ModalAnswers::push(u"Friday gig"_s);
+    ModalAnswers::answerNext(ModalQuestion::name, u"Friday gig"_s);
     chooseFromMenu([&] { click(view(), 0, menuX); }, u"Rename"_s);
     ASSERT_TRUE(showsNames({ u"Friday gig"_s }));
 
-    ModalAnswers::push(u"blue"_s);
+    ModalAnswers::answerNext(ModalQuestion::playlistColour, u"blue"_s);
     chooseFromMenu([&] { click(view(), 0, menuX); }, u"Colour"_s);
     EXPECT_TRUE(test::waitUntil(
         [&] { return screen->model()->rows().at(0).color == std::optional(u"blue"_s); }));

@@ -243,7 +243,7 @@ TEST_F(ReadingControlsTest, MakingTheShownKeyOriginalRewritesTheSong)
     QAction *entry = action(menu, u"makeOriginalAction"_s);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->text(), u"Make Bb the original key"_s);
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     entry->trigger();
     EXPECT_TRUE(waitUntil([screen] { return screen->transpose() == 0; }));
     const auto row = rowOf(id);
@@ -256,7 +256,7 @@ TEST_F(ReadingControlsTest, ExportWritesTheSongAndSaysWhere)
     const std::int64_t id = addSong(u"{title: Exported}\n[C]la"_s);
     SongDetailScreen *screen = open(id);
     test::TempDir target;
-    ModalAnswers::push(target.path());
+    ModalAnswers::answerNext(ModalQuestion::folder, target.path());
     QMenu *menu = openMenu(screen);
     ASSERT_TRUE(menu);
     action(menu, u"exportAction"_s)->trigger();

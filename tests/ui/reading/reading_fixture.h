@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         registerEmbeddedFonts();
-        ModalAnswers::clear();
         AppStateOptions options;
         options.databaseFile = m_dir.filePath(QStringLiteral("library.sqlite"));
         options.preferencesFile = m_dir.filePath(QStringLiteral("prefs.ini"));
@@ -46,7 +45,6 @@ protected:
         m_window.reset();
         // Writes started by the screens finish before the library closes.
         m_state->songsRepositoryProvider.run([](SongsRepository &) {}).waitForFinished();
-        ModalAnswers::clear();
     }
 
     AppState &state() { return *m_state; }
@@ -95,6 +93,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<QWidget> m_window;
     Navigator *m_navigator = nullptr;
+    ModalAnswersCheck m_modalAnswers;
 };
 
 // A song long enough to scroll in a 600-high window at any size.

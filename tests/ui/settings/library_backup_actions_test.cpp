@@ -78,7 +78,7 @@ protected:
     QString makeBackup()
     {
         QDir().mkpath(dir.filePath(u"out"_s));
-        ModalAnswers::push(backupPath());
+        ModalAnswers::answerNext(ModalQuestion::saveFile, backupPath());
         EXPECT_TRUE(test::waitFor(backUpLibrary(&window, state)));
         EXPECT_EQ(message(), u"Library backed up"_s);
         TransientMessage::of(&window)->hide();
@@ -93,8 +93,8 @@ TEST_F(LibraryBackupActionsTest, BackUpThenRestoreIntoAChangedLibraryGivesBackEv
     changeTheLibrary();
     ASSERT_NE(everyTable(), before);
 
-    ModalAnswers::push(file);
-    ModalAnswers::push(true);
+    ModalAnswers::answerNext(ModalQuestion::openFile, file);
+    ModalAnswers::answerNext(ModalQuestion::confirmation, true);
     ASSERT_TRUE(test::waitFor(restoreLibrary(&window, state), 20000));
     EXPECT_EQ(message(), u"Library restored"_s);
     EXPECT_EQ(everyTable(), before);
@@ -111,7 +111,7 @@ TEST_F(LibraryBackupActionsTest, RestoreAsksWithTheBackupsCountsAndCancelChanges
     changeTheLibrary();
     const QStringList changed = everyTable();
 
-    ModalAnswers::push(file);
+    ModalAnswers::answerNext(ModalQuestion::openFile, file);
     QFuture<void> restore = restoreLibrary(&window, state);
     ModalOverlay *dialog = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -159,7 +159,7 @@ TEST_F(LibraryBackupActionsTest, RefusedFilesSayWhyAndLeaveTheLibraryAlone)
         TransientMessage::of(&window)->hide();
         const QString path = dir.write(
             u"candidates/"_s + QString::fromLatin1(row.name) + u".mirlbackup"_s, row.bytes);
-        ModalAnswers::push(path);
+        ModalAnswers::answerNext(ModalQuestion::openFile, path);
         ASSERT_TRUE(test::waitFor(restoreLibrary(&window, state), 20000)) << row.name;
         EXPECT_EQ(message(), row.expected) << row.name;
         EXPECT_EQ(ModalAnswers::pending(), 0) << row.name;
@@ -170,17 +170,17 @@ TEST_F(LibraryBackupActionsTest, RefusedFilesSayWhyAndLeaveTheLibraryAlone)
 TEST_F(LibraryBackupActionsTest, CancelledPickersAndUnreadableFilesEndAsThePartSays)
 {
     // Cancelled save dialog: no message, no file.
-    ModalAnswers::push(QString());
+    ModalAnswers::answerNext(ModalQuestion::saveFile, QString());
     ASSERT_TRUE(test::waitFor(backUpLibrary(&window, state)));
     EXPECT_EQ(message(), QString());
 
     // Cancelled open dialog: no message, nothing asked.
-    ModalAnswers::push(QString());
+    ModalAnswers::answerNext(ModalQuestion::openFile, QString());
     ASSERT_TRUE(test::waitFor(restoreLibrary(&window, state)));
     EXPECT_EQ(message(), QString());
 
     // A file that cannot be read.
-    ModalAnswers::push(dir.filePath(u"missing.mirlbackup"_s));
+    ModalAnswers::answerNext(ModalQuestion::openFile, dir.filePath(u"missing.mirlbackup"_s));
     ASSERT_TRUE(test::waitFor(restoreLibrary(&window, state)));
     EXPECT_TRUE(message().startsWith(u"Could not open file: "_s)) << message().toStdString();
 }
@@ -190,7 +190,7 @@ TEST_F(LibraryBackupActionsTest, BackupIntoAFolderThatCannotBeWrittenSaysSoAndLe
     // A plain file stands where the folder should be, so nothing can be written inside it.
     const QString blocker = dir.write(u"blocker"_s, "not a folder");
     const QString target = blocker + u"/library.mirlbackup"_s;
-    ModalAnswers::push(target);
+    ModalAnswers::answerNext(ModalQuestion::saveFile, target);
     ASSERT_TRUE(test::waitFor(backUpLibrary(&window, state)));
     EXPECT_TRUE(message().startsWith(u"Backup failed: "_s)) << message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
@@ -199,7 +199,7 @@ TEST_F(LibraryBackupActionsTest, BackupIntoAFolderThatCannotBeWrittenSaysSoAndLe
 TEST_F(LibraryBackupActionsTest, ANameTypedWithoutTheExtensionGetsIt)
 {
     for (const QString &typed : { u"mine"_s, u"mine.MIRLBACKUP"_s, u"set.2024"_s }) {
-        ModalAnswers::push(dir.filePath(typed));
+        ModalAnswers::answerNext(ModalQuestion::saveFile, dir.filePath(typed));
         ASSERT_TRUE(test::waitFor(backUpLibrary(&window, state)));
         EXPECT_EQ(message(), u"Library backed up"_s);
         const QString expected
@@ -215,7 +215,7 @@ TEST_F(LibraryBackupActionsTest, ABackupToAFullDiskSaysSo)
     if (!disk.isMounted())
         GTEST_SKIP() << "mounting a small file system needs the right to mount";
     const QString target = disk.filePath(u"library.mirlbackup"_s);
-    ModalAnswers::push(target);
+    ModalAnswers::answerNext(ModalQuestion::saveFile, target);
     ASSERT_TRUE(test::waitFor(backUpLibrary(&window, state)));
     EXPECT_EQ(message(), u"Backup failed: No space left on device"_s);
     EXPECT_FALSE(QFileInfo::exists(target));

@@ -118,13 +118,13 @@ TEST_F(SettingsSheetTest, TheSettingsEntryRunsTheChosenAction)
     navigator->resize(window.size());
     navigator->show();
 
-    ModalAnswers::push(static_cast<int>(SettingsAction::about));
+    ModalAnswers::answerNext(ModalQuestion::sheet, static_cast<int>(SettingsAction::about));
     openSettings(root, state);
     ASSERT_TRUE(test::waitUntil([&] { return navigator->depth() == 2; }));
     EXPECT_NE(qobject_cast<AboutScreen *>(navigator->top()), nullptr);
     navigator->pop();
 
-    ModalAnswers::push(static_cast<int>(SettingsAction::help));
+    ModalAnswers::answerNext(ModalQuestion::sheet, static_cast<int>(SettingsAction::help));
     openSettings(root, state);
     ASSERT_TRUE(test::waitUntil([&] {
         auto *help = window.findChild<ModalOverlay *>(u"shortcutsHelp"_s);
@@ -135,15 +135,15 @@ TEST_F(SettingsSheetTest, TheSettingsEntryRunsTheChosenAction)
 
     // Back up: the save dialog's answer names the file.
     const QString file = dir.filePath(u"settings.mirlbackup"_s);
-    ModalAnswers::push(static_cast<int>(SettingsAction::backUp));
-    ModalAnswers::push(file);
+    ModalAnswers::answerNext(ModalQuestion::sheet, static_cast<int>(SettingsAction::backUp));
+    ModalAnswers::answerNext(ModalQuestion::saveFile, file);
     openSettings(root, state);
     ASSERT_TRUE(test::waitUntil([&] { return message() == u"Library backed up"_s; }));
     EXPECT_TRUE(test::readAll(file).startsWith("SQLite format 3"));
 
     // Dismissed: nothing happens.
     TransientMessage::of(&window)->hide();
-    ModalAnswers::push(QVariant());
+    ModalAnswers::answerNext(ModalQuestion::sheet);
     openSettings(root, state);
     QCoreApplication::processEvents();
     EXPECT_EQ(navigator->depth(), 1);

@@ -23,7 +23,6 @@ class SettingsTestFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ModalAnswers::clear();
         window.resize(700, 600);
         window.show();
         window.activateWindow();
@@ -31,7 +30,7 @@ protected:
         TransientMessage::of(&window)->setDuration(std::chrono::minutes(5));
     }
 
-    void TearDown() override { ModalAnswers::clear(); }
+    void TearDown() override { expectModalAnswersUsed(); }
 
     // The message showing in the window, or empty.
     QString message()

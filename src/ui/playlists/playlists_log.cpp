@@ -1,7 +1,0 @@
-#include "ui/playlists/playlists_log.h"
-
-namespace mirl {
-
-Q_LOGGING_CATEGORY(playlistsLog, "mirl.ui.playlists")
-
-} // namespace mirl
