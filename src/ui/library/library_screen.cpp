@@ -34,13 +34,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace mirl {
 
 namespace {
+
+// Frees a list of records on a pool thread. The list a search replaces may hold 100,000 records,
+// and freeing them took longer than showing the new list; the texts are shared with atomic
+// counts, so whichever thread lets go last frees them safely.
+void releaseElsewhere(QList<SongListItem> rows)
+{
+    if (rows.isEmpty() || !rows.isDetached())
+        return;
+    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.clear(); });
+}
 
 constexpr std::array sortOrders { SongSort::title, SongSort::createdAt, SongSort::updatedAt,
                                   SongSort::openedAt };
@@ -532,8 +545,9 @@ void LibraryScreen::syncList()
         QList<SongListItem> rows = list.value();
         if (!m_hiddenIds.isEmpty())
             rows.removeIf([this](const SongListItem &row) { return m_hiddenIds.contains(row.id); });
+        QList<SongListItem> shownBefore = std::exchange(m_rowsMadeFrom, list.value());
         m_model->setRows(std::move(rows));
-        m_rowsMadeFrom = list.value();
+        releaseElsewhere(std::move(shownBefore));
         m_rowsHidden = m_hiddenIds;
     }
     if (m_model->rowCount() > 0) {
