@@ -22,6 +22,15 @@ constexpr int starSize = 22;
 
 // The small line under the title: the artist, so songs of one title can be told apart, and the
 // subtitle after it.
+// The text as it fits `width`. Shaping a line to elide it costs as much as drawing it: a text
+// that surely fits (every character no wider than the font's widest) is drawn as it is.
+QString fitted(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (text.size() * qsizetype { metrics.maxWidth() } <= width)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 QString secondLine(const QString &artist, const QString &subtitle)
 {
     if (artist.isEmpty() || subtitle.isEmpty())
@@ -111,15 +120,14 @@ void SongRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setFont(titleFont);
     painter->setPen(palette.ink);
     painter->drawText(QRect(left, top, width, titleMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      titleMetrics.elidedText(title, Qt::ElideRight, width));
+                      Qt::AlignLeft | Qt::AlignVCenter, fitted(title, titleMetrics, width));
     if (!subtitle.isEmpty()) {
         top += titleMetrics.height() + gap;
         painter->setFont(subtitleFont);
         painter->setPen(palette.inkSoft);
         painter->drawText(QRect(left, top, width, subtitleMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width));
+                          fitted(subtitle, subtitleMetrics, width));
     }
 
     painter->setPen(QPen(palette.rule, 1));
