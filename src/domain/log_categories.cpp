@@ -4,7 +4,7 @@ namespace mirl::logs {
 
 Q_LOGGING_CATEGORY(exchangeFonts, "mirl.exchange.fonts")
 Q_LOGGING_CATEGORY(uiShell, "mirl.ui.shell")
-Q_LOGGING_CATEGORY(uiLibrary, "mirl.ui.library")
+Q_LOGGING_CATEGORY(uiLibrary, "mirl.ui.songs")
 Q_LOGGING_CATEGORY(uiReading, "mirl.ui.reading")
 Q_LOGGING_CATEGORY(uiEditor, "mirl.ui.editor")
 Q_LOGGING_CATEGORY(uiPlaylists, "mirl.ui.playlists")

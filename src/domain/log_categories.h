@@ -9,7 +9,7 @@ namespace mirl::logs {
 
 Q_DECLARE_LOGGING_CATEGORY(exchangeFonts) // mirl.exchange.fonts
 Q_DECLARE_LOGGING_CATEGORY(uiShell) // mirl.ui.shell
-Q_DECLARE_LOGGING_CATEGORY(uiLibrary) // mirl.ui.library
+Q_DECLARE_LOGGING_CATEGORY(uiLibrary) // mirl.ui.songs: the song list, its filters and actions
 Q_DECLARE_LOGGING_CATEGORY(uiReading) // mirl.ui.reading
 Q_DECLARE_LOGGING_CATEGORY(uiEditor) // mirl.ui.editor
 Q_DECLARE_LOGGING_CATEGORY(uiPlaylists) // mirl.ui.playlists
