@@ -19,7 +19,7 @@
 #include "state/app_state.h"
 #include "ui/library/library_screen.h"
 #include "ui/library/song_list_model.h"
-#include "ui/library/song_list_view.h"
+#include "ui/lists/gesture_list_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -233,7 +233,7 @@ BENCHMARK_CAPTURE(listSearchResult, CommonWord, u"love"_s)
 void BM_ScrollWholeList(benchmark::State &state)
 {
     Fixture &fixture = fixtureOf(static_cast<int>(state.range(0)));
-    mirl::SongListView *view = fixture.screen->listView();
+    mirl::GestureListView *view = fixture.screen->listView();
     QScrollBar *bar = view->verticalScrollBar();
     // The view lays its rows out on the next turn of the event loop after a new list.
     waitUntil([&] { return bar->maximum() > 0; });

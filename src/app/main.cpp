@@ -3,13 +3,13 @@
 #include "fill_screen.h"
 #include "state/app_state.h"
 #include "state/single_instance.h"
-#include "ui/common/app_icon.h"
 #include "ui/editor/unsaved_songs.h"
 #include "ui/importing/import_flow.h"
 #include "ui/library/library_screen.h"
 #include "ui/playlists/playlists_list_screen.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
+#include "ui/widgets/app_icon.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

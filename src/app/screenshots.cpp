@@ -8,11 +8,11 @@
 #include "state/incoming_files.h"
 #include "state/preference_store.h"
 #include "state/theme_variant_notifier.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/transient_message.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 #include "ui/shell/tab_placeholder_screen.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -4,10 +4,10 @@
 
 #include "data/library_worker.h"
 #include "state/app_state.h"
-#include "ui/common/navigator.h"
-#include "ui/editor/editor_route.h"
 #include "ui/editor/editor_screen.h"
 #include "ui/editor/song_text_edit.h"
+#include "ui/navigation/navigator.h"
+#include "ui/routes/editor_route.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 

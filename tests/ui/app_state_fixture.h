@@ -2,7 +2,7 @@
 
 #include "state/app_state.h"
 #include "support/temp_dir.h"
-#include "ui/common/modal_answers.h"
+#include "ui/dialogs/modal_answers.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/common/coalesced_call.h"
+#include "ui/async/coalesced_call.h"
 
 #include <gtest/gtest.h>
 

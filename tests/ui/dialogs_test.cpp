@@ -1,9 +1,9 @@
-#include "ui/common/bottom_sheet.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/file_pickers.h"
-#include "ui/common/floating_button.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/bottom_sheet.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/navigation/modal_overlay.h"
+#include "ui/platform/file_pickers.h"
+#include "ui/widgets/floating_button.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 #include "state/preference_store.h"
 #include "state/theme_variant_notifier.h"
 #include "support/temp_dir.h"
-#include "ui/common/check_box.h"
 #include "ui/shell/bottom_tabs_bar.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 #include "ui/shell/tab_placeholder_screen.h"
+#include "ui/widgets/check_box.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/common/on_finished.h"
+#include "ui/async/on_finished.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/common/row_list_model.h"
+#include "ui/lists/row_list_model.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "ui/common/active_tab.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/navigator.h"
-#include "ui/common/screen_shortcuts.h"
-#include "ui/common/search_field.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/navigation/active_tab.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/screen_shortcuts.h"
+#include "ui/widgets/search_field.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/common/transient_message.h"
+#include "ui/widgets/transient_message.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/modal_answers.h"
+#include "ui/dialogs/modal_answers.h"
 
 #include <gtest/gtest.h>
 

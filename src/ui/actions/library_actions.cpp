@@ -4,13 +4,13 @@
 #include "state/library_list_state.h"
 #include "state/library_services.h"
 #include "ui/actions/action_texts.h"
+#include "ui/actions/playlist_picker.h"
 #include "ui/actions/share_sheet.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/file_pickers.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/transient_message.h"
-#include "ui/playlists/playlist_picker.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/platform/file_pickers.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QDir>
 #include <QPromise>

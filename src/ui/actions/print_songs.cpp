@@ -4,10 +4,10 @@
 #include "exchange/pdf_document.h"
 #include "exchange/safe_name.h"
 #include "state/app_state.h"
-#include "ui/common/error_text.h"
-#include "ui/common/file_pickers.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/transient_message.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/platform/file_pickers.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -3,14 +3,14 @@
 #include "data/library_backup.h"
 #include "data/write_all.h"
 #include "domain/log_categories.h"
-#include "ui/common/dialog_parts.h"
-#include "ui/common/file_pickers.h"
-#include "ui/common/modal_overlay.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/transient_message.h"
-#include "ui/common/url_launcher.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/navigation/modal_overlay.h"
+#include "ui/platform/file_pickers.h"
+#include "ui/platform/url_launcher.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "domain/chordpro_parser.h"
 #include "domain/plain_text_chord_sheet.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/reading/song_view.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/text_roles.h"

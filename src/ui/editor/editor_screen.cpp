@@ -5,12 +5,8 @@
 #include "domain/chordpro_transpose.h"
 #include "domain/reading_shift.h"
 #include "state/app_state.h"
-#include "ui/common/app_bar.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/icon_button.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/screen_shortcuts.h"
-#include "ui/common/transient_message.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/editor/chordpro_editing_controller.h"
 #include "ui/editor/editing_help_dialog.h"
 #include "ui/editor/editor_preview.h"
@@ -18,9 +14,13 @@
 #include "ui/editor/format_selector.h"
 #include "ui/editor/song_autosave.h"
 #include "ui/editor/song_text_edit.h"
+#include "ui/navigation/screen_shortcuts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

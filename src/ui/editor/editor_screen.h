@@ -3,10 +3,10 @@
 #include "data/records.h"
 #include "domain/song.h"
 #include "state/provider.h"
-#include "ui/common/close_guard.h"
-#include "ui/common/navigator.h"
 #include "ui/editor/editor_texts.h"
 #include "ui/editor/save_status_chip.h"
+#include "ui/navigation/close_guard.h"
+#include "ui/navigation/navigator.h"
 #include "ui/theme/mirl_palette.h"
 
 #include <QPointer>

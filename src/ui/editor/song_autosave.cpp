@@ -5,7 +5,7 @@
 #include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
-#include "ui/common/on_finished.h"
+#include "ui/async/on_finished.h"
 #include "ui/editor/unsaved_songs.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/coalesced_call.h"
+#include "ui/async/coalesced_call.h"
 
 #include <QBasicTimer>
 #include <QColor>

@@ -5,8 +5,6 @@ target_sources(mirl_ui PRIVATE
     editor/editing_help_dialog.h
     editor/editor_preview.cpp
     editor/editor_preview.h
-    editor/editor_route.cpp
-    editor/editor_route.h
     editor/editor_screen.cpp
     editor/editor_screen.h
     editor/editor_texts.cpp

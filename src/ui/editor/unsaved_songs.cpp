@@ -5,10 +5,10 @@
 #include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/transient_message.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QDir>
 #include <QFile>

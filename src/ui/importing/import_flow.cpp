@@ -7,14 +7,14 @@
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "state/library_services.h"
-#include "ui/common/background_task.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/transient_message.h"
+#include "ui/async/background_task.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/importing/import_progress_dialog.h"
 #include "ui/importing/import_questions.h"
 #include "ui/importing/import_summary_dialog.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "domain/log_categories.h"
 #include "exchange/import_service.h"
 #include "state/app_state.h"
-#include "ui/common/dialog_parts.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>

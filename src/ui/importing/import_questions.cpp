@@ -6,9 +6,9 @@
 #include "exchange/import_file_types.h"
 #include "exchange/import_sheet.h"
 #include "exchange/import_source.h"
-#include "ui/common/dialog_parts.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
 #include <QFile>

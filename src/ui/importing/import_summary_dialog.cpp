@@ -1,8 +1,8 @@
 #include "ui/importing/import_summary_dialog.h"
 
-#include "ui/common/dialog_parts.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>

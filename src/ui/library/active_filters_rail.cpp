@@ -2,9 +2,9 @@
 
 #include "state/app_state.h"
 #include "state/library_list_state.h"
-#include "ui/common/icon_button.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/painted_icon.h"
+#include "ui/widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

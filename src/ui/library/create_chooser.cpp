@@ -1,7 +1,7 @@
 #include "ui/library/create_chooser.h"
 
-#include "ui/common/modal_answers.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/painted_icon.h"
 

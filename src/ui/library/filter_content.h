@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/provider.h"
-#include "ui/common/coalesced_call.h"
+#include "ui/async/coalesced_call.h"
 
 #include <QWidget>
 

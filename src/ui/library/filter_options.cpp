@@ -1,8 +1,8 @@
 #include "ui/library/filter_options.h"
 
-#include "ui/common/check_box.h"
 #include "ui/theme/mirl_palette.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/check_box.h"
 
 #include <QKeyEvent>
 #include <QPainter>

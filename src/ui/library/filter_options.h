@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/row_list_model.h"
+#include "ui/lists/row_list_model.h"
 
 #include <QListView>
 #include <QStyledItemDelegate>

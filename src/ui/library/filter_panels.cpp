@@ -2,10 +2,10 @@
 
 #include "state/app_state.h"
 #include "state/library_list_state.h"
-#include "ui/common/bottom_sheet.h"
-#include "ui/common/icon_button.h"
+#include "ui/dialogs/bottom_sheet.h"
 #include "ui/library/filter_content.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

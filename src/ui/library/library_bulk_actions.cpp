@@ -5,7 +5,7 @@
 #include "state/app_state.h"
 #include "ui/actions/library_actions.h"
 #include "ui/actions/print_songs.h"
-#include "ui/common/on_finished.h"
+#include "ui/async/on_finished.h"
 #include "ui/library/library_screen.h"
 
 namespace mirl {

@@ -4,17 +4,8 @@
 #include "exchange/import_file_types.h"
 #include "state/app_state.h"
 #include "state/library_list_state.h"
-#include "ui/common/active_tab.h"
-#include "ui/common/app_bar.h"
-#include "ui/common/error_text.h"
-#include "ui/common/file_pickers.h"
-#include "ui/common/floating_button.h"
-#include "ui/common/icon_button.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/page_parts.h"
-#include "ui/common/screen_shortcuts.h"
-#include "ui/common/selection_bar.h"
-#include "ui/editor/editor_route.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
 #include "ui/importing/import_flow.h"
 #include "ui/library/active_filters_rail.h"
 #include "ui/library/create_chooser.h"
@@ -22,10 +13,20 @@
 #include "ui/library/library_texts.h"
 #include "ui/library/library_tour.h"
 #include "ui/library/song_list_model.h"
-#include "ui/library/song_list_view.h"
-#include "ui/reading/song_route.h"
+#include "ui/library/song_row_delegate.h"
+#include "ui/lists/gesture_list_view.h"
+#include "ui/navigation/active_tab.h"
+#include "ui/navigation/screen_shortcuts.h"
+#include "ui/platform/file_pickers.h"
+#include "ui/routes/editor_route.h"
+#include "ui/routes/song_route.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/floating_button.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/page_parts.h"
+#include "ui/widgets/selection_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,7 +131,7 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
       m_listStack(new QStackedWidget(this)),
       m_errorText(nullptr),
       m_tourHolder(nullptr),
-      m_list(new SongListView(this)),
+      m_list(new GestureListView(this)),
       m_model(new SongListModel(this)),
       m_sidePanel(new FilterSidePanel(state, this)),
       m_newButton(nullptr)
@@ -181,7 +182,7 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
         scheduleSync();
     });
 
-    m_list->setSongModel(m_model);
+    setUpList();
     // Rows of a long search result are read as they come into view.
     m_model->setLoader([&state](QList<std::int64_t> ids) {
         return state.appDatabaseProvider.run([ids = std::move(ids)](Library &library) {
@@ -189,20 +190,6 @@ LibraryScreen::LibraryScreen(AppState &state, QWidget *parent)
         });
     });
     m_newButton->keepClearOf(m_list);
-    connect(m_list, &SongListView::rowTapped, this, &LibraryScreen::tapRow);
-    connect(m_list, &SongListView::rowLongPressed, this, &LibraryScreen::longPressRow);
-    connect(m_list, &SongListView::starClicked, this, &LibraryScreen::starRow);
-    connect(m_list, &SongListView::checkClicked, this, [this](int row) {
-        if (row >= 0 && row < m_model->rows().size())
-            toggleSelection(m_model->rows().at(row).id);
-    });
-    // As in every desktop list: Ctrl+click adds or removes a row, Shift+click the range from
-    // the row chosen last.
-    connect(m_list, &SongListView::rowToggleRequested, this, [this](int row) {
-        if (row >= 0 && row < m_model->rows().size())
-            toggleSelection(m_model->rows().at(row).id);
-    });
-    connect(m_list, &SongListView::rangeRequested, this, &LibraryScreen::selectRangeTo);
 
     const auto onChange = [this] { scheduleSync(); };
     for (ProviderBase *provider : std::initializer_list<ProviderBase *> {
@@ -590,34 +577,54 @@ void LibraryScreen::showListPage(ListPage page)
     m_listStack->setCurrentIndex(static_cast<int>(page));
 }
 
-void LibraryScreen::tapRow(int row)
+void LibraryScreen::setUpList()
 {
-    if (row < 0 || row >= m_model->rows().size())
-        return;
-    const std::int64_t id = m_model->rows().at(row).id;
-    if (selectionMode()) {
+    m_list->setObjectName(u"songList"_s);
+    m_list->setItemDelegate(new SongRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setAttribute(Qt::WA_Hover);
+    m_list->setModel(m_model);
+    m_list->setRowOfId([model = m_model](std::int64_t id) { return model->rowOf(id); });
+    m_list->setLongPressEnabled(true);
+    // The row's trailing control is the star, or the check box while songs are selected.
+    m_list->setPartAt([model = m_model](const QRect &row, const QModelIndex &, const QPoint &at) {
+        if (model->selectionMode())
+            return SongRowDelegate::checkRect(row).contains(at) ? RowPart::checkBox : RowPart::body;
+        return SongRowDelegate::starRect(row).contains(at) ? RowPart::trailing : RowPart::body;
+    });
+    connect(m_list, &GestureListView::rowClicked, this, &LibraryScreen::onRowClicked);
+    connect(m_list, &GestureListView::rowLongPressed, this, &LibraryScreen::onRowLongPressed);
+}
+
+void LibraryScreen::onRowClicked(std::int64_t id, RowPart part, Qt::KeyboardModifiers modifiers)
+{
+    // As in every desktop list: Ctrl+click adds or removes a row, Shift+click the range from the
+    // row chosen last.
+    if (modifiers & Qt::ShiftModifier)
+        selectRangeTo(id);
+    else if ((modifiers & Qt::ControlModifier) || part == RowPart::checkBox || selectionMode())
         toggleSelection(id);
-        return;
-    }
-    openSongScreen(this, m_state, id, std::nullopt, shownIds());
+    else if (part == RowPart::trailing)
+        toggleStar(id);
+    else
+        openSongScreen(this, m_state, id, std::nullopt, shownIds());
 }
 
-void LibraryScreen::longPressRow(int row)
+void LibraryScreen::onRowLongPressed(std::int64_t id)
 {
-    if (selectionMode() || row < 0 || row >= m_model->rows().size())
-        return;
-    toggleSelection(m_model->rows().at(row).id);
+    // A long press starts selecting; once selecting, it toggles like a tap (Space does both).
+    toggleSelection(id);
 }
 
-void LibraryScreen::starRow(int row)
+void LibraryScreen::toggleStar(std::int64_t id)
 {
-    if (row < 0 || row >= m_model->rows().size())
+    const int row = m_model->rowOf(id);
+    if (row < 0)
         return;
     const SongListItem entry = m_model->recordAt(row);
     const auto stored = m_state.songsRepositoryProvider.run(
-        [id = entry.id, starred = !entry.starred](SongsRepository &songs) {
-            songs.setStarred(id, starred);
-        });
+        [id, starred = !entry.starred](SongsRepository &songs) { songs.setStarred(id, starred); });
     onFinished(
         stored, this, [this] { m_state.songListProvider.invalidate(); },
         [this](const QString &error) {
@@ -627,18 +634,19 @@ void LibraryScreen::starRow(int row)
         });
 }
 
-void LibraryScreen::selectRangeTo(int row)
+void LibraryScreen::selectRangeTo(std::int64_t id)
 {
-    if (row < 0 || row >= m_model->rows().size())
-        return;
     const QList<std::int64_t> ids = m_model->ids();
+    const qsizetype row = ids.indexOf(id);
     const qsizetype anchor = m_selectionAnchor ? ids.indexOf(*m_selectionAnchor) : -1;
+    if (row < 0)
+        return;
     if (anchor < 0 || !selectionMode()) {
-        toggleSelection(ids.at(row));
+        toggleSelection(id);
         return;
     }
     auto selection = m_state.selectionProvider.value();
-    for (qsizetype i = qMin<qsizetype>(anchor, row); i <= qMax<qsizetype>(anchor, row); ++i)
+    for (qsizetype i = qMin(anchor, row); i <= qMax(anchor, row); ++i)
         selection.insert(ids.at(i));
     m_state.selectionProvider.set(std::move(selection));
 }

@@ -2,9 +2,9 @@
 
 #include "data/song_list_item.h"
 #include "state/provider.h"
-#include "ui/common/coalesced_call.h"
-#include "ui/common/navigator.h"
-#include "ui/common/search_field.h"
+#include "ui/async/coalesced_call.h"
+#include "ui/navigation/navigator.h"
+#include "ui/widgets/search_field.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,7 +32,8 @@ class IconButton;
 class LibraryTour;
 class ScreenShortcuts;
 class SongListModel;
-class SongListView;
+class GestureListView;
+enum class RowPart;
 
 // The Library tab: the songs of the library filtered by the search text and the filters and
 // ordered by the chosen sort, with starring, opening a song, selecting several for bulk actions
@@ -59,7 +60,7 @@ public:
     int activeFilterCount() const;
     ListPage listPage() const { return m_listPage; }
     const QSet<std::int64_t> &hiddenIds() const { return m_hiddenIds; }
-    SongListView *listView() const { return m_list; }
+    GestureListView *listView() const { return m_list; }
     SongListModel *listModel() const { return m_model; }
     ScreenShortcuts *shortcuts() const { return m_shortcuts; }
 
@@ -67,8 +68,8 @@ public:
     void openCreateChooser();
     void openFilters();
     void toggleSelection(std::int64_t id);
-    // Adds the rows from the one chosen last through `row` (Shift+click).
-    void selectRangeTo(int row);
+    // Adds the rows from the one chosen last through `id`'s (Shift+click).
+    void selectRangeTo(std::int64_t id);
     void toggleSelectAll();
     void selectAllShown();
     void clearSelection();
@@ -87,6 +88,7 @@ private:
     void buildNormalBar();
     void buildSelectionBar();
     void buildListPages();
+    void setUpList();
     void installShortcuts();
     void scheduleSync() { m_syncCall.schedule(); }
     void sync();
@@ -95,9 +97,9 @@ private:
     void syncSortMenu();
     void showListPage(ListPage page);
 
-    void tapRow(int row);
-    void longPressRow(int row);
-    void starRow(int row);
+    void onRowClicked(std::int64_t id, RowPart part, Qt::KeyboardModifiers modifiers);
+    void onRowLongPressed(std::int64_t id);
+    void toggleStar(std::int64_t id);
     void chooseSort(int sort);
     void importFiles();
     void importFolder();
@@ -133,7 +135,7 @@ private:
     QLabel *m_errorText;
     QWidget *m_tourHolder;
     QPointer<LibraryTour> m_tour;
-    SongListView *m_list;
+    GestureListView *m_list;
     SongListModel *m_model;
     FilterSidePanel *m_sidePanel;
     FloatingButton *m_newButton;

@@ -1,6 +1,6 @@
 #include "ui/library/song_list_model.h"
 
-#include "ui/common/on_finished.h"
+#include "ui/async/on_finished.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/song_list_item.h"
-#include "ui/common/row_list_model.h"
+#include "ui/lists/row_list_model.h"
 
 #include <QFuture>
 
@@ -18,7 +18,7 @@ namespace mirl {
 
 namespace song_roles {
 enum : int {
-    id = Qt::UserRole + 1,
+    id = rowIdRole,
     subtitle,
     starred,
     // Whether the row is in the selection (only meaningful in selection mode).

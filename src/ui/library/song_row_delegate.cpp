@@ -1,10 +1,10 @@
 #include "ui/library/song_row_delegate.h"
 
-#include "ui/common/check_box.h"
 #include "ui/library/song_list_model.h"
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/mirl_palette.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/check_box.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

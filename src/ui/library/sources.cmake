@@ -18,8 +18,6 @@ target_sources(mirl_ui PRIVATE
     library/library_tour.h
     library/song_list_model.cpp
     library/song_list_model.h
-    library/song_list_view.cpp
-    library/song_list_view.h
     library/song_row_delegate.cpp
     library/song_row_delegate.h
 )

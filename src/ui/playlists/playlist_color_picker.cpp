@@ -1,8 +1,8 @@
 #include "ui/playlists/playlist_color_picker.h"
 
-#include "ui/common/dialog_parts.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/playlists/playlist_color.h"
 #include "ui/theme/app_theme.h"
 

@@ -6,20 +6,20 @@
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/actions/library_actions.h"
-#include "ui/common/app_bar.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/icon_button.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/page_parts.h"
-#include "ui/common/screen_shortcuts.h"
-#include "ui/playlists/gesture_list_view.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/lists/gesture_list_view.h"
+#include "ui/navigation/screen_shortcuts.h"
 #include "ui/playlists/playlist_song_delegate.h"
 #include "ui/playlists/playlist_songs_model.h"
-#include "ui/reading/song_route.h"
+#include "ui/routes/song_route.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/page_parts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -27,7 +27,6 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -130,17 +129,16 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     connect(exportButton, &QToolButton::clicked, this, &PlaylistDetailScreen::exportPlaylist);
     connect(shareButton, &QToolButton::clicked, this, &PlaylistDetailScreen::sharePlaylist);
     connect(search, &QLineEdit::textChanged, this, &PlaylistDetailScreen::onSearchTextChanged);
-    connect(m_list, &GestureListView::rowClicked, this,
-            [this](int row, RowPart part) { onRowClicked(row, static_cast<int>(part)); });
+    connect(m_list, &GestureListView::rowClicked, this, &PlaylistDetailScreen::onRowClicked);
     connect(m_list, &GestureListView::reorderRequested, this, &PlaylistDetailScreen::onReorder);
     connect(m_list, &GestureListView::dragFinished, this, &PlaylistDetailScreen::scheduleSync);
     connect(m_list, &GestureListView::swipeCommitted, this, &PlaylistDetailScreen::onSwipe);
     connect(m_list, &GestureListView::contextMenuRequested, this,
             &PlaylistDetailScreen::showRowMenu);
-    connect(m_list, &GestureListView::deleteRequested, this, [this](int row) {
-        if (row >= 0 && row < m_model->rowCount()
-            && m_model->rows().at(row).kind == PlaylistSongRow::Kind::playlistSong)
-            confirmRemove(m_model->rows().at(row).id);
+    connect(m_list, &GestureListView::deleteRequested, this, [this](std::int64_t songId) {
+        const std::optional<PlaylistSongRow> row = shownRow(songId);
+        if (row && row->kind == PlaylistSongRow::Kind::playlistSong)
+            confirmRemove(songId);
     });
 
     m_shortcuts = new ScreenShortcuts(
@@ -288,38 +286,38 @@ void PlaylistDetailScreen::sync()
         return;
     }
 
-    const int scroll = m_list->verticalScrollBar()->value();
-    const QModelIndex current = m_list->currentIndex();
-    const std::int64_t currentId = current.isValid() ? m_model->rows().at(current.row()).id : -1;
-    if (m_model->setRows(std::move(shown))) {
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            if (m_model->rows().at(row).id == currentId && currentId > 0) {
-                m_list->setCurrentIndex(m_model->index(row));
-                break;
-            }
-        }
-        m_list->verticalScrollBar()->setValue(scroll);
-    }
+    // The list keeps its current row and scroll position across a reset.
+    m_model->setRows(std::move(shown));
     m_list->viewport()->update();
     m_pages->setCurrentIndex(1);
 }
 
-void PlaylistDetailScreen::onRowClicked(int row, int part)
+std::optional<PlaylistSongRow> PlaylistDetailScreen::shownRow(std::int64_t songId) const
 {
-    if (row < 0 || row >= m_model->rowCount())
+    // Headings carry no song.
+    const QList<PlaylistSongRow> &rows = m_model->rows();
+    const auto found = std::find_if(rows.cbegin(), rows.cend(), [songId](const auto &row) {
+        return row.id == songId && row.kind != PlaylistSongRow::Kind::heading;
+    });
+    return found == rows.cend() ? std::nullopt : std::optional(*found);
+}
+
+void PlaylistDetailScreen::onRowClicked(std::int64_t songId, RowPart part, Qt::KeyboardModifiers)
+{
+    const std::optional<PlaylistSongRow> clicked = shownRow(songId);
+    if (!clicked)
         return;
-    const PlaylistSongRow &clicked = m_model->rows().at(row);
-    switch (clicked.kind) {
+    switch (clicked->kind) {
     case PlaylistSongRow::Kind::heading:
         return;
     case PlaylistSongRow::Kind::playlistSong:
-        openSong(clicked.id);
+        openSong(songId);
         return;
     case PlaylistSongRow::Kind::librarySong:
-        if (static_cast<RowPart>(part) == RowPart::trailing)
-            addFromLibrary(clicked.id);
+        if (part == RowPart::trailing)
+            addFromLibrary(songId);
         else
-            openLibrarySong(clicked.id);
+            openLibrarySong(songId);
         return;
     }
 }
@@ -393,14 +391,14 @@ void PlaylistDetailScreen::confirmRemove(std::int64_t songId)
                });
 }
 
-void PlaylistDetailScreen::onSwipe(int row)
+void PlaylistDetailScreen::onSwipe(std::int64_t songId)
 {
-    if (row < 0 || row >= m_model->rowCount()
-        || m_model->rows().at(row).kind != PlaylistSongRow::Kind::playlistSong) {
+    const std::optional<PlaylistSongRow> row = shownRow(songId);
+    if (!row || row->kind != PlaylistSongRow::Kind::playlistSong) {
         m_list->closeSwipe();
         return;
     }
-    confirmRemove(m_model->rows().at(row).id);
+    confirmRemove(songId);
 }
 
 void PlaylistDetailScreen::remove(std::int64_t songId)
@@ -435,10 +433,8 @@ void PlaylistDetailScreen::onRemoveFailed(std::int64_t songId, const QString &er
     invalidatePlaylistProviders(m_state, m_playlistId);
 }
 
-void PlaylistDetailScreen::onReorder(int from, int to)
+void PlaylistDetailScreen::onReorder()
 {
-    if (from == to)
-        return;
     if (!m_query.isEmpty()) {
         // No manual order in the search view: put the rows back as they were.
         m_model->setRows({});
@@ -475,13 +471,12 @@ void PlaylistDetailScreen::onReorderFailed(const QString &error)
     m_state.playlistSongsProvider.invalidate(m_playlistId);
 }
 
-void PlaylistDetailScreen::showRowMenu(int row, const QPoint &globalPosition)
+void PlaylistDetailScreen::showRowMenu(std::int64_t songId, const QPoint &globalPosition)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    const std::optional<PlaylistSongRow> row = shownRow(songId);
+    if (!row)
         return;
-    const PlaylistSongRow clicked = m_model->rows().at(row);
-    if (clicked.kind == PlaylistSongRow::Kind::heading)
-        return;
+    const PlaylistSongRow clicked = *row;
     // Not exec(): a nested event loop would run inside a screen that an incoming file or a
     // restore can delete meanwhile.
     auto *menu = new QMenu(this);
@@ -502,13 +497,7 @@ void PlaylistDetailScreen::showRowMenu(int row, const QPoint &globalPosition)
 void PlaylistDetailScreen::openRow(std::int64_t songId)
 {
     // The rows may have changed while the menu was open: the song is found by its id.
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (m_model->rows().at(row).id == songId
-            && m_model->rows().at(row).kind != PlaylistSongRow::Kind::heading) {
-            onRowClicked(row, static_cast<int>(RowPart::body));
-            return;
-        }
-    }
+    onRowClicked(songId, RowPart::body, Qt::NoModifier);
 }
 
 void PlaylistDetailScreen::escape()

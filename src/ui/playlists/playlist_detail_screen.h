@@ -3,9 +3,9 @@
 #include "data/records.h"
 #include "data/song_list_item.h"
 #include "state/provider.h"
-#include "ui/common/coalesced_call.h"
-#include "ui/common/navigator.h"
-#include "ui/common/search_field.h"
+#include "ui/async/coalesced_call.h"
+#include "ui/navigation/navigator.h"
+#include "ui/widgets/search_field.h"
 
 #include <QList>
 #include <QSet>
@@ -22,7 +22,9 @@ namespace mirl {
 class AppBar;
 class AppState;
 class GestureListView;
+enum class RowPart;
 class PlaylistSongDelegate;
+struct PlaylistSongRow;
 class PlaylistSongsModel;
 class ScreenShortcuts;
 
@@ -60,10 +62,11 @@ private:
     void scheduleSync() { m_syncCall.schedule(); }
     void sync();
     QList<PlaylistSongItem> playlistRows() const;
-    void onRowClicked(int row, int part);
-    void onReorder(int from, int to);
-    void onSwipe(int row);
-    void showRowMenu(int row, const QPoint &globalPosition);
+    std::optional<PlaylistSongRow> shownRow(std::int64_t songId) const;
+    void onRowClicked(std::int64_t songId, RowPart part, Qt::KeyboardModifiers modifiers);
+    void onReorder();
+    void onSwipe(std::int64_t songId);
+    void showRowMenu(std::int64_t songId, const QPoint &globalPosition);
     void remove(std::int64_t songId);
     void onRemoved(std::int64_t songId);
     void onRemoveFailed(std::int64_t songId, const QString &error);

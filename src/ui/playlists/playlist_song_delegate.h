@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/playlists/gesture_list_view.h"
+#include "ui/lists/gesture_list_view.h"
 
 #include <QStyledItemDelegate>
 

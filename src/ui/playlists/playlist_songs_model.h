@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/row_list_model.h"
+#include "ui/lists/row_list_model.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +30,7 @@ class PlaylistSongsModel : public RowListModel<PlaylistSongRow>
 
 public:
     enum Role {
-        idRole = Qt::UserRole + 1,
+        idRole = rowIdRole,
         kindRole, // PlaylistSongRow::Kind as int
         subtitleRole,
         numberRole,

@@ -1,12 +1,12 @@
 #include "ui/playlists/playlist_tags_dialog.h"
 
-#include "ui/common/dialog_parts.h"
-#include "ui/common/icon_button.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/playlists/flow_layout.h"
 #include "ui/playlists/playlist_tags.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

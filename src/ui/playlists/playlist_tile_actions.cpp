@@ -2,9 +2,9 @@
 
 #include "state/app_state.h"
 #include "state/library_list_state.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/on_finished.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/playlists/playlist_color_picker.h"
 #include "ui/playlists/playlist_tags_dialog.h"
 

@@ -1,10 +1,10 @@
 #include "ui/playlists/playlist_tile_delegate.h"
 
-#include "ui/common/check_box.h"
 #include "ui/playlists/playlist_color.h"
 #include "ui/playlists/playlists_list_model.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
+#include "ui/widgets/check_box.h"
 
 #include <QPainter>
 

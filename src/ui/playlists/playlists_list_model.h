@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/row_list_model.h"
+#include "ui/lists/row_list_model.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ class PlaylistsListModel : public RowListModel<PlaylistTileRow>
 
 public:
     enum Role {
-        idRole = Qt::UserRole + 1,
+        idRole = rowIdRole,
         colorRole, // the stored colour name, or an invalid value
         subtitleRole,
         selectedRole,

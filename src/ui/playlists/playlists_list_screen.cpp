@@ -2,21 +2,21 @@
 #include "ui/playlists/ordered_by_ids.h"
 
 #include "state/app_state.h"
-#include "ui/common/active_tab.h"
-#include "ui/common/app_bar.h"
-#include "ui/common/floating_button.h"
-#include "ui/common/icon_button.h"
-#include "ui/common/page_parts.h"
-#include "ui/common/screen_shortcuts.h"
-#include "ui/common/selection_bar.h"
-#include "ui/playlists/gesture_list_view.h"
+#include "ui/actions/playlist_picker.h"
+#include "ui/lists/gesture_list_view.h"
+#include "ui/navigation/active_tab.h"
+#include "ui/navigation/screen_shortcuts.h"
 #include "ui/playlists/playlist_detail_screen.h"
-#include "ui/playlists/playlist_picker.h"
 #include "ui/playlists/playlist_tile_actions.h"
 #include "ui/playlists/playlist_tile_delegate.h"
 #include "ui/playlists/playlists_list_model.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/floating_button.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/page_parts.h"
+#include "ui/widgets/selection_bar.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -124,17 +124,16 @@ PlaylistsListScreen::PlaylistsListScreen(AppState &state, QWidget *parent)
     connect(m_shareButton, &QToolButton::clicked, this, &PlaylistsListScreen::shareSelection);
     connect(m_deleteButton, &QToolButton::clicked, this,
             &PlaylistsListScreen::confirmDeleteSelection);
-    connect(m_list, &GestureListView::rowClicked, this,
-            [this](int row, RowPart part) { onRowClicked(row, static_cast<int>(part)); });
+    connect(m_list, &GestureListView::rowClicked, this, &PlaylistsListScreen::onRowClicked);
     connect(m_list, &GestureListView::rowLongPressed, this, &PlaylistsListScreen::onLongPress);
     connect(m_list, &GestureListView::swipeCommitted, this, &PlaylistsListScreen::onSwipe);
     connect(m_list, &GestureListView::reorderRequested, this, &PlaylistsListScreen::onReorder);
     connect(m_list, &GestureListView::dragFinished, this, &PlaylistsListScreen::scheduleSync);
     connect(m_list, &GestureListView::contextMenuRequested, this,
             &PlaylistsListScreen::showTileMenu);
-    connect(m_list, &GestureListView::deleteRequested, this, [this](int row) {
-        if (!inSelectionMode() && row >= 0 && row < m_model->rowCount())
-            confirmDeleteOne(m_model->rows().at(row).id);
+    connect(m_list, &GestureListView::deleteRequested, this, [this](std::int64_t id) {
+        if (!inSelectionMode())
+            confirmDeleteOne(id);
     });
 
     // Bound once: each key checks the mode when it is pressed.
@@ -360,29 +359,30 @@ bool PlaylistsListScreen::handleBack()
     return false;
 }
 
-void PlaylistsListScreen::onRowClicked(int row, int part)
+void PlaylistsListScreen::onRowClicked(std::int64_t id, RowPart part, Qt::KeyboardModifiers)
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    const std::int64_t id = m_model->rows().at(row).id;
     if (inSelectionMode()) {
         toggleSelected(id);
         return;
     }
-    if (static_cast<RowPart>(part) == RowPart::trailing) {
+    const int row = m_list->rowOf(id);
+    if (part == RowPart::trailing && row >= 0) {
         const QRect menu = m_delegate->menuRect(m_list->visualRect(m_model->index(row)));
-        showTileMenu(row, m_list->viewport()->mapToGlobal(menu.bottomLeft()));
+        showTileMenu(id, m_list->viewport()->mapToGlobal(menu.bottomLeft()));
         return;
     }
     openPlaylist(id);
 }
 
-void PlaylistsListScreen::onLongPress(int row)
+void PlaylistsListScreen::onLongPress(std::int64_t id)
 {
-    if (inSelectionMode() || row < 0 || row >= m_model->rowCount())
+    // A long press starts selecting; once selecting, it toggles like a tap (Space does both).
+    if (inSelectionMode()) {
+        toggleSelected(id);
         return;
+    }
     PlaylistSelection only;
-    only.insert(m_model->rows().at(row).id);
+    only.insert(id);
     m_state.playlistSelectionProvider.set(only);
 }
 
@@ -465,17 +465,16 @@ void PlaylistsListScreen::chooseSort(int chosen)
                                               || sort == PlaylistSort::name);
 }
 
-void PlaylistsListScreen::showTileMenu(int row, const QPoint &globalPosition)
+void PlaylistsListScreen::showTileMenu(std::int64_t id, const QPoint &globalPosition)
 {
-    if (inSelectionMode() || row < 0 || row >= m_model->rowCount())
+    if (inSelectionMode())
         return;
-    const std::optional<Playlist> playlist = loadedPlaylist(m_model->rows().at(row).id);
+    const std::optional<Playlist> playlist = loadedPlaylist(id);
     if (!playlist)
         return;
     auto *menu = new QMenu(this);
     menu->setObjectName(u"tileMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::int64_t id = playlist->id;
     connect(menu->addAction(u"Rename"_s), &QAction::triggered, this,
             [this, id] { onTileMenuChoice(id, TileChoice::rename); });
     connect(menu->addAction(u"Colour"_s), &QAction::triggered, this,

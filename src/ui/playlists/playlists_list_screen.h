@@ -2,9 +2,9 @@
 
 #include "data/ordered_set.h"
 #include "state/provider.h"
-#include "ui/common/coalesced_call.h"
-#include "ui/common/navigator.h"
-#include "ui/common/search_field.h"
+#include "ui/async/coalesced_call.h"
+#include "ui/navigation/navigator.h"
+#include "ui/widgets/search_field.h"
 
 #include <QFuture>
 #include <QList>
@@ -26,6 +26,7 @@ class SelectionBar;
 class AppState;
 class FloatingButton;
 class GestureListView;
+enum class RowPart;
 class IconButton;
 class PlaylistTileDelegate;
 class PlaylistsListModel;
@@ -70,11 +71,11 @@ private:
     std::optional<Playlist> loadedPlaylist(std::int64_t id) const;
     QString subtitleOf(const Playlist &playlist) const;
 
-    void onRowClicked(int row, int part);
-    void onLongPress(int row);
-    void onSwipe(int row);
-    void onReorder(int from, int to);
-    void showTileMenu(int row, const QPoint &globalPosition);
+    void onRowClicked(std::int64_t id, RowPart part, Qt::KeyboardModifiers modifiers);
+    void onLongPress(std::int64_t id);
+    void onSwipe(std::int64_t id);
+    void onReorder();
+    void showTileMenu(std::int64_t id, const QPoint &globalPosition);
     enum class TileChoice { rename, colour, tags, remove };
     void onTileMenuChoice(std::int64_t id, TileChoice choice);
     void showSortMenu();

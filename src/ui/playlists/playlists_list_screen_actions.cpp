@@ -4,10 +4,10 @@
 
 #include "state/app_state.h"
 #include "ui/actions/library_actions.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/on_finished.h"
-#include "ui/playlists/gesture_list_view.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/lists/gesture_list_view.h"
 #include "ui/playlists/playlists_list_model.h"
 
 using namespace Qt::StringLiterals;
@@ -67,13 +67,9 @@ void PlaylistsListScreen::confirmDeleteOne(std::int64_t id)
                });
 }
 
-void PlaylistsListScreen::onSwipe(int row)
+void PlaylistsListScreen::onSwipe(std::int64_t id)
 {
-    if (row < 0 || row >= m_model->rowCount()) {
-        m_list->closeSwipe();
-        return;
-    }
-    confirmDeleteOne(m_model->rows().at(row).id);
+    confirmDeleteOne(id);
 }
 
 void PlaylistsListScreen::deletePlaylists(const OrderedSet<std::int64_t> &ids)
@@ -110,10 +106,8 @@ void PlaylistsListScreen::unhide(const OrderedSet<std::int64_t> &ids)
     scheduleSync();
 }
 
-void PlaylistsListScreen::onReorder(int from, int to)
+void PlaylistsListScreen::onReorder()
 {
-    if (from == to)
-        return;
     // The model already shows the row where it was dropped: that order is the one to store.
     const QList<std::int64_t> ids = m_model->ids();
     if (!isReorderEnabled()) {

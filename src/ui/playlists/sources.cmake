@@ -1,8 +1,6 @@
 target_sources(mirl_ui PRIVATE
     playlists/flow_layout.cpp
     playlists/flow_layout.h
-    playlists/gesture_list_view.cpp
-    playlists/gesture_list_view.h
     playlists/ordered_by_ids.h
     playlists/playlist_color.cpp
     playlists/playlist_color.h
@@ -10,8 +8,6 @@ target_sources(mirl_ui PRIVATE
     playlists/playlist_color_picker.h
     playlists/playlist_detail_screen.cpp
     playlists/playlist_detail_screen.h
-    playlists/playlist_picker.cpp
-    playlists/playlist_picker.h
     playlists/playlist_song_delegate.cpp
     playlists/playlist_song_delegate.h
     playlists/playlist_songs_model.cpp

@@ -1,8 +1,8 @@
 #include "ui/reading/auto_fit_song_view.h"
 
 #include "domain/log_categories.h"
-#include "ui/common/background_task.h"
-#include "ui/common/on_finished.h"
+#include "ui/async/background_task.h"
+#include "ui/async/on_finished.h"
 #include "ui/reading/song_view.h"
 
 #include <QLoggingCategory>

@@ -1,11 +1,11 @@
 #include "ui/reading/auto_scroll_button.h"
 
-#include "ui/common/icon_button.h"
 #include "ui/reading/play_progress_line.h"
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/icon_button.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>

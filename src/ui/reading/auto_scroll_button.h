@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/floating_button.h"
+#include "ui/widgets/floating_button.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "exchange/key_line.h"
 #include "state/app_state.h"
-#include "ui/common/icon_button.h"
 #include "ui/reading/auto_scroll_button.h"
+#include "ui/widgets/icon_button.h"
 
 #include "ui/reading/reading_strip.h"
 #include "ui/reading/reading_texts.h"
@@ -274,7 +274,7 @@ void ReadingControls::openOverflowMenu()
         })->setEnabled(m_screen.nextSongId().has_value());
         menu->addSeparator();
     }
-    add(u"edit"_s, u"Edit"_s, u"editAction"_s, [](SongDetailScreen *s) { song_actions::edit(s); });
+    add(u"edit"_s, u"Edit"_s, u"editAction"_s, [](SongDetailScreen *s) { s->edit(); });
     if (m_screen.transpose() != 0) {
         const auto song = m_screen.parsedSong();
         const QString key = song ? song->key().value_or(QString()) : QString();

@@ -1,10 +1,10 @@
 #include "ui/reading/reading_sheet.h"
 
-#include "ui/common/icon_button.h"
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/icon_button.h"
 
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>

@@ -5,10 +5,9 @@
 #include "state/library_list_state.h"
 #include "ui/actions/library_actions.h"
 #include "ui/actions/print_songs.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/on_finished.h"
-#include "ui/editor/editor_route.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/song_detail_screen.h"
 
@@ -36,11 +35,6 @@ void rewriteKey(SongDetailScreen *screen)
 }
 
 } // namespace
-
-void edit(SongDetailScreen *screen)
-{
-    openEditorScreen(screen, screen->appState(), screen->songId());
-}
 
 void makeTransposedKeyOriginal(SongDetailScreen *screen)
 {

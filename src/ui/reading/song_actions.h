@@ -8,7 +8,6 @@ class SongDetailScreen;
 // still open and reports its outcome through the transient message.
 namespace song_actions {
 
-void edit(SongDetailScreen *screen);
 // Asks first, then rewrites the chords in the key shown without the capo and sets the
 // transposition back to 0.
 void makeTransposedKeyOriginal(SongDetailScreen *screen);

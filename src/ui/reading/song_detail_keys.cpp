@@ -1,6 +1,6 @@
 #include "ui/reading/song_detail_screen.h"
 
-#include "ui/common/screen_shortcuts.h"
+#include "ui/navigation/screen_shortcuts.h"
 #include "ui/settings/settings_entry.h"
 
 using namespace Qt::StringLiterals;

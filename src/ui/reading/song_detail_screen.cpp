@@ -4,9 +4,9 @@
 #include "domain/chord_spelling.h"
 #include "domain/log_categories.h"
 #include "state/app_state.h"
-#include "ui/common/error_text.h"
-#include "ui/common/full_view_request.h"
-#include "ui/common/on_finished.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/navigation/full_view_request.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/frame_ticker.h"
 #include "ui/reading/overlay_scroll_bar.h"
@@ -596,7 +596,15 @@ void SongDetailScreen::goTo(std::optional<std::int64_t> songId)
     Navigator *navigator = Navigator::of(this);
     if (!songId || !navigator)
         return;
-    navigator->replace(new SongDetailScreen(m_state, *songId, m_playlistId, m_songIds));
+    auto *next = new SongDetailScreen(m_state, *songId, m_playlistId, m_songIds);
+    next->setEditRoute(m_editRoute);
+    navigator->replace(next);
+}
+
+void SongDetailScreen::edit()
+{
+    if (m_editRoute)
+        m_editRoute(this, m_songId);
 }
 
 void SongDetailScreen::goToPrevious()

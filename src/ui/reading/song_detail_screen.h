@@ -4,8 +4,8 @@
 #include "domain/reading_shift.h"
 #include "domain/song.h"
 #include "state/provider.h"
-#include "ui/common/coalesced_call.h"
-#include "ui/common/navigator.h"
+#include "ui/async/coalesced_call.h"
+#include "ui/navigation/navigator.h"
 #include "ui/reading/auto_scroller.h"
 #include "ui/reading/pinch_zoom.h"
 
@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -64,6 +65,12 @@ public:
     std::int64_t songId() const { return m_songId; }
     std::optional<std::int64_t> playlistId() const { return m_playlistId; }
     const QList<std::int64_t> &songIds() const { return m_songIds; }
+
+    // How the song is edited: whoever opens the reading screen says, so that reading never
+    // depends on the editor. Stepping to a neighbour song hands it on.
+    using EditRoute = std::function<void(QWidget *context, std::int64_t songId)>;
+    void setEditRoute(EditRoute route) { m_editRoute = std::move(route); }
+    void edit();
     // The songs previous and next step through: the playlist's, in its order, or songIds.
     QList<std::int64_t> order() const;
 
@@ -186,6 +193,7 @@ private:
     const std::int64_t m_songId;
     const std::optional<std::int64_t> m_playlistId;
     const QList<std::int64_t> m_songIds;
+    EditRoute m_editRoute;
 
     // Screen state.
     int m_transpose = 0;

@@ -38,8 +38,6 @@ target_sources(mirl_ui PRIVATE
     reading/song_layout_elements.cpp
     reading/song_layout_parts.h
     reading/song_layout_placement.cpp
-    reading/song_route.cpp
-    reading/song_route.h
     reading/song_view.cpp
     reading/song_view.h
     reading/zoom_overlay.h

@@ -1,16 +1,16 @@
 #include "ui/settings/about_screen.h"
 
-#include "ui/common/app_bar.h"
-#include "ui/common/app_icon.h"
-#include "ui/common/icon_button.h"
-#include "ui/common/navigator.h"
-#include "ui/common/page_parts.h"
-#include "ui/common/screen_shortcuts.h"
-#include "ui/common/transient_message.h"
-#include "ui/common/url_launcher.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/screen_shortcuts.h"
+#include "ui/platform/url_launcher.h"
 #include "ui/settings/licenses_screen.h"
 #include "ui/settings/settings_rows.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/page_parts.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QApplication>
 #include <QClipboard>

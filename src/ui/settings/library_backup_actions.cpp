@@ -5,12 +5,12 @@
 #include "exchange/export_files.h"
 #include "state/app_state.h"
 #include "state/library_restore.h"
-#include "ui/common/background_task.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/error_text.h"
-#include "ui/common/file_pickers.h"
-#include "ui/common/on_finished.h"
-#include "ui/common/transient_message.h"
+#include "ui/async/background_task.h"
+#include "ui/async/error_text.h"
+#include "ui/async/on_finished.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/platform/file_pickers.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QDateTime>
 #include <QFile>

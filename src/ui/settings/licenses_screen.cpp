@@ -1,13 +1,13 @@
 #include "ui/settings/licenses_screen.h"
 
 #include "state/license_registry.h"
-#include "ui/common/app_bar.h"
-#include "ui/common/app_icon.h"
-#include "ui/common/icon_button.h"
-#include "ui/common/navigator.h"
-#include "ui/common/screen_shortcuts.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/screen_shortcuts.h"
 #include "ui/settings/about_screen.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/icon_button.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/settings/settings_entry.h"
 
 #include "state/app_state.h"
-#include "ui/common/on_finished.h"
+#include "ui/async/on_finished.h"
 #include "ui/settings/about_screen.h"
 #include "ui/settings/library_backup_actions.h"
 #include "ui/settings/settings_sheet.h"

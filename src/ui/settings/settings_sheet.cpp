@@ -1,7 +1,7 @@
 #include "ui/settings/settings_sheet.h"
 
 #include "state/theme_variant_notifier.h"
-#include "ui/common/bottom_sheet.h"
+#include "ui/dialogs/bottom_sheet.h"
 #include "ui/settings/settings_rows.h"
 #include "ui/theme/app_theme.h"
 

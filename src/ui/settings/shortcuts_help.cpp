@@ -1,7 +1,7 @@
 #include "ui/settings/shortcuts_help.h"
 
-#include "ui/common/dialog_parts.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "ui/shell/home_screen.h"
 
 #include "state/incoming_files.h"
-#include "ui/common/active_tab.h"
-#include "ui/common/full_view_request.h"
-#include "ui/common/navigator.h"
+#include "ui/navigation/active_tab.h"
+#include "ui/navigation/full_view_request.h"
+#include "ui/navigation/navigator.h"
 #include "ui/shell/bottom_tabs_bar.h"
 #include "ui/shell/drop_overlay.h"
 #include "ui/shell/import_chain.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/mirl_chords_app.h"
 
 #include "state/theme_variant_notifier.h"
-#include "ui/common/close_guard.h"
+#include "ui/navigation/close_guard.h"
 #include "ui/settings/shortcuts_help.h"
 #include "ui/shell/home_screen.h"
 

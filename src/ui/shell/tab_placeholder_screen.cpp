@@ -1,8 +1,8 @@
 #include "ui/shell/tab_placeholder_screen.h"
 
-#include "ui/common/app_bar.h"
-#include "ui/common/page_parts.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/app_bar.h"
+#include "ui/widgets/page_parts.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "settings/settings_test_fixture.h"
 #include "ui/actions/action_texts.h"
 #include "ui/actions/library_actions.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/navigation/modal_overlay.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "settings/settings_test_fixture.h"
 #include "ui/actions/share_sheet.h"
-#include "ui/common/modal_overlay.h"
-#include "ui/common/url_launcher.h"
+#include "ui/navigation/modal_overlay.h"
+#include "ui/platform/url_launcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

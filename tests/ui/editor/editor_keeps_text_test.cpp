@@ -3,12 +3,12 @@
 #include "data/library_backup.h"
 #include "domain/chordpro_parser.h"
 #include "domain/plain_text_chord_sheet.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/transient_message.h"
+#include "ui/dialogs/modal_answers.h"
 #include "ui/editor/format_conversion.h"
 #include "ui/editor/format_selector.h"
 #include "ui/editor/save_status_chip.h"
 #include "ui/editor/unsaved_songs.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QClipboard>
 #include <QDir>

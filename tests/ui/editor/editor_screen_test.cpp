@@ -1,11 +1,11 @@
 #include "editor_screen_fixture.h"
 
 #include "domain/chordpro_writer.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/transient_message.h"
+#include "ui/dialogs/modal_answers.h"
 #include "ui/editor/editor_preview.h"
 #include "ui/editor/format_selector.h"
 #include "ui/editor/save_status_chip.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include "exchange/folder_scan.h"
 #include "exchange/import_source.h"
 #include "exchange/playlist_manifest.h"
-#include "ui/common/modal_overlay.h"
-#include "ui/common/transient_message.h"
 #include "ui/importing/import_flow.h"
 #include "ui/importing/import_progress_dialog.h"
 #include "ui/importing/import_questions.h"
+#include "ui/navigation/modal_overlay.h"
+#include "ui/widgets/transient_message.h"
 
 #include <gmock/gmock.h>
 

@@ -1,13 +1,13 @@
 #include "../app_state_fixture.h"
 #include "state/library_list_state.h"
-#include "ui/common/modal_answers.h"
+#include "ui/dialogs/modal_answers.h"
 #include "ui/library/active_filters_rail.h"
 #include "ui/library/filter_content.h"
 #include "ui/library/library_screen.h"
 #include "ui/library/library_texts.h"
 #include "ui/library/song_list_model.h"
-#include "ui/library/song_list_view.h"
 #include "ui/library/song_row_delegate.h"
+#include "ui/lists/gesture_list_view.h"
 
 #include <gmock/gmock.h>
 
@@ -28,21 +28,21 @@ using ::testing::ElementsAre;
 namespace mirl {
 namespace {
 
-enum class RowPart { body, star, check };
+enum class RowSpot { body, star, check };
 
 // Clicks one painted part of a song row with a real mouse click.
-void clickRow(SongListView *view, int row, RowPart part)
+void clickRow(GestureListView *view, int row, RowSpot part)
 {
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QPoint at = rect.center();
-    if (part == RowPart::star)
+    if (part == RowSpot::star)
         at = SongRowDelegate::starRect(rect).center();
-    else if (part == RowPart::check)
+    else if (part == RowSpot::check)
         at = SongRowDelegate::checkRect(rect).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
-void longPressRow(SongListView *view, int row, const std::function<bool()> &until)
+void longPressRow(GestureListView *view, int row, const std::function<bool()> &until)
 {
     const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
@@ -66,7 +66,7 @@ protected:
         screen = std::make_unique<LibraryScreen>(*state);
         screen->resize(width, 800);
         screen->show();
-        screen->listView()->setLongPressInterval(30ms);
+        screen->listView()->setLongPressDuration(30ms);
         EXPECT_TRUE(test::waitUntil([this] {
             return screen->listPage() != LibraryScreen::ListPage::loading
                 && screen->listPage() != LibraryScreen::ListPage::blank
@@ -194,10 +194,10 @@ TEST_F(LibraryScreenTest, StarringAndTheStarredSwitchNarrowTheList)
     EXPECT_EQ(shownRows(), 10);
     EXPECT_EQ(countRow(), u"10 songs"_s);
 
-    clickRow(screen->listView(), 0, RowPart::star);
+    clickRow(screen->listView(), 0, RowSpot::star);
     ASSERT_TRUE(test::waitUntil(
         [&] { return screen->listModel()->index(0).data(song_roles::starred).toBool(); }));
-    clickRow(screen->listView(), 1, RowPart::star);
+    clickRow(screen->listView(), 1, RowSpot::star);
     ASSERT_TRUE(test::waitUntil(
         [&] { return screen->listModel()->index(1).data(song_roles::starred).toBool(); }));
 
@@ -216,7 +216,7 @@ TEST_F(LibraryScreenTest, SelectionFollowsMouseKeysAndBack)
 {
     addSongs(5);
     open();
-    SongListView *view = screen->listView();
+    GestureListView *view = screen->listView();
 
     // Outside selection mode Ctrl+A selects nothing; a tap opens the song instead.
     view->setFocus();
@@ -241,9 +241,9 @@ TEST_F(LibraryScreenTest, SelectionFollowsMouseKeysAndBack)
         qsizetype expected;
     };
     const Step steps[] = {
-        { "tap adds a row", [&] { clickRow(view, 1, RowPart::body); }, 2 },
-        { "check box toggles", [&] { clickRow(view, 2, RowPart::check); }, 3 },
-        { "tap removes a row", [&] { clickRow(view, 0, RowPart::body); }, 2 },
+        { "tap adds a row", [&] { clickRow(view, 1, RowSpot::body); }, 2 },
+        { "check box toggles", [&] { clickRow(view, 2, RowSpot::check); }, 3 },
+        { "tap removes a row", [&] { clickRow(view, 0, RowSpot::body); }, 2 },
         { "Ctrl+A selects the rows shown", [&] { key(Qt::Key_A, Qt::ControlModifier); }, 5 },
         { "select-all button then deselects them",
           [&] {
@@ -271,7 +271,7 @@ TEST_F(LibraryScreenTest, SelectingKeepsRowsInPlaceAndTakesCtrlAndShiftClicks)
 {
     addSongs(8);
     open();
-    SongListView *view = screen->listView();
+    GestureListView *view = screen->listView();
     const auto rowTop = [&](int row) {
         return view->viewport()->mapTo(screen.get(),
                                        view->visualRect(view->model()->index(row, 0)).topLeft());
@@ -504,7 +504,7 @@ TEST_F(LibraryScreenTest, TheNewButtonCoversNeitherTheSidePanelNorTheLastRow)
         << "the button stays over the list, left of the panel";
 
     // Scrolled to the end, the last row stands above the button.
-    SongListView *list = screen->listView();
+    GestureListView *list = screen->listView();
     list->scrollToBottom();
     const QRect lastRow = list->visualRect(list->model()->index(shownRows() - 1, 0));
     const QRect lastRowOnScreen(list->viewport()->mapTo(screen.get(), lastRow.topLeft()),

@@ -1,10 +1,10 @@
 #include "playlists_fixture.h"
 
-#include "ui/common/search_field.h"
 #include "ui/playlists/playlist_detail_screen.h"
 #include "ui/playlists/playlist_songs_model.h"
 #include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_detail_screen.h"
+#include "ui/widgets/search_field.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 #include "playlists_fixture.h"
 
+#include "ui/actions/playlist_picker.h"
 #include "ui/playlists/playlist_color.h"
 #include "ui/playlists/playlist_color_picker.h"
-#include "ui/playlists/playlist_picker.h"
 #include "ui/playlists/playlist_tags.h"
 #include "ui/playlists/playlist_tags_dialog.h"
 #include "ui/playlists/playlist_tile_actions.h"

@@ -4,11 +4,11 @@
 #include "data/library.h"
 #include "state/app_state.h"
 #include "support/temp_dir.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/modal_overlay.h"
-#include "ui/common/navigator.h"
-#include "ui/common/transient_message.h"
-#include "ui/playlists/gesture_list_view.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/lists/gesture_list_view.h"
+#include "ui/navigation/modal_overlay.h"
+#include "ui/navigation/navigator.h"
+#include "ui/widgets/transient_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "playlists_fixture.h"
 
-#include "ui/common/search_field.h"
 #include "ui/playlists/playlist_color.h"
 #include "ui/playlists/playlist_detail_screen.h"
 #include "ui/playlists/playlist_tile_delegate.h"
 #include "ui/playlists/playlists_list_model.h"
 #include "ui/playlists/playlists_list_screen.h"
+#include "ui/widgets/search_field.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,4 @@
 #include "reading_fixture.h"
-#include "ui/common/transient_message.h"
 #include "ui/reading/auto_scroll_button.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/reading_sheet.h"
@@ -7,6 +6,7 @@
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/reading_widgets.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QAbstractButton>
 #include <QImage>

@@ -1,6 +1,5 @@
 #include "reading_fixture.h"
 #include "state/library_list_state.h"
-#include "ui/common/transient_message.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/play_progress_line.h"
 #include "ui/reading/reading_content.h"
@@ -9,6 +8,7 @@
 #include "ui/reading/song_view.h"
 #include "ui/shell/bottom_tabs_bar.h"
 #include "ui/shell/home_screen.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -679,6 +679,8 @@ TEST_F(SongScreen, PreviousAndNextFollowTheListOrThePlaylist)
     const std::int64_t c = addSong(u"{title: C}\nla"_s);
 
     SongDetailScreen *screen = open(b, std::nullopt, { a, b, c });
+    QList<std::int64_t> edited;
+    screen->setEditRoute([&edited](QWidget *, std::int64_t id) { edited.append(id); });
     EXPECT_EQ(screen->previousSongId(), a);
     QTest::keyClick(screen, Qt::Key_Right);
     ASSERT_TRUE(waitUntil([this, c] { return top() && top()->songId() == c; }));
@@ -686,6 +688,8 @@ TEST_F(SongScreen, PreviousAndNextFollowTheListOrThePlaylist)
     SongDetailScreen *last = top();
     QTest::keyClick(last, Qt::Key_Right); // the last song: nothing
     EXPECT_EQ(top(), last);
+    last->edit();
+    EXPECT_EQ(edited, QList<std::int64_t> { c }) << "the next song is edited the same way";
     navigator().pop();
 
     std::int64_t playlist = 0;

@@ -1,6 +1,6 @@
 #include "settings_test_fixture.h"
-#include "ui/common/navigator.h"
-#include "ui/common/url_launcher.h"
+#include "ui/navigation/navigator.h"
+#include "ui/platform/url_launcher.h"
 #include "ui/settings/about_screen.h"
 #include "ui/settings/licenses_screen.h"
 #include "ui/settings/settings_rows.h"

@@ -3,7 +3,7 @@
 #include "data/sqlite.h"
 #include "settings_test_fixture.h"
 #include "support/small_disk.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/settings/library_backup_actions.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "settings_test_fixture.h"
-#include "ui/common/modal_overlay.h"
-#include "ui/common/navigator.h"
+#include "ui/navigation/modal_overlay.h"
+#include "ui/navigation/navigator.h"
 #include "ui/settings/about_screen.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/settings/settings_rows.h"

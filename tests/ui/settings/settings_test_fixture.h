@@ -2,8 +2,8 @@
 
 #include "state/app_state.h"
 #include "support/temp_dir.h"
-#include "ui/common/modal_answers.h"
-#include "ui/common/transient_message.h"
+#include "ui/dialogs/modal_answers.h"
+#include "ui/widgets/transient_message.h"
 #include "ui_test_helpers.h"
 
 #include <gtest/gtest.h>

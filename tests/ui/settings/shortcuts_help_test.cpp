@@ -1,5 +1,5 @@
 #include "settings_test_fixture.h"
-#include "ui/common/modal_overlay.h"
+#include "ui/navigation/modal_overlay.h"
 #include "ui/settings/settings_entry.h"
 #include "ui/settings/shortcuts_help.h"
 
