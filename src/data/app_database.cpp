@@ -1,5 +1,6 @@
 #include "data/app_database.h"
 
+#include "data/chord_notation_store.h"
 #include "data/library_backup.h"
 #include "data/schema.h"
 #include "data/search_index_batch.h"
@@ -95,6 +96,10 @@ sql::Connection &AppDatabase::connection()
             "CREATE INDEX IF NOT EXISTS songs_list ON songs (title_sort, title, subtitle, "
             "song_key, minor, starred, created_at, updated_at, opened_at);"
             "CREATE INDEX IF NOT EXISTS songs_title ON songs (title);");
+    } catch (const sql::DatabaseError &) { }
+    // A file that cannot be written shows every song in letters.
+    try {
+        installChordNotationTable(*connection);
     } catch (const sql::DatabaseError &) { }
     try {
         installSearchIndexBatching(*connection);

@@ -9,6 +9,8 @@
 // the same in every file. A select feeding `fromRow` must name every column of the record
 // (SELECT songs.* or an explicit list).
 
+#include "domain/chord_numbers.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -39,6 +41,7 @@ struct SongRow
     int capo = 0;
     int transpose = 0;
     bool preferFlats = false;
+    ChordNotation chordNotation = ChordNotation::letters; // beside the row, not a column
     std::optional<double> scrollDuration;
     std::optional<double> readingFontSize;
     std::optional<int> readingColumns;

@@ -1,6 +1,7 @@
 #include "data/songs_repository.h"
 
 #include "data/app_database.h"
+#include "data/chord_notation_store.h"
 #include "data/guid.h"
 #include "data/id_sets.h"
 #include "data/schema.h"
@@ -126,7 +127,10 @@ std::optional<SongRow> SongsRepository::getById(std::int64_t id)
     sql::Statement statement = connection().prepare(
         QString(u"SELECT "_s + songRowColumns + u" FROM songs WHERE id = ?"_s));
     statement.bind(1, id);
-    return firstSong(statement);
+    std::optional<SongRow> row = firstSong(statement);
+    if (row)
+        row->chordNotation = storedChordNotation(connection(), id);
+    return row;
 }
 
 std::optional<SongRow> SongsRepository::getByGuid(const QString &guid)
@@ -265,6 +269,11 @@ void SongsRepository::setCapo(std::int64_t id, int capo)
 void SongsRepository::setPreferFlats(std::int64_t id, bool preferFlats)
 {
     setColumn(connection(), u"UPDATE songs SET prefer_flats = ? WHERE id = ?", id, preferFlats);
+}
+
+void SongsRepository::setChordNotation(std::int64_t id, ChordNotation notation)
+{
+    storeChordNotation(connection(), id, notation);
 }
 
 void SongsRepository::setStarred(std::int64_t id, bool starred)

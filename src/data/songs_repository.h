@@ -72,6 +72,7 @@ public:
     void setTranspose(std::int64_t id, int semitones);
     void setCapo(std::int64_t id, int capo);
     void setPreferFlats(std::int64_t id, bool preferFlats);
+    void setChordNotation(std::int64_t id, ChordNotation notation);
     void setStarred(std::int64_t id, bool starred);
     // Without a font size the column count means nothing, so it is cleared as well.
     void setReadingSize(std::int64_t id, std::optional<double> fontSize,

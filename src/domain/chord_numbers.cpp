@@ -119,4 +119,34 @@ QString chordInNotation(const Chord &chord, PitchClass tonic, ChordNotation nota
     return text;
 }
 
+namespace {
+
+std::optional<PitchClass> firstChordRoot(const Song &song)
+{
+    for (const SongSection &section : song.sections()) {
+        for (const SongLine &line : section.lines()) {
+            for (const LineFragment &fragment : line.fragments()) {
+                if (fragment.chord())
+                    return fragment.chord()->root();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<NumbersKey> numbersKeyOf(const Song &shown, int semitones)
+{
+    const std::optional<PitchClass> firstRoot = firstChordRoot(shown);
+    if (!firstRoot)
+        return std::nullopt;
+    if (const std::optional<QString> key = shown.key()) {
+        // "Am", "F#m", "Bb": the key is written as its tonic chord.
+        if (const std::optional<Chord> tonicChord = Chord::tryParse(*key))
+            return NumbersKey { tonicChord->root().shift(semitones), false };
+    }
+    return NumbersKey { *firstRoot, true };
+}
+
 } // namespace mirl

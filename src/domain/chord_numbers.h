@@ -18,6 +18,7 @@
 // "ii7", "viiø7", "IVmaj7").
 
 #include "domain/chord.h"
+#include "domain/song.h"
 
 #include <QString>
 
@@ -28,5 +29,33 @@ enum class ChordNotation { letters, numbers, roman };
 // The chord as a degree of the key whose tonic is `tonic`. Letters give the chord's own name
 // (sharps).
 QString chordInNotation(const Chord &chord, PitchClass tonic, ChordNotation notation);
+
+// How a sheet names its chords: letters in one spelling, or degrees of the key whose tonic is
+// `tonic`.
+struct ChordNaming
+{
+    Accidental spelling = Accidental::sharp;
+    ChordNotation notation = ChordNotation::letters;
+    PitchClass tonic = PitchClass(0);
+
+    QString nameOf(const Chord &chord) const
+    {
+        return notation == ChordNotation::letters ? chord.display(spelling)
+                                                  : chordInNotation(chord, tonic, notation);
+    }
+};
+
+// The key the degrees count from.
+struct NumbersKey
+{
+    PitchClass tonic;
+    bool fromFirstChord = false; // the song names no key that reads as one
+    friend bool operator==(const NumbersKey &, const NumbersKey &) = default;
+};
+
+// The key of `song` as shown with its chords moved by `semitones`: its own key moved along,
+// or else the root of its first chord (already moved, as the song shown holds it). None for a
+// song without chords.
+std::optional<NumbersKey> numbersKeyOf(const Song &shown, int semitones);
 
 } // namespace mirl

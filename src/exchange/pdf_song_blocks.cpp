@@ -1,6 +1,7 @@
 #include "exchange/pdf_song_blocks.h"
 
 #include "data/records.h"
+#include "domain/chord_numbers.h"
 #include "domain/chordpro_parser.h"
 #include "domain/line_layout.h"
 #include "domain/lyric_markup.h"
@@ -164,7 +165,7 @@ QList<QList<PlacedText>> flowIntoRows(const QList<PlacedText> &items, qreal maxW
 
 // '[G] | [C] | (x2)': the chords and repeat markers in one flowing row; bars, parentheses and
 // other text are left out.
-QList<PdfBlock> instrumentalBlocks(const SongLine &line, Accidental spelling,
+QList<PdfBlock> instrumentalBlocks(const SongLine &line, const ChordNaming &naming,
                                    const PdfMeasure &measure)
 {
     QList<PlacedText> items;
@@ -173,7 +174,7 @@ QList<PdfBlock> instrumentalBlocks(const SongLine &line, Accidental spelling,
     };
     for (const LineFragment &fragment : readLineMarkup(line.fragments()).fragments) {
         if (fragment.chord())
-            add(fragment.chord()->display(spelling));
+            add(naming.nameOf(*fragment.chord()));
         for (const QString &marker : repeatMarkers(fragment.text()))
             add(marker);
     }
@@ -245,7 +246,7 @@ QList<LyricRun> lyricRuns(const QString &text, qsizetype start, const QList<Mark
 }
 
 FragmentColumn fragmentColumn(const LineFragment &fragment, qsizetype textStart,
-                              const QList<MarkupSpan> &spans, Accidental spelling,
+                              const QList<MarkupSpan> &spans, const ChordNaming &naming,
                               const PdfMeasure &measure)
 {
     FragmentColumn column;
@@ -254,14 +255,14 @@ FragmentColumn fragmentColumn(const LineFragment &fragment, qsizetype textStart,
     for (const LyricRun &run : std::as_const(column.runs))
         column.width += run.width;
     if (fragment.chord()) {
-        column.chord = fragment.chord()->display(spelling);
+        column.chord = naming.nameOf(*fragment.chord());
         column.chordWidth = measure.width(chordStyle, column.chord);
         column.width = std::max(column.width, column.chordWidth);
     }
     return column;
 }
 
-QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, Accidental spelling,
+QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, const ChordNaming &naming,
                                  const PdfMeasure &measure)
 {
     const QList<WrapGroup> groups = groupFragmentsForWrap(line.fragments);
@@ -270,7 +271,7 @@ QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, Accidental spelling,
     qsizetype textStart = 0;
     for (const WrapGroup &group : groups) {
         for (const LineFragment &fragment : group) {
-            all.append(fragmentColumn(fragment, textStart, line.spans, spelling, measure));
+            all.append(fragmentColumn(fragment, textStart, line.spans, naming, measure));
             textStart += fragment.text().size();
         }
     }
@@ -329,7 +330,8 @@ QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, Accidental spelling,
     return blocks;
 }
 
-QList<PdfBlock> lineBlocks(const SongLine &line, Accidental spelling, const PdfMeasure &measure)
+QList<PdfBlock> lineBlocks(const SongLine &line, const ChordNaming &naming,
+                           const PdfMeasure &measure)
 {
     if (line.isComment())
         return { commentBlock(line, measure) };
@@ -342,8 +344,8 @@ QList<PdfBlock> lineBlocks(const SongLine &line, Accidental spelling, const PdfM
     // Lines start at one left edge, and their markup shows as bold and italic.
     const MarkedLine marked = readLineMarkup(withoutIndent(line.fragments()));
     if (hasChord) {
-        return looksInstrumental(line) ? instrumentalBlocks(line, spelling, measure)
-                                       : chordLyricBlocks(marked, spelling, measure);
+        return looksInstrumental(line) ? instrumentalBlocks(line, naming, measure)
+                                       : chordLyricBlocks(marked, naming, measure);
     }
 
     QString text;
@@ -362,6 +364,10 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
     const ReadingShift shift = readingShift(sheetCapo(source), row.transpose, row.capo);
     const Song song = shift.shapes != 0 ? source.transpose(shift.shapes) : source;
     const Accidental spelling = row.preferFlats ? Accidental::flat : Accidental::sharp;
+    // Numbers count from the key as played; a song without chords has nothing to count.
+    const std::optional<NumbersKey> numbersKey = numbersKeyOf(song, shift.shapes);
+    const ChordNaming naming { spelling, numbersKey ? row.chordNotation : ChordNotation::letters,
+                               numbersKey ? numbersKey->tonic : PitchClass(0) };
 
     QList<PdfBlock> blocks;
     blocks.append(textBlocks(row.title, titleStyle, measure, 0, 0));
@@ -387,7 +393,7 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
             blocks.append(PdfBlock::gap(measure.pt(emptyLineHeight)));
         }
         for (const SongLine &line : section.lines())
-            blocks.append(lineBlocks(line, spelling, measure));
+            blocks.append(lineBlocks(line, naming, measure));
     }
     return blocks;
 }

@@ -1,5 +1,7 @@
 #include "domain/chord_numbers.h"
 
+#include "domain/chordpro_parser.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase { u"Bb", u"Eb", u"4", u"IV" }, NumberCase { u"Bb", u"F7", u"5\u2077", u"V7" },
         NumberCase { u"Bb", u"Gm", u"6m", u"vi" }, NumberCase { u"F#m", u"A", u"b3", u"bIII" },
         NumberCase { u"Eb", u"D#", u"1", u"I" }));
+
+TEST(NumbersKeyTest, TheSongsKeyMovesWithItsChordsAndTheFirstChordStandsInForNone)
+{
+    const Song inA = ChordProParser::parse(u"{key: Am}\n[C]la [G]la [Am]la"_s);
+    EXPECT_EQ(numbersKeyOf(inA, 0), (NumbersKey { PitchClass(9), false }));
+    // Shown two semitones up (or as capo shapes two down): the key moves with the chords.
+    EXPECT_EQ(numbersKeyOf(inA.transpose(2), 2), (NumbersKey { PitchClass(11), false }));
+    EXPECT_EQ(numbersKeyOf(inA.transpose(-2), -2), (NumbersKey { PitchClass(7), false }));
+
+    const Song noKey = ChordProParser::parse(u"{title: T}\nla\n[D]la [G]la"_s);
+    EXPECT_EQ(numbersKeyOf(noKey.transpose(3), 3), (NumbersKey { PitchClass(5), true }));
+    const Song unreadableKey = ChordProParser::parse(u"{key: modal}\n[E]la"_s);
+    EXPECT_EQ(numbersKeyOf(unreadableKey, 0), (NumbersKey { PitchClass(4), true }));
+
+    EXPECT_EQ(numbersKeyOf(ChordProParser::parse(u"{key: G}\njust words"_s), 0), std::nullopt);
+}
 
 } // namespace
 } // namespace mirl

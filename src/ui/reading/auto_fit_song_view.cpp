@@ -117,6 +117,14 @@ void AutoFitSongView::setPreferFlats(bool preferFlats)
     updateGeometry();
 }
 
+void AutoFitSongView::setChordNotation(ChordNotation notation, PitchClass tonic)
+{
+    m_notation = notation;
+    m_tonic = tonic;
+    m_view->setChordNotation(notation, tonic);
+    updateGeometry();
+}
+
 void AutoFitSongView::setAvailableHeight(qreal height)
 {
     m_availableHeight = height;
@@ -150,6 +158,8 @@ void AutoFitSongView::fitTo(int width)
 
     SongLayoutOptions sheet;
     sheet.preferFlats = m_preferFlats;
+    sheet.notation = m_notation;
+    sheet.tonic = m_tonic;
     sheet.width = std::max(width, 0);
     sheet.dpi = readingScreenDpi();
     const Song song = m_song;

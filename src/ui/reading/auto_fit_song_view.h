@@ -25,6 +25,7 @@ struct FitKey
     std::int64_t songId = 0;
     int semitones = 0;
     bool preferFlats = false;
+    ChordNotation notation = ChordNotation::letters;
     friend bool operator==(const FitKey &, const FitKey &) = default;
 };
 
@@ -67,6 +68,7 @@ public:
 
     void setSong(const Song &song);
     void setPreferFlats(bool preferFlats);
+    void setChordNotation(ChordNotation notation, PitchClass tonic);
     void setAvailableHeight(qreal height);
     void setFitKey(const FitKey &key);
 
@@ -101,6 +103,8 @@ private:
     SongView *m_view;
     Song m_song;
     bool m_preferFlats = false;
+    ChordNotation m_notation = ChordNotation::letters;
+    PitchClass m_tonic = PitchClass(0);
     qreal m_availableHeight = std::numeric_limits<qreal>::infinity();
     FitKey m_key;
     AutoFit m_fit;

@@ -14,6 +14,7 @@
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/text_roles.h"
 
+#include <QActionGroup>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -21,6 +22,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -243,6 +246,39 @@ void ReadingControls::openReadingSheet()
     m_sheet->open();
 }
 
+void ReadingControls::addChordNotationMenu(QMenu *menu)
+{
+    QMenu *chordsAs = menu->addMenu(u"Chords as"_s);
+    chordsAs->setObjectName(u"chordsAsMenu"_s);
+    const std::optional<NumbersKey> key = m_screen.numbersKey();
+    // Numbers need chords to count from.
+    chordsAs->setEnabled(key.has_value());
+    auto *choices = new QActionGroup(chordsAs);
+    QPointer<SongDetailScreen> screen(&m_screen);
+    const ChordNotation current = m_screen.chordNotation();
+    for (const auto &[notation, text, name] :
+         { std::tuple { ChordNotation::letters, u"Letters"_s, u"lettersAction"_s },
+           std::tuple { ChordNotation::numbers, u"Numbers"_s, u"numbersAction"_s },
+           std::tuple { ChordNotation::roman, u"Roman"_s, u"romanAction"_s } }) {
+        QAction *entry = chordsAs->addAction(text);
+        entry->setObjectName(name);
+        entry->setCheckable(true);
+        entry->setChecked(notation == current);
+        choices->addAction(entry);
+        connect(entry, &QAction::triggered, &m_screen, [screen, notation = notation] {
+            if (screen)
+                screen->setChordNotation(notation);
+        });
+    }
+    if (key && key->fromFirstChord) {
+        chordsAs->addSeparator();
+        chordsAs
+            ->addAction(u"No key: counted from the first chord, %1"_s.arg(
+                key->tonic.name(m_screen.preferFlats() ? Accidental::flat : Accidental::sharp)))
+            ->setEnabled(false);
+    }
+}
+
 void ReadingControls::openOverflowMenu()
 {
     if (m_menu)
@@ -287,6 +323,7 @@ void ReadingControls::openOverflowMenu()
         [](SongDetailScreen *s) { song_actions::addToPlaylist(s); });
     add(u"fullscreen"_s, u"Fullscreen\tF11"_s, u"fullscreenAction"_s,
         [](SongDetailScreen *s) { s->toggleFullscreen(); });
+    addChordNotationMenu(menu);
     add(u"file_download"_s, u"Export…"_s, u"exportAction"_s,
         [](SongDetailScreen *s) { song_actions::exportSong(s); });
     add(u"share"_s, u"Share…"_s, u"shareAction"_s,

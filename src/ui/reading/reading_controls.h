@@ -42,6 +42,7 @@ public:
 
     void sync();
     void openOverflowMenu();
+    void addChordNotationMenu(QMenu *menu);
     void openReadingSheet();
 
 private:

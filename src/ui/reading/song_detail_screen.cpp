@@ -257,6 +257,23 @@ bool SongDetailScreen::preferFlats() const
     return current && current->preferFlats;
 }
 
+ChordNotation SongDetailScreen::chordNotation() const
+{
+    if (m_pendingNotation)
+        return *m_pendingNotation;
+    const auto current = row();
+    return current ? current->chordNotation : ChordNotation::letters;
+}
+
+std::optional<NumbersKey> SongDetailScreen::numbersKey() const
+{
+    const std::optional<Song> parsed = parsedSong();
+    if (!parsed)
+        return std::nullopt;
+    const int shapes = shift().shapes;
+    return numbersKeyOf(shapes != 0 ? parsed->transpose(shapes) : *parsed, shapes);
+}
+
 qreal SongDetailScreen::paceSeconds() const
 {
     return m_previewDuration.value_or(m_savedDuration.value_or(defaultPaceSeconds));
@@ -358,21 +375,30 @@ void SongDetailScreen::sync()
     if (const auto current = row();
         m_pendingFlats && current && current->preferFlats == *m_pendingFlats)
         m_pendingFlats.reset();
+    if (const auto current = row();
+        m_pendingNotation && current && current->chordNotation == *m_pendingNotation)
+        m_pendingNotation.reset();
     const Song song = transposedSong(*parsed);
     const bool flats = preferFlats();
+    // Numbers need a key; a song without chords shows letters whatever was chosen.
+    const std::optional<NumbersKey> key = numbersKeyOf(song, shift().shapes);
+    const ChordNotation notation = key ? chordNotation() : ChordNotation::letters;
+    const PitchClass tonic = key ? key->tonic : PitchClass(0);
     const bool fitting = isFitting();
     m_content->setFitting(fitting);
     if (fitting) {
         AutoFitSongView *fit = m_content->fitView();
         fit->setSong(song);
         fit->setPreferFlats(flats);
-        fit->setFitKey(FitKey { m_songId, shift().shapes, flats });
+        fit->setChordNotation(notation, tonic);
+        fit->setFitKey(FitKey { m_songId, shift().shapes, flats, notation });
     } else {
         SongView *view = m_content->songView();
         view->setSong(song);
         view->setFontSize(manualFont());
         view->setColumns(std::clamp(manualColumns(), 1, 3));
         view->setPreferFlats(flats);
+        view->setChordNotation(notation, tonic);
     }
     m_body->setCurrentIndex(1);
     relayout();
@@ -572,6 +598,23 @@ void SongDetailScreen::setPreferFlats(bool preferFlats)
     if (!row())
         return;
     storePreferFlats(preferFlats);
+    sync();
+}
+
+void SongDetailScreen::setChordNotation(ChordNotation notation)
+{
+    if (!row() || notation == chordNotation())
+        return;
+    m_pendingNotation = notation;
+    const std::int64_t id = m_songId;
+    AppState &state = m_state;
+    const auto write = m_state.songsRepositoryProvider.run(
+        [id, notation](SongsRepository &songs) { songs.setChordNotation(id, notation); });
+    watchWrite(write, u"Saving how chords are shown"_s);
+    onFinished(
+        write, &m_state.songsRepositoryProvider,
+        [&state, id] { state.songByIdProvider.invalidate(id); },
+        [&state, id](const QString &) { state.songByIdProvider.invalidate(id); });
     sync();
 }
 

@@ -93,6 +93,9 @@ public:
     std::optional<Song> parsedSong() const;
     bool starred() const;
     bool preferFlats() const;
+    ChordNotation chordNotation() const;
+    // The key numbers count from, as the song is shown; none for a song without chords.
+    std::optional<NumbersKey> numbersKey() const;
     std::optional<qreal> savedDuration() const { return m_savedDuration; }
     qreal paceSeconds() const;
     bool isPlaying() const { return m_scroller.isPlaying(); }
@@ -133,6 +136,7 @@ public:
     void toggleFullscreen();
     void toggleStar();
     void setPreferFlats(bool preferFlats);
+    void setChordNotation(ChordNotation notation);
     void goToPrevious();
     void goToNext();
     void scrollBy(qreal delta);
@@ -201,6 +205,7 @@ private:
     bool m_loaded = false;
     // The spelling just chosen, shown until the row read back holds it.
     std::optional<bool> m_pendingFlats;
+    std::optional<ChordNotation> m_pendingNotation;
     std::optional<qreal> m_font;
     int m_columns = 1;
     qreal m_fittedFont = 18;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/chord_numbers.h"
 #include "domain/song.h"
 #include "ui/theme/mirl_palette.h"
 
@@ -32,6 +33,9 @@ struct SongLayoutOptions
     // Logical dots per inch of the screen the sheet is shown on, which turns the pixel sizes
     // into font sizes; 0 asks the primary screen, which only the window's thread may do.
     qreal dpi = 0;
+    // Chords as letters, or as degrees of the key whose tonic is `tonic`.
+    ChordNotation notation = ChordNotation::letters;
+    PitchClass tonic = PitchClass(0);
 
     friend bool operator==(const SongLayoutOptions &, const SongLayoutOptions &) = default;
 };

@@ -36,6 +36,11 @@ QString trimmedRight(const QString &text)
 
 } // namespace
 
+QString SongLayoutBuilder::chordText(const Chord &chord) const
+{
+    return ChordNaming { m_spelling, m_options.notation, m_options.tonic }.nameOf(chord);
+}
+
 SongLayoutBuilder::SongLayoutBuilder(const SongLayoutOptions &options)
     : m_options(options),
       m_fontSize(options.fontSize),
@@ -82,7 +87,7 @@ FragmentColumn SongLayoutBuilder::fragmentColumn(const LineFragment &fragment, q
 {
     FragmentColumn column;
     if (fragment.chord())
-        column.upper = piece(fragment.chord()->display(m_spelling), m_chord);
+        column.upper = piece(chordText(*fragment.chord()), m_chord);
     else if (fragment.annotation())
         column.upper = piece(*fragment.annotation(), m_annotation);
     else
@@ -236,7 +241,7 @@ Element SongLayoutBuilder::instrumentalElement(const SongLine &line)
         if (mark && afterMark)
             runs.append(piece(u" "_s, m_instrumentalText));
         if (fragment.chord())
-            runs.append(piece(fragment.chord()->display(m_spelling), m_chord));
+            runs.append(piece(chordText(*fragment.chord()), m_chord));
         else if (fragment.annotation())
             runs.append(piece(*fragment.annotation(), m_instrumentalMarks));
         afterMark = mark && fragment.text().isEmpty();

@@ -134,6 +134,8 @@ public:
     std::shared_ptr<SongLayout::Data> place();
 
 private:
+    // A chord as the sheet shows it: its name, or its degree in the key.
+    QString chordText(const Chord &chord) const;
     Style addStyle(const QFont &font, Role role, qreal lineHeight)
     {
         Style style;

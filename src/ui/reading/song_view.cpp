@@ -40,6 +40,15 @@ void SongView::setPreferFlats(bool preferFlats)
     invalidateLayout();
 }
 
+void SongView::setChordNotation(ChordNotation notation, PitchClass tonic)
+{
+    if (notation == m_notation && tonic == m_tonic)
+        return;
+    m_notation = notation;
+    m_tonic = tonic;
+    invalidateLayout();
+}
+
 void SongView::setColumns(int columns)
 {
     columns = std::clamp(columns, 1, 3);
@@ -54,6 +63,8 @@ SongLayoutOptions SongView::optionsFor(qreal width) const
     SongLayoutOptions options;
     options.fontSize = m_fontSize.value_or(SongLayoutOptions::defaultFontSize);
     options.preferFlats = m_preferFlats;
+    options.notation = m_notation;
+    options.tonic = m_tonic;
     options.columns = m_columns;
     options.width = std::max(width, 0.0);
     options.dpi = readingScreenDpi();

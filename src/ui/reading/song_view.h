@@ -31,6 +31,8 @@ public:
     std::optional<qreal> fontSize() const { return m_fontSize; }
     void setPreferFlats(bool preferFlats);
     bool preferFlats() const { return m_preferFlats; }
+    // Chords as letters, or as degrees of the key whose tonic is `tonic`.
+    void setChordNotation(ChordNotation notation, PitchClass tonic);
     // The requested number of columns (clamped to 1..3); the sheet may use fewer.
     void setColumns(int columns);
     int columns() const { return m_columns; }
@@ -68,6 +70,8 @@ private:
     Song m_song;
     std::optional<qreal> m_fontSize;
     bool m_preferFlats = false;
+    ChordNotation m_notation = ChordNotation::letters;
+    PitchClass m_tonic = PitchClass(0);
     int m_columns = 1;
 
     // The last two widths asked for: the one drawn and the one a parent measures with.

@@ -1,10 +1,12 @@
 #include "reading_fixture.h"
+#include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/auto_scroll_button.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/reading_sheet.h"
 #include "ui/reading/reading_strip.h"
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/reading_widgets.h"
+#include "ui/reading/song_view.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/transient_message.h"
 
@@ -295,6 +297,58 @@ TEST_F(ReadingControlsTest, StarButtonAndExitPill)
     pill->click();
     EXPECT_FALSE(screen->isFullscreen());
     EXPECT_TRUE(screen->controls()->appBar()->isVisible());
+}
+
+// The chord runs of the sheet as drawn.
+QStringList drawnChordRuns(SongDetailScreen *screen)
+{
+    SongView *view = screen->isFitting() ? screen->fitView()->songView() : screen->songView();
+    QStringList chords;
+    for (const SongLayout::TextRun &run : view->currentLayout().textRuns()) {
+        if (run.role == MirlPalette::Role::accent)
+            chords << run.text;
+    }
+    return chords;
+}
+
+TEST_F(ReadingControlsTest, ChordsReadAsDegreesOfTheKeyAsPlayedAndTheChoiceIsKept)
+{
+    const std::int64_t id = addSong(u"{title: N}\n{key: G}\n[G]la [Em]la [C]la [D7/F#]la"_s);
+    onSongs([id](SongsRepository &songs) { songs.setTranspose(id, 2); });
+    SongDetailScreen *screen = open(id);
+    EXPECT_EQ(drawnChordRuns(screen), (QStringList { u"A"_s, u"F#m"_s, u"D"_s, u"E7/G#"_s }));
+
+    QMenu *chordsAs = openMenu(screen)->findChild<QMenu *>(u"chordsAsMenu"_s);
+    ASSERT_TRUE(chordsAs);
+    action(chordsAs, u"numbersAction"_s)->trigger();
+    ASSERT_TRUE(waitUntil([screen] { return drawnChordRuns(screen).value(0) == u"1"_s; }));
+    EXPECT_EQ(drawnChordRuns(screen), (QStringList { u"1"_s, u"6m"_s, u"4"_s, u"5\u2077/7"_s }));
+    ASSERT_TRUE(
+        waitUntil([this, id] { return rowOf(id)->chordNotation == ChordNotation::numbers; }));
+
+    // Opened again, the song reads in numbers still; Roman numerals are one choice away.
+    navigator().pop();
+    screen = open(id);
+    EXPECT_EQ(drawnChordRuns(screen).value(1), u"6m"_s);
+    action(openMenu(screen)->findChild<QMenu *>(u"chordsAsMenu"_s), u"romanAction"_s)->trigger();
+    ASSERT_TRUE(waitUntil([screen] { return drawnChordRuns(screen).value(0) == u"I"_s; }));
+    EXPECT_EQ(drawnChordRuns(screen).value(1), u"vi"_s);
+}
+
+TEST_F(ReadingControlsTest,
+       ASongWithoutChordsOffersNoNumbersAndOneWithoutAKeyCountsFromItsFirstChord)
+{
+    SongDetailScreen *words = open(addSong(u"{title: Words}\njust words"_s));
+    EXPECT_FALSE(openMenu(words)->findChild<QMenu *>(u"chordsAsMenu"_s)->isEnabled());
+    navigator().pop();
+
+    SongDetailScreen *noKey = open(addSong(u"{title: No key}\n[D]la [A]la [Bm]la"_s));
+    QMenu *chordsAs = openMenu(noKey)->findChild<QMenu *>(u"chordsAsMenu"_s);
+    ASSERT_TRUE(chordsAs->isEnabled());
+    EXPECT_EQ(chordsAs->actions().last()->text(), u"No key: counted from the first chord, D"_s);
+    action(chordsAs, u"numbersAction"_s)->trigger();
+    ASSERT_TRUE(waitUntil([noKey] { return drawnChordRuns(noKey).value(0) == u"1"_s; }));
+    EXPECT_EQ(drawnChordRuns(noKey), (QStringList { u"1"_s, u"5"_s, u"6m"_s }));
 }
 
 } // namespace
