@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/actions/library_actions.h"
+#include "ui/actions/print_songs.h"
 #include "ui/common/app_bar.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/error_text.h"
@@ -13,6 +14,7 @@
 #include "ui/common/on_finished.h"
 #include "ui/common/page_parts.h"
 #include "ui/common/screen_shortcuts.h"
+#include "ui/playlists/entry_stage_dialog.h"
 #include "ui/playlists/gesture_list_view.h"
 #include "ui/playlists/playlist_song_delegate.h"
 #include "ui/playlists/playlist_songs_model.h"
@@ -74,6 +76,13 @@ private:
     static constexpr int iconSize = 18;
 };
 
+PlaylistSongRow playlistRow(const PlaylistSongItem &song, int number)
+{
+    return { PlaylistSongRow::Kind::playlistSong, song.id, song.title,
+             song.subtitle.value_or(QString()),   number,  stageSummary(song.songKey, song.stage),
+             song.stage.noteFirstLine() };
+}
+
 } // namespace
 
 PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlistId,
@@ -101,6 +110,10 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     auto *shareButton = new IconButton(u"share"_s, this);
     shareButton->setObjectName(u"sharePlaylistButton"_s);
     shareButton->setToolTip(u"Share playlist"_s);
+    auto *printButton = new IconButton(u"print"_s, this);
+    printButton->setObjectName(u"printSetListButton"_s);
+    printButton->setToolTip(u"Print set list"_s);
+    m_bar->addActionWidget(printButton);
     m_bar->addActionWidget(exportButton);
     m_bar->addActionWidget(shareButton);
     layout->addWidget(m_bar);
@@ -128,6 +141,8 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
 
     connect(back, &QToolButton::clicked, this, &PlaylistDetailScreen::close);
     connect(exportButton, &QToolButton::clicked, this, &PlaylistDetailScreen::exportPlaylist);
+    connect(printButton, &QToolButton::clicked, this,
+            [this] { printSetList(this, m_state, m_playlistId); });
     connect(shareButton, &QToolButton::clicked, this, &PlaylistDetailScreen::sharePlaylist);
     connect(search, &QLineEdit::textChanged, this, &PlaylistDetailScreen::onSearchTextChanged);
     connect(m_list, &GestureListView::rowClicked, this,
@@ -230,8 +245,7 @@ void PlaylistDetailScreen::sync()
     if (!searching) {
         int number = 0;
         for (const PlaylistSongItem &row : rows)
-            shown.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
-                           row.subtitle.value_or(QString()), ++number });
+            shown.append(playlistRow(row, ++number));
     } else {
         QList<PlaylistSongRow> upper;
         QSet<std::int64_t> inPlaylist;
@@ -243,8 +257,7 @@ void PlaylistDetailScreen::sync()
                 || normalize(row.subtitle.value_or(QString())).contains(m_query)
                 || normalize(row.lyricsText).contains(m_query);
             if (matches || m_addedDuringSearch.contains(row.id))
-                upper.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
-                               row.subtitle.value_or(QString()), number });
+                upper.append(playlistRow(row, number));
         }
         // Songs just added stay in the upper section until the list holds them.
         QList<PlaylistSongRow> lower;
@@ -490,6 +503,8 @@ void PlaylistDetailScreen::showRowMenu(int row, const QPoint &globalPosition)
     connect(menu->addAction(u"Open"_s), &QAction::triggered, this,
             [this, id = clicked.id] { openRow(id); });
     if (clicked.kind == PlaylistSongRow::Kind::playlistSong) {
+        connect(menu->addAction(u"Key, capo and note…"_s), &QAction::triggered, this,
+                [this, id = clicked.id] { editStage(id); });
         connect(menu->addAction(u"Remove from playlist"_s), &QAction::triggered, this,
                 [this, id = clicked.id] { confirmRemove(id); });
     } else {
@@ -497,6 +512,34 @@ void PlaylistDetailScreen::showRowMenu(int row, const QPoint &globalPosition)
                 [this, id = clicked.id] { addFromLibrary(id); });
     }
     menu->popup(globalPosition);
+}
+
+void PlaylistDetailScreen::editStage(std::int64_t songId)
+{
+    const QList<PlaylistSongItem> rows = playlistRows();
+    const auto song = std::find_if(rows.begin(), rows.end(), [songId](const PlaylistSongItem &row) {
+        return row.id == songId;
+    });
+    if (song == rows.end())
+        return; // removed while the menu was open
+    onFinished(editEntryStage(this, song->title, song->songKey, song->stage), this,
+               [this, songId](const std::optional<EntryStage> &stage) {
+                   if (stage)
+                       storeStage(songId, *stage);
+               });
+}
+
+void PlaylistDetailScreen::storeStage(std::int64_t songId, const EntryStage &stage)
+{
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [id = m_playlistId, songId, stage](PlaylistsRepository &playlists) {
+                playlists.setEntryStage(id, songId, stage);
+            }),
+        this, [this] { invalidatePlaylistProviders(m_state, m_playlistId); },
+        [this](const QString &error) {
+            reportFailure(this, u"Saving the set list's key"_s, error);
+        });
 }
 
 void PlaylistDetailScreen::openRow(std::int64_t songId)
