@@ -3,8 +3,11 @@
 #include "ui/theme/app_theme.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -18,11 +21,12 @@ constexpr int pillHeight = 44;
 
 } // namespace
 
-SongBumper::SongBumper(QWidget *parent) : QWidget(parent)
+// Its own font, not the widget's: the style sheet sets the widget's when it is first shown,
+// after the pill has been measured.
+SongBumper::SongBumper(QWidget *parent) : QWidget(parent), m_font(textFont(16, 600))
 {
     setObjectName(u"songBumper"_s);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFont(textFont(16, 600));
     m_timer.setSingleShot(true);
     m_timer.setInterval(4000);
     connect(&m_timer, &QTimer::timeout, this, &SongBumper::dismiss);
@@ -72,8 +76,9 @@ bool SongBumper::isArmed(Direction direction) const
 void SongBumper::place()
 {
     const QWidget *host = parentWidget();
-    const int width = std::min(host->width() - 32,
-                               QFontMetrics(font()).horizontalAdvance(text()) + 2 * padding);
+    // Rounded up with room to spare: eliding measures to a fraction of a pixel.
+    const int textWidth = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(text()))) + 4;
+    const int width = std::min(host->width() - 32, textWidth + 2 * padding);
     setGeometry((host->width() - width) / 2, host->height() - bottomGap - pillHeight, width,
                 pillHeight);
 }
@@ -95,10 +100,10 @@ void SongBumper::paintEvent(QPaintEvent *)
                         height() / 2.0);
     painter.fillPath(pill, palette.ink);
     painter.setPen(palette.background);
-    painter.setFont(font());
+    painter.setFont(m_font);
     painter.drawText(
         rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter,
-        QFontMetrics(font()).elidedText(text(), Qt::ElideMiddle, width() - 2 * padding));
+        QFontMetrics(m_font).elidedText(text(), Qt::ElideMiddle, width() - 2 * padding));
 }
 
 } // namespace mirl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +37,7 @@ protected:
 private:
     void place();
 
+    QFont m_font;
     QTimer m_timer;
     Direction m_direction = Direction::next;
     std::int64_t m_songId = 0;
