@@ -198,17 +198,23 @@ void PlaylistsRepository::replacePlaylistContents(std::int64_t id,
 {
     sql::Connection &db = connection();
     db.transaction([&] {
+        QHash<std::int64_t, EntryStage> kept;
+        for (const PlaylistEntry &entry : listEntries(id))
+            kept.insert(entry.songId,
+                        EntryStage { entry.transposeOverride, entry.capoOverride, entry.notes });
         db.run(u"DELETE FROM playlist_entries WHERE playlist_id = ?", id);
         sql::Statement insert = db.prepare(
-            u"INSERT INTO playlist_entries (playlist_id, song_id, position) VALUES (?, ?, ?)");
+            u"INSERT INTO playlist_entries (playlist_id, song_id, position, transpose_override, "
+            u"capo_override, notes) VALUES (?, ?, ?, ?, ?, ?)");
         QSet<std::int64_t> seen;
         int position = 0;
         for (const std::int64_t songId : songIds) {
             if (seen.contains(songId))
                 continue;
             seen.insert(songId);
+            const EntryStage stage = kept.value(songId);
             insert.reset();
-            insert.bindAll(id, songId, position++).run();
+            insert.bindAll(id, songId, position++, stage.transpose, stage.capo, stage.note).run();
         }
         touch(id);
     });
@@ -357,8 +363,9 @@ QList<PlaylistSongItem> PlaylistsRepository::listPlaylistSongs(std::int64_t id)
 {
     sql::Statement statement = connection().prepare(QString(
         u"SELECT "_s + songListItemColumns
-        + u", songs.lyrics_text FROM playlist_entries "
-          u"JOIN songs ON songs.id = playlist_entries.song_id "
+        + u", songs.lyrics_text, playlist_entries.transpose_override, "
+          u"playlist_entries.capo_override, playlist_entries.notes, songs.song_key "
+          u"FROM playlist_entries JOIN songs ON songs.id = playlist_entries.song_id "
           u"WHERE playlist_entries.playlist_id = ? ORDER BY playlist_entries.position ASC"_s));
     statement.bind(1, id);
     constexpr int lyricsColumn = songListItemColumnCount;
@@ -368,9 +375,50 @@ QList<PlaylistSongItem> PlaylistsRepository::listPlaylistSongs(std::int64_t id)
         PlaylistSongItem song;
         static_cast<SongListItem &>(song) = reader.readListItem(statement);
         song.lyricsText = statement.text(lyricsColumn);
+        song.stage = EntryStage { statement.optionalInt(lyricsColumn + 1),
+                                  statement.optionalInt(lyricsColumn + 2),
+                                  statement.optionalText(lyricsColumn + 3) };
+        song.songKey = statement.optionalText(lyricsColumn + 4);
         songs.append(std::move(song));
     }
     return songs;
+}
+
+void PlaylistsRepository::setEntryStage(std::int64_t id, std::int64_t songId,
+                                        const EntryStage &stage)
+{
+    const EntryStage stored = stage.normalized();
+    sql::Connection &db = connection();
+    db.transaction([&] {
+        db.run(u"UPDATE playlist_entries SET transpose_override = ?, capo_override = ?, notes = ? "
+               u"WHERE playlist_id = ? AND song_id = ?",
+               stored.transpose, stored.capo, stored.note, id, songId);
+        if (db.changes() > 0)
+            touch(id);
+    });
+}
+
+std::optional<EntryStage> PlaylistsRepository::getEntryStage(std::int64_t id, std::int64_t songId)
+{
+    sql::Statement statement
+        = connection().prepare(u"SELECT transpose_override, capo_override, notes "
+                               u"FROM playlist_entries WHERE playlist_id = ? AND song_id = ?");
+    statement.bindAll(id, songId);
+    if (!statement.step())
+        return std::nullopt;
+    return EntryStage { statement.optionalInt(0), statement.optionalInt(1),
+                        statement.optionalText(2) };
+}
+
+QList<PlaylistEntry> PlaylistsRepository::listEntries(std::int64_t id)
+{
+    sql::Statement statement = connection().prepare(
+        u"SELECT * FROM playlist_entries WHERE playlist_id = ? ORDER BY position ASC");
+    statement.bind(1, id);
+    QList<PlaylistEntry> entries;
+    while (statement.step())
+        entries.append(PlaylistEntry::fromRow(statement));
+    return entries;
 }
 
 int PlaylistsRepository::getPlaylistSongCount(std::int64_t id)

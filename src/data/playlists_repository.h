@@ -9,6 +9,7 @@
 // statements on a missing playlist change nothing, and an entry for a missing song fails on
 // its foreign key.
 
+#include "data/entry_stage.h"
 #include "data/ordered_set.h"
 #include "data/records.h"
 #include "data/song_list_item.h"
@@ -58,12 +59,21 @@ public:
     // Replaces the playlist's tags; a tag that exists in any letter case is reused.
     void setTags(std::int64_t id, const QStringList &tags);
 
-    // The playlist holds exactly these songs in this order afterwards (repeats dropped).
+    // The playlist holds exactly these songs in this order afterwards (repeats dropped). A song
+    // that stays keeps its set-list key, capo and note: reordering must not lose them.
     void replacePlaylistContents(std::int64_t id, const QList<std::int64_t> &songIds);
     // Appends the songs not yet in the playlist; returns how many were added.
     int addSongsIfMissing(std::int64_t id, const QList<std::int64_t> &songIds);
     int addSongToPlaylist(std::int64_t id, std::int64_t songId);
     int removeSongFromPlaylist(std::int64_t id, std::int64_t songId);
+
+    // How the set list plays one of its songs; stored normalised, and touches the playlist.
+    // Nothing happens when the song is not in the playlist.
+    void setEntryStage(std::int64_t id, std::int64_t songId, const EntryStage &stage);
+    // None when the song is not in the playlist.
+    std::optional<EntryStage> getEntryStage(std::int64_t id, std::int64_t songId);
+    // The playlist's entries in playlist order.
+    QList<PlaylistEntry> listEntries(std::int64_t id);
 
     // Numbers the given playlists 0, 1, 2... in list order; others keep their positions.
     void reorderPlaylists(const QList<std::int64_t> &ids);

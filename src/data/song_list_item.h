@@ -7,6 +7,7 @@
 //
 // Field names are SongRow's, so code that reads `row.title` or `row.id` reads either record.
 
+#include "data/entry_stage.h"
 #include "data/records.h"
 
 #include <QString>
@@ -47,11 +48,14 @@ inline SongListItem listItemOf(const SongRow &row)
     };
 }
 
-// One song of a playlist's list: the list record and the lyric text that the playlist screen's
-// own filter searches.
+// One song of a playlist's list: the list record, the lyric text that the playlist screen's
+// own filter searches, and how the set list plays it (with the song's key, to show the key as
+// played).
 struct PlaylistSongItem : SongListItem
 {
     QString lyricsText;
+    EntryStage stage {};
+    std::optional<QString> songKey {};
 
     friend bool operator==(const PlaylistSongItem &, const PlaylistSongItem &) = default;
 };

@@ -7,6 +7,7 @@
 #include "exchange/safe_name.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -97,11 +98,18 @@ ExportResult ExportService::exportPlaylists(const QList<std::int64_t> &playlistI
         const QDir playlistFolder(folderPath);
 
         const QList<SongRow> songs = m_playlists.getPlaylistSongs(id);
+        QHash<std::int64_t, EntryStage> stages;
+        for (const PlaylistEntry &entry : m_playlists.listEntries(id))
+            stages.insert(entry.songId,
+                          EntryStage { entry.transposeOverride, entry.capoOverride, entry.notes });
+        QList<ManifestEntry> entries;
         const int width = positionWidth(songs.size());
         for (qsizetype i = 0; i < songs.size(); ++i) {
             const SongRow &song = songs.at(i);
             const QString name = QString::number(i + 1).rightJustified(width, u'0') + u' '
                 + safeName(song.title) + songExtension;
+            if (const EntryStage stage = stages.value(song.id); !stage.isEmpty())
+                entries.append({ name, stage });
             if (const auto error
                 = writeFileAtomically(playlistFolder.filePath(name), song.chordpro.toUtf8())) {
                 result.failed << playlist->name + u'/' + song.title + u": "_s + *error;
@@ -113,7 +121,7 @@ ExportResult ExportService::exportPlaylists(const QList<std::int64_t> &playlistI
         const PlaylistManifest manifest(
             playlist->name,
             playlist->guid.isEmpty() ? std::nullopt : std::optional<QString>(playlist->guid),
-            playlist->color, tags.value(id));
+            playlist->color, tags.value(id), entries);
         const QString manifestName = QString::fromUtf16(PlaylistManifest::fileName);
         if (const auto error = writeFileAtomically(playlistFolder.filePath(manifestName),
                                                    manifest.encode().toUtf8())) {

@@ -8,6 +8,7 @@
 #include "exchange/import_sheet.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <exception>
@@ -115,6 +116,8 @@ QList<PlaylistPlan> ImportService::planPlaylists(const FolderScan &scan,
 
     // Folders in the order they first appear, each with its songs in result order.
     std::vector<std::pair<QString, QList<std::int64_t>>> groups;
+    // The song each file of a folder became, for the manifest's entries.
+    QHash<QString, std::int64_t> songOfFile;
     for (const ImportResult &result : results) {
         if (!result.songId())
             continue;
@@ -126,6 +129,7 @@ QList<PlaylistPlan> ImportService::planPlaylists(const FolderScan &scan,
         if (group == groups.end())
             group = groups.insert(groups.end(), { folder, {} });
         group->second.append(*result.songId());
+        songOfFile.insert(folder + u'\n' + result.displayName(), *result.songId());
     }
 
     QList<PlaylistPlan> plans;
@@ -140,7 +144,16 @@ QList<PlaylistPlan> ImportService::planPlaylists(const FolderScan &scan,
             name = folder.split(u'/').join(u" / "_s);
         else
             name = scan.name();
-        plans.append(PlaylistPlan { std::move(manifest), std::move(name), std::move(songIds) });
+        QList<std::pair<std::int64_t, EntryStage>> stages;
+        if (manifest) {
+            for (const ManifestEntry &entry : manifest->entries()) {
+                if (const auto song = songOfFile.find(folder + u'\n' + entry.file);
+                    song != songOfFile.end())
+                    stages.append({ *song, entry.stage });
+            }
+        }
+        plans.append(PlaylistPlan { std::move(manifest), std::move(name), std::move(songIds),
+                                    std::move(stages) });
     }
     return plans;
 }
@@ -155,6 +168,8 @@ void ImportService::populatePlaylists(PlaylistsRepository &playlists,
                 ? playlists.upsertByGuid(*plan.manifest->guid(), plan.name)
                 : playlists.upsertByName(plan.name);
             playlists.replacePlaylistContents(id, plan.songIds);
+            for (const auto &[songId, stage] : plan.stages)
+                playlists.setEntryStage(id, songId, stage);
             if (plan.manifest) {
                 playlists.setColor(id, plan.manifest->color());
                 playlists.setTags(id, plan.manifest->tags());

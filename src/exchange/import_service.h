@@ -25,6 +25,8 @@ struct PlaylistPlan
     std::optional<PlaylistManifest> manifest;
     QString name;
     QList<std::int64_t> songIds;
+    // The set list's own key, capo and note of songs the manifest names by file.
+    QList<std::pair<std::int64_t, EntryStage>> stages {};
 
     friend bool operator==(const PlaylistPlan &, const PlaylistPlan &) = default;
 };

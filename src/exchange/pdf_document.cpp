@@ -42,11 +42,70 @@ void drawNothingToPrint(QPagedPaintDevice &device)
     painter.end();
 }
 
-void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
+// The set at a glance: a heading with the set's name, then one row per song. Long notes are
+// cut to their row; a set too long for one page goes on over further pages.
+void drawCover(QPagedPaintDevice &device, QPainter &painter, const SetListCover &cover)
+{
+    const qreal width = device.width();
+    const qreal height = device.height();
+    const qreal unit = device.logicalDpiY() / 72.0; // device units per point
+    QFont heading(notoSansFamily.toString());
+    heading.setPointSizeF(20);
+    heading.setWeight(QFont::Bold);
+    QFont body(notoSansFamily.toString());
+    body.setPointSizeF(11);
+    QFont bold = body;
+    bold.setWeight(QFont::DemiBold);
+    QFont note = body;
+    note.setItalic(true);
+    // The arrow of "G → A" is in the mono face, not in the text face.
+    QFont key(notoSansMonoFamily.toString());
+    key.setPointSizeF(11);
+    key.setWeight(QFont::Bold);
+    const qreal rowHeight = 22 * unit;
+    const qreal numberWidth = 30 * unit;
+    const qreal keyWidth = 90 * unit;
+    const qreal capoWidth = 55 * unit;
+    const qreal titleWidth = (width - numberWidth - keyWidth - capoWidth) * 0.45;
+    const qreal noteLeft = numberWidth + titleWidth + keyWidth + capoWidth;
+
+    painter.setFont(heading);
+    painter.drawText(QRectF(0, 0, width, 34 * unit), Qt::AlignLeft | Qt::AlignVCenter, cover.name);
+    qreal y = 48 * unit;
+    const auto cell = [&](const QFont &font, qreal left, qreal cellWidth, const QString &text) {
+        painter.setFont(font);
+        const QString shown
+            = QFontMetricsF(font, &device).elidedText(text, Qt::ElideRight, cellWidth - 6 * unit);
+        painter.drawText(QRectF(left, y, cellWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         shown);
+    };
+    int number = 0;
+    for (const SetListCover::Line &line : cover.lines) {
+        if (y + rowHeight > height) {
+            device.newPage();
+            y = 0;
+        }
+        cell(bold, 0, numberWidth, QString::number(++number));
+        cell(body, numberWidth, titleWidth, line.title);
+        cell(key, numberWidth + titleWidth, keyWidth, line.key);
+        cell(body, numberWidth + titleWidth + keyWidth, capoWidth,
+             line.capo > 0 ? u"capo "_s + QString::number(line.capo) : QString());
+        cell(note, noteLeft, width - noteLeft, line.note);
+        y += rowHeight;
+        painter.drawLine(QPointF(0, y), QPointF(width, y));
+    }
+}
+
+void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
+               const std::optional<SetListCover> &cover)
 {
     QPainter painter;
     beginPainting(painter, device);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    if (cover) {
+        drawCover(device, painter, *cover);
+        device.newPage();
+    }
     const PdfMeasure measure(device, device.width());
     PdfPageFlow flow(device, painter, device.height());
     for (const SongRow &row : rows) {
@@ -72,7 +131,8 @@ QPageLayout songsPageLayout(const QList<SongRow> &rows)
         QPageLayout::Point);
 }
 
-void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
+void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
+                const std::optional<SetListCover> &cover)
 {
     registerEmbeddedFonts();
     // A printer may refuse margins below its hardware minimum; it then keeps its own, and the
@@ -81,10 +141,10 @@ void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
     if (rows.isEmpty())
         drawNothingToPrint(device);
     else
-        drawSongs(device, rows);
+        drawSongs(device, rows, cover);
 }
 
-QByteArray buildSongsPdf(const QList<SongRow> &rows)
+QByteArray buildSongsPdf(const QList<SongRow> &rows, const std::optional<SetListCover> &cover)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -93,8 +153,8 @@ QByteArray buildSongsPdf(const QList<SongRow> &rows)
         QPdfWriter writer(&buffer);
         writer.setResolution(pdfResolution);
         writer.setCreator(u"Mirl Chords"_s);
-        writer.setTitle(rows.size() == 1 ? rows.first().title : u"Songs"_s);
-        paintSongs(writer, rows);
+        writer.setTitle(cover ? cover->name : (rows.size() == 1 ? rows.first().title : u"Songs"_s));
+        paintSongs(writer, rows, cover);
     }
     return bytes;
 }

@@ -1,15 +1,32 @@
 #pragma once
 
 #include "data/records.h"
+#include "exchange/pdf_document.h"
 
 #include <QByteArray>
 #include <QList>
 
+#include <QString>
+
 #include <cstdint>
+#include <optional>
 
 namespace mirl {
 
+class PlaylistsRepository;
 class SongsRepository;
+
+// What a set list's print-out holds: its songs in order, each in the key and with the capo the
+// set list plays it in (the song's own where the set list sets none), and the page listing the
+// set.
+struct SetListPrint
+{
+    QList<SongRow> rows;
+    SetListCover cover;
+};
+
+// None when the playlist does not exist. Database errors propagate.
+std::optional<SetListPrint> setListToPrint(PlaylistsRepository &playlists, std::int64_t playlistId);
 
 // Turns songs of the library into a printable PDF: A4, one song after another, each starting
 // on a new page, chords above the lyrics, set in the embedded Noto Sans.

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace mirl {
@@ -20,6 +22,37 @@ QString fromUtf8(const std::string &text)
     return QString::fromStdString(text);
 }
 
+std::optional<int> wholeNumber(const Json &item, const char *key)
+{
+    const auto it = item.find(key);
+    if (it == item.end() || !it->is_number_integer())
+        return std::nullopt;
+    return int(std::clamp<std::int64_t>(it->get<std::int64_t>(), -1000, 1000));
+}
+
+// Entries that are not objects with a file name are skipped; the values are clamped where they
+// enter the library.
+QList<ManifestEntry> readEntries(const Json &value)
+{
+    QList<ManifestEntry> entries;
+    const auto it = value.find("entries");
+    if (it == value.end() || !it->is_array())
+        return entries;
+    for (const Json &item : *it) {
+        if (!item.is_object())
+            continue;
+        const auto file = item.find("file");
+        if (file == item.end() || !file->is_string()
+            || file->get_ref<const std::string &>().empty())
+            continue;
+        EntryStage stage { wholeNumber(item, "transpose"), wholeNumber(item, "capo"), {} };
+        if (const auto note = item.find("note"); note != item.end() && note->is_string())
+            stage.note = fromUtf8(note->get_ref<const std::string &>());
+        entries.append({ fromUtf8(file->get_ref<const std::string &>()), stage.normalized() });
+    }
+    return entries;
+}
+
 } // namespace
 
 QString PlaylistManifest::encode() const
@@ -36,6 +69,22 @@ QString PlaylistManifest::encode() const
     for (const QString &tag : m_tags)
         tags.push_back(toUtf8(tag));
     object["tags"] = std::move(tags);
+    Json entries = Json::array();
+    for (const ManifestEntry &entry : m_entries) {
+        if (entry.stage.isEmpty())
+            continue;
+        Json item = Json::object();
+        item["file"] = toUtf8(entry.file);
+        if (entry.stage.transpose)
+            item["transpose"] = *entry.stage.transpose;
+        if (entry.stage.capo)
+            item["capo"] = *entry.stage.capo;
+        if (entry.stage.note)
+            item["note"] = toUtf8(*entry.stage.note);
+        entries.push_back(std::move(item));
+    }
+    if (!entries.empty())
+        object["entries"] = std::move(entries);
     // Replacing invalid UTF-8 cannot happen for text that came from a QString, but keeps
     // dump() from throwing whatever the content.
     return fromUtf8(object.dump(2, ' ', false, Json::error_handler_t::replace));
@@ -78,7 +127,8 @@ std::optional<PlaylistManifest> PlaylistManifest::tryParse(const QString &text)
         }
     }
 
-    return PlaylistManifest(name, std::move(guid), std::move(color), std::move(tags));
+    return PlaylistManifest(name, std::move(guid), std::move(color), std::move(tags),
+                            readEntries(value));
 }
 
 } // namespace mirl

@@ -68,6 +68,7 @@ AppState::AppState(AppStateOptions options)
       preferences(options.preferencesFile),
       themeVariantProvider(preferences),
       readingStripProvider(preferences),
+      pageTurnProvider(preferences),
       libraryTourDoneProvider(preferences),
       songListProvider([this] {
           SongListOptions listOptions;

@@ -30,6 +30,7 @@
 #include "state/incoming_files.h"
 #include "state/library_tour_notifier.h"
 #include "state/license_registry.h"
+#include "state/page_turn_notifier.h"
 #include "state/preference_store.h"
 #include "state/reading_strip_notifier.h"
 #include "state/search_query.h"
@@ -92,6 +93,7 @@ public:
     PreferenceStore preferences;
     ThemeVariantNotifier themeVariantProvider;
     ReadingStripNotifier readingStripProvider;
+    PageTurnNotifier pageTurnProvider;
     LibraryTourNotifier libraryTourDoneProvider;
 
     // The library list: search, filters, sort and selection. None of them is persisted. The

@@ -43,7 +43,9 @@ void fillLibrary(sql::Connection &db)
            "VALUES (?, ?, ?, ?, ?)",
            u"p0000000000000000000000000000000", u"Sunday", 3, u"teal", 7);
     db.run(u"INSERT INTO playlist_entries (playlist_id, song_id, position) VALUES (1, 3, 0)");
-    db.run(u"INSERT INTO playlist_entries (playlist_id, song_id, position) VALUES (1, 1, 5)");
+    // A set list's own key, capo and note go into the backup and come back with it.
+    db.run(u"INSERT INTO playlist_entries (playlist_id, song_id, position, transpose_override, "
+           u"capo_override, notes) VALUES (1, 1, 5, 2, 1, 'start with the chorus')");
     db.run(u"INSERT INTO playlist_tags (playlist_id, tag_id) VALUES (1, 1)");
 }
 

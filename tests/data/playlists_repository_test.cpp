@@ -153,6 +153,68 @@ TEST_F(PlaylistsTest, AMissingSongRollsTheWholeReplacementBack)
     EXPECT_EQ(updatedAt(id), 10);
 }
 
+TEST(EntryStageText, KeyAsPlayedAndCapo)
+{
+    struct Case
+    {
+        std::optional<QString> key;
+        EntryStage stage;
+        QString expected;
+    };
+    const QList<Case> cases {
+        { u"G"_s, { 2, std::nullopt, {} }, u"G → A"_s },
+        { u"F"_s, { 5, 2, {} }, u"F → Bb · capo 2"_s },
+        { u"Am"_s, { -2, std::nullopt, {} }, u"Am → Gm"_s },
+        { std::nullopt, { 3, 0, {} }, u"+3 · no capo"_s },
+        { u"G"_s, { 0, std::nullopt, u"segue"_s }, QString() },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(stageSummary(c.key, c.stage), c.expected) << c.expected.toStdString();
+}
+
+TEST_F(PlaylistsTest, EntryStageIsStoredNormalisedAndSurvivesReordering)
+{
+    const std::int64_t a = addSong(u"a"_s, u"{key: G}\n"_s), b = addSong(u"b"_s),
+                       c = addSong(u"c"_s);
+    const std::int64_t id = playlists.createPlaylist(u"P"_s);
+    playlists.replacePlaylistContents(id, { a, b, c });
+    setTimes(id, 10);
+
+    // Out-of-range values are clamped; a blank note is no note.
+    playlists.setEntryStage(id, a, { 14, 13, u"  start with the chorus\nthen verse  "_s });
+    playlists.setEntryStage(id, b, { std::nullopt, 2, u"   "_s });
+    EXPECT_GT(updatedAt(id), 10);
+    const EntryStage aStage { 11, 11, u"start with the chorus\nthen verse"_s };
+    EXPECT_EQ(playlists.getEntryStage(id, a), aStage);
+    EXPECT_EQ(playlists.getEntryStage(id, b), (EntryStage { std::nullopt, 2, std::nullopt }));
+    EXPECT_EQ(playlists.getEntryStage(id, c), EntryStage {});
+    EXPECT_EQ(aStage.noteFirstLine(), u"start with the chorus"_s);
+    EXPECT_EQ(stageSummary(u"G"_s, aStage), u"G → F# · capo 11"_s);
+
+    // Not an entry: nothing is written, nothing is touched.
+    const std::int64_t outside = addSong(u"outside"_s);
+    setTimes(id, 10);
+    playlists.setEntryStage(id, outside, { 3, 3, u"x"_s });
+    EXPECT_EQ(playlists.getEntryStage(id, outside), std::nullopt);
+    EXPECT_EQ(updatedAt(id), 10);
+
+    // Reordering and dropping a song keep the values of the songs that stay.
+    playlists.replacePlaylistContents(id, { c, a });
+    EXPECT_EQ(playlists.getEntryStage(id, a), aStage);
+    playlists.replacePlaylistContents(id, { b, c, a });
+    EXPECT_EQ(playlists.getEntryStage(id, b), EntryStage {});
+
+    const QList<PlaylistSongItem> items = playlists.listPlaylistSongs(id);
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(2).id, a);
+    EXPECT_EQ(items.at(2).stage, aStage);
+    EXPECT_EQ(items.at(2).songKey, u"G"_s);
+    const QList<PlaylistEntry> entries = playlists.listEntries(id);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.at(2).transposeOverride, 11);
+    EXPECT_EQ(entries.at(2).position, 2);
+}
+
 TEST_F(PlaylistsTest, TagsReuseExistingTagsOfAnyCase)
 {
     addSong(u"s"_s, u"{tag: Live}\n"_s);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <optional>
 
@@ -39,6 +40,7 @@ struct PlaylistView
     QStringList tags;
     QStringList songTitles;
     QStringList songSources;
+    QList<EntryStage> stages;
 
     friend bool operator==(const PlaylistView &, const PlaylistView &) = default;
 };
@@ -57,8 +59,10 @@ QList<PlaylistView> viewOf(Library &library)
     QList<PlaylistView> views;
     for (const Playlist &playlist : library.playlists.listPlaylists(PlaylistSort::name)) {
         PlaylistView view {
-            playlist.name, playlist.guid, playlist.color, tags.value(playlist.id), {}, {}
+            playlist.name, playlist.guid, playlist.color, tags.value(playlist.id), {}, {}, {}
         };
+        for (const PlaylistEntry &entry : library.playlists.listEntries(playlist.id))
+            view.stages << EntryStage { entry.transposeOverride, entry.capoOverride, entry.notes };
         for (const SongRow &song : library.playlists.getPlaylistSongs(playlist.id)) {
             view.songTitles << song.title;
             view.songSources << song.chordpro;
@@ -88,6 +92,9 @@ TEST(ExportRoundTrip, SharedPlaylistsComeBackAsTheyWereInAnotherLibrary)
     source.playlists.replacePlaylistContents(sunday, { song3, grace, song2, song4 });
     source.playlists.setColor(sunday, u"teal"_s);
     source.playlists.setTags(sunday, { u"Live"_s, u"acoustic"_s });
+    // The set list's own keys, capos and notes travel with it.
+    source.playlists.setEntryStage(sunday, grace, { 2, 1, u"start with the chorus"_s });
+    source.playlists.setEntryStage(sunday, song4, { std::nullopt, std::nullopt, u"segue"_s });
     const std::int64_t evening = source.playlists.createPlaylist(u"Évening: Set"_s);
     source.playlists.replacePlaylistContents(evening, { song2 });
     source.playlists.setColor(evening, u""_s);
@@ -116,8 +123,50 @@ TEST(ExportRoundTrip, SharedPlaylistsComeBackAsTheyWereInAnotherLibrary)
     EXPECT_EQ(
         after.at(1).songTitles,
         (QStringList { u"Third"_s, u"Amazing Grace"_s, u"Ελπίδα / Hope?"_s, u"amazing grace"_s }));
+    EXPECT_EQ(after.at(1).stages.at(1), (EntryStage { 2, 1, u"start with the chorus"_s }));
     // A song in two playlists is one song in the other library too.
     EXPECT_EQ(target.songs.listSongs(SongSort::title).size(), 4);
+}
+
+TEST(ExportRoundTrip, AnOlderManifestStillImportsAndKeepsTheSetListsOwnValues)
+{
+    test::TempDir dir;
+    const QString folder = dir.filePath(u"Old set"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // As the first version wrote it: no entries.
+    write(u"playlist.json"_s,
+          "{\n  \"format\": \"mirl-chords-playlist\",\n  \"version\": 1,\n"
+          "  \"name\": \"Old set\",\n  \"guid\": \"abc\",\n  \"tags\": []\n}");
+    write(u"1 One.chordpro"_s, "{title: One}\n[G]la\n");
+    write(u"2 Two.chordpro"_s, "{title: Two}\n[C]la\n");
+
+    Library library(dir.filePath(u"library.sqlite"_s));
+    ImportService importer(library.database, library.songs);
+    const auto importFolder = [&] {
+        const FolderScan scan = walkFolder(folder);
+        const QList<ImportResult> results = importer.importSources(scan.sources());
+        importer.populatePlaylists(library.playlists, ImportService::planPlaylists(scan, results));
+    };
+    importFolder();
+    const QList<Playlist> playlists = library.playlists.listPlaylists(PlaylistSort::name);
+    ASSERT_EQ(playlists.size(), 1);
+    const std::int64_t id = playlists.first().id;
+    const QList<PlaylistEntry> entries = library.playlists.listEntries(id);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(library.songs.getById(entries.at(0).songId)->title, u"One"_s);
+    EXPECT_EQ(entries.at(0).transposeOverride, std::nullopt);
+    EXPECT_EQ(entries.at(1).notes, std::nullopt);
+
+    // The band sets a key here; taking the old folder in again does not wipe it.
+    library.playlists.setEntryStage(id, entries.at(1).songId, { 3, std::nullopt, u"loud"_s });
+    importFolder();
+    EXPECT_EQ(library.playlists.getEntryStage(id, entries.at(1).songId),
+              (EntryStage { 3, std::nullopt, u"loud"_s }));
 }
 
 } // namespace

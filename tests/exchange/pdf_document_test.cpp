@@ -1,4 +1,7 @@
+#include "data/app_database.h"
 #include "data/library_fixture.h"
+#include "data/playlists_repository.h"
+#include "data/songs_repository.h"
 #include "exchange/pdf_document.h"
 #include "exchange/pdf_probe.h"
 #include "exchange/pdf_service.h"
@@ -98,6 +101,43 @@ TEST_F(PdfDocument, EverySongStartsAtTheTopOfANewPage)
         EXPECT_NEAR(words.first().box.left(), 40.0, 3.0);
         EXPECT_NEAR(words.first().box.top(), 40.0, 8.0);
     }
+}
+
+TEST_F(PdfDocument, ASetListPrintsItsListFirstAndEverySongInTheKeyTheBandPlays)
+{
+    test::TempDir dir;
+    AppDatabase database(dir.filePath(u"library.sqlite"_s));
+    SongsRepository songs(database);
+    PlaylistsRepository playlists(database);
+    const std::int64_t anna = songs.upsertFromChordPro(u"{title: Anna}\n{key: G}\n[G]Hello\n"_s);
+    const std::int64_t blue = songs.upsertFromChordPro(u"{title: Blue}\n{key: D}\n[D]Sky\n"_s);
+    songs.setCapo(blue, 3); // the song's own capo, kept where the set list sets none
+    const std::int64_t set = playlists.createPlaylist(u"Friday gig"_s);
+    playlists.replacePlaylistContents(set, { anna, blue });
+    playlists.setEntryStage(set, anna, { 2, 0, u"start with the chorus"_s });
+
+    const std::optional<SetListPrint> print = setListToPrint(playlists, set);
+    ASSERT_TRUE(print);
+    EXPECT_EQ(print->cover,
+              (SetListCover { u"Friday gig"_s,
+                              { { u"Anna"_s, u"G → A"_s, 0, u"start with the chorus"_s },
+                                { u"Blue"_s, u"D"_s, 3, QString() } } }));
+    EXPECT_EQ(songs.getById(anna)->transpose, 0) << "the song itself is untouched";
+    EXPECT_EQ(setListToPrint(playlists, set + 100), std::nullopt);
+
+    const test::PdfProbe probe(buildSongsPdf(print->rows, print->cover), m_dir.path());
+    ASSERT_EQ(probe.pageCount(), 3);
+    EXPECT_EQ(rowOf(probe, 1, u"Anna"_s), u"1 Anna G → A start with the chorus"_s);
+    EXPECT_EQ(rowOf(probe, 1, u"Blue"_s), u"2 Blue D capo 3"_s);
+    // The chord over "Hello" is moved up to A.
+    const auto hello = probe.findWord(2, u"Hello"_s);
+    ASSERT_TRUE(hello);
+    bool chordAbove = false;
+    for (const auto &word : probe.words(2))
+        chordAbove = chordAbove
+            || (word.text == u"A"_s && word.box.bottom() <= hello->box.top() + 1
+                && std::abs(word.box.left() - hello->box.left()) < 2);
+    EXPECT_TRUE(chordAbove) << probe.pageText(2).toStdString();
 }
 
 TEST_F(PdfDocument, LongSongFlowsOverSeveralPagesAndTheNextStartsFresh)

@@ -40,6 +40,56 @@ TEST(PlaylistManifestTest, EncodesMembersInOrderWithTwoSpaceIndent)
     EXPECT_EQ(PlaylistManifest::tryParse(bare.encode()), bare);
 }
 
+TEST(PlaylistManifestTest, SetListEntriesComeLastAndOnlyWhenAnySongHasThem)
+{
+    const PlaylistManifest staged(u"Gig"_s, std::nullopt, std::nullopt, {},
+                                  { { u"01 Anna.chordpro"_s, { 2, 1, u"segue"_s } },
+                                    { u"02 Plain.chordpro"_s, {} },
+                                    { u"03 Capo.chordpro"_s, { std::nullopt, 0, {} } } });
+    EXPECT_EQ(staged.encode(),
+              u"{\n"
+              u"  \"format\": \"mirl-chords-playlist\",\n"
+              u"  \"version\": 1,\n"
+              u"  \"name\": \"Gig\",\n"
+              u"  \"tags\": [],\n"
+              u"  \"entries\": [\n"
+              u"    {\n"
+              u"      \"file\": \"01 Anna.chordpro\",\n"
+              u"      \"transpose\": 2,\n"
+              u"      \"capo\": 1,\n"
+              u"      \"note\": \"segue\"\n"
+              u"    },\n"
+              u"    {\n"
+              u"      \"file\": \"03 Capo.chordpro\",\n"
+              u"      \"capo\": 0\n"
+              u"    }\n"
+              u"  ]\n"
+              u"}"_s);
+    const auto read = PlaylistManifest::tryParse(staged.encode());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->entries(),
+              (QList<ManifestEntry> { { u"01 Anna.chordpro"_s, { 2, 1, u"segue"_s } },
+                                      { u"03 Capo.chordpro"_s, { std::nullopt, 0, {} } } }));
+
+    // A manifest without entries (as every earlier version wrote) reads as before; entries of
+    // the wrong shape are skipped one by one, and values are clamped.
+    EXPECT_EQ(PlaylistManifest::tryParse(
+                  u"{\"format\": \"mirl-chords-playlist\", \"name\": \"Old\", \"tags\": []}"_s)
+                  ->entries(),
+              QList<ManifestEntry> {});
+    const auto lenient = PlaylistManifest::tryParse(
+        u"{\"format\": \"mirl-chords-playlist\", \"version\": 2, \"name\": \"N\", "
+        u"\"entries\": [1, {\"transpose\": 2}, {\"file\": \"\"}, "
+        u"{\"file\": \"a.cho\", \"transpose\": 40, \"capo\": \"2\", \"note\": \"  \"}, "
+        u"{\"file\": \"b.cho\", \"capo\": 3, \"extra\": true}]}"_s);
+    ASSERT_TRUE(lenient);
+    EXPECT_EQ(lenient->entries(),
+              (QList<ManifestEntry> { { u"a.cho"_s, { 11, std::nullopt, std::nullopt } },
+                                      { u"b.cho"_s, { std::nullopt, 3, std::nullopt } } }));
+    EXPECT_TRUE(PlaylistManifest::tryParse(
+        u"{\"format\": \"mirl-chords-playlist\", \"name\": \"N\", \"entries\": \"x\"}"_s));
+}
+
 TEST(PlaylistManifestTest, RejectsWhatIsNotAManifest)
 {
     const QString rejected[] = {

@@ -2,6 +2,7 @@
 
 #include "exchange/export_files.h"
 #include "exchange/pdf_document.h"
+#include "exchange/pdf_service.h"
 #include "exchange/safe_name.h"
 #include "state/app_state.h"
 #include "ui/async/error_text.h"
@@ -35,7 +36,8 @@ namespace {
 constexpr int printResolution = 720;
 
 // The document as the preview's printer lays it out: its resolution and page layout.
-QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows)
+QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows,
+                   const std::optional<SetListCover> &cover)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -46,15 +48,16 @@ QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows)
         writer.setPageLayout(printer.pageLayout());
         writer.setCreator(u"Mirl Chords"_s);
         writer.setTitle(printer.docName());
-        paintSongs(writer, rows);
+        paintSongs(writer, rows, cover);
     }
     return bytes;
 }
 
 } // namespace
 
-SongsPrintPreview::SongsPrintPreview(QList<SongRow> rows, QWidget *parent)
-    : QPrintPreviewDialog(parent), m_rows(std::move(rows))
+SongsPrintPreview::SongsPrintPreview(QList<SongRow> rows, QWidget *parent,
+                                     std::optional<SetListCover> cover)
+    : QPrintPreviewDialog(parent), m_rows(std::move(rows)), m_cover(std::move(cover))
 {
     setObjectName(u"printPreview"_s);
     setWindowTitle(u"Print preview"_s);
@@ -84,6 +87,8 @@ QPrintPreviewWidget *SongsPrintPreview::previewWidget() const
 
 QString SongsPrintPreview::documentName() const
 {
+    if (m_cover)
+        return m_cover->name;
     return m_rows.size() == 1 ? m_rows.first().title : u"Songs"_s;
 }
 
@@ -95,7 +100,7 @@ QString SongsPrintPreview::suggestedFileName() const
 void SongsPrintPreview::paintPages(QPrinter *printer)
 {
     try {
-        paintSongs(*printer, m_rows);
+        paintSongs(*printer, m_rows, m_cover);
     } catch (const std::exception &error) {
         reportFailure(this, u"Print"_s, errorText(error));
     }
@@ -115,7 +120,7 @@ void SongsPrintPreview::writePdf(const QString &path)
 {
     std::optional<QString> error;
     try {
-        error = writeFileAtomically(path, pdfLike(*printer(), m_rows));
+        error = writeFileAtomically(path, pdfLike(*printer(), m_rows, m_cover));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
@@ -130,9 +135,10 @@ void SongsPrintPreview::writePdf(const QString &path)
 namespace {
 
 void openPreview(QWidget *context, const QList<SongRow> &rows,
-                 const std::shared_ptr<QPromise<void>> &promise)
+                 const std::shared_ptr<QPromise<void>> &promise,
+                 const std::optional<SetListCover> &cover = std::nullopt)
 {
-    auto *preview = new SongsPrintPreview(rows, context->window());
+    auto *preview = new SongsPrintPreview(rows, context->window(), cover);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setWindowModality(Qt::WindowModal);
     preview->resize(context->window()->size() * 0.9);
@@ -153,6 +159,31 @@ QFuture<void> printSongs(QWidget *context, AppState &state, const QList<std::int
     onFinished(
         rows, context,
         [context, promise](const QList<SongRow> &found) { openPreview(context, found, promise); },
+        [context, promise](const QString &error) {
+            reportFailure(context, u"Print"_s, error);
+            promise->finish();
+        });
+    return promise->future();
+}
+
+QFuture<void> printSetList(QWidget *context, AppState &state, std::int64_t playlistId)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const auto print
+        = state.playlistsRepositoryProvider.run([playlistId](PlaylistsRepository &playlists) {
+              return setListToPrint(playlists, playlistId);
+          });
+    onFinished(
+        print, context,
+        [context, promise](const std::optional<SetListPrint> &found) {
+            if (!found) {
+                reportFailure(context, u"Print"_s, u"the playlist no longer exists"_s);
+                promise->finish();
+                return;
+            }
+            openPreview(context, found->rows, promise, found->cover);
+        },
         [context, promise](const QString &error) {
             reportFailure(context, u"Print"_s, error);
             promise->finish();

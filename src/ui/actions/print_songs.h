@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/records.h"
+#include "exchange/pdf_document.h"
 
 #include <QFuture>
 #include <QList>
 #include <QPrintPreviewDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QPrintPreviewWidget;
 class QPrinter;
@@ -22,6 +24,10 @@ class AppState;
 // Completes when the preview closes.
 QFuture<void> printSongs(QWidget *context, AppState &state, const QList<std::int64_t> &songIds);
 
+// Prints a set list: a page listing the set, then its songs in the keys and with the capos the
+// set list plays them in. Completes when the preview closes.
+QFuture<void> printSetList(QWidget *context, AppState &state, std::int64_t playlistId);
+
 // The print preview of some songs. Its pages, the printed pages and the saved PDF come from the
 // one page flow of the print-out (paintSongs), so all three are the same. "Save as PDF…" in its
 // tool bar writes the document through the save dialog.
@@ -30,11 +36,12 @@ class SongsPrintPreview : public QPrintPreviewDialog
     Q_OBJECT
 
 public:
-    explicit SongsPrintPreview(QList<SongRow> rows, QWidget *parent = nullptr);
+    explicit SongsPrintPreview(QList<SongRow> rows, QWidget *parent = nullptr,
+                               std::optional<SetListCover> cover = std::nullopt);
 
     const QList<SongRow> &rows() const noexcept { return m_rows; }
     QPrintPreviewWidget *previewWidget() const;
-    // "<title>.pdf" for one song, "Songs.pdf" for several.
+    // "<title>.pdf" for one song, "Songs.pdf" for several, "<set list>.pdf" for a set list.
     QString suggestedFileName() const;
 
     void saveAsPdf();
@@ -48,6 +55,7 @@ private:
     void writePdf(const QString &path);
 
     QList<SongRow> m_rows;
+    std::optional<SetListCover> m_cover;
 };
 
 } // namespace mirl

@@ -6,11 +6,13 @@
 #include "state/app_state.h"
 #include "state/library_list_state.h"
 #include "ui/actions/library_actions.h"
+#include "ui/actions/print_songs.h"
 #include "ui/async/error_text.h"
 #include "ui/async/on_finished.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/lists/gesture_list_view.h"
 #include "ui/navigation/screen_shortcuts.h"
+#include "ui/playlists/entry_stage_dialog.h"
 #include "ui/playlists/playlist_song_delegate.h"
 #include "ui/playlists/playlist_songs_model.h"
 #include "ui/routes/song_route.h"
@@ -73,6 +75,13 @@ private:
     static constexpr int iconSize = 18;
 };
 
+PlaylistSongRow playlistRow(const PlaylistSongItem &song, int number)
+{
+    return { PlaylistSongRow::Kind::playlistSong, song.id, song.title,
+             song.subtitle.value_or(QString()),   number,  stageSummary(song.songKey, song.stage),
+             song.stage.noteFirstLine() };
+}
+
 } // namespace
 
 PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlistId,
@@ -100,6 +109,10 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     auto *shareButton = new IconButton(u"share"_s, this);
     shareButton->setObjectName(u"sharePlaylistButton"_s);
     shareButton->setToolTip(u"Share playlist"_s);
+    auto *printButton = new IconButton(u"print"_s, this);
+    printButton->setObjectName(u"printSetListButton"_s);
+    printButton->setToolTip(u"Print set list"_s);
+    m_bar->addActionWidget(printButton);
     m_bar->addActionWidget(exportButton);
     m_bar->addActionWidget(shareButton);
     layout->addWidget(m_bar);
@@ -127,6 +140,8 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
 
     connect(back, &QToolButton::clicked, this, &PlaylistDetailScreen::close);
     connect(exportButton, &QToolButton::clicked, this, &PlaylistDetailScreen::exportPlaylist);
+    connect(printButton, &QToolButton::clicked, this,
+            [this] { printSetList(this, m_state, m_playlistId); });
     connect(shareButton, &QToolButton::clicked, this, &PlaylistDetailScreen::sharePlaylist);
     connect(search, &QLineEdit::textChanged, this, &PlaylistDetailScreen::onSearchTextChanged);
     connect(m_list, &GestureListView::rowClicked, this, &PlaylistDetailScreen::onRowClicked);
@@ -228,8 +243,7 @@ void PlaylistDetailScreen::sync()
     if (!searching) {
         int number = 0;
         for (const PlaylistSongItem &row : rows)
-            shown.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
-                           row.subtitle.value_or(QString()), ++number });
+            shown.append(playlistRow(row, ++number));
     } else {
         QList<PlaylistSongRow> upper;
         QSet<std::int64_t> inPlaylist;
@@ -241,8 +255,7 @@ void PlaylistDetailScreen::sync()
                 || normalize(row.subtitle.value_or(QString())).contains(m_query)
                 || normalize(row.lyricsText).contains(m_query);
             if (matches || m_addedDuringSearch.contains(row.id))
-                upper.append({ PlaylistSongRow::Kind::playlistSong, row.id, row.title,
-                               row.subtitle.value_or(QString()), number });
+                upper.append(playlistRow(row, number));
         }
         // Songs just added stay in the upper section until the list holds them.
         QList<PlaylistSongRow> lower;
@@ -485,6 +498,8 @@ void PlaylistDetailScreen::showRowMenu(std::int64_t songId, const QPoint &global
     connect(menu->addAction(u"Open"_s), &QAction::triggered, this,
             [this, id = clicked.id] { openRow(id); });
     if (clicked.kind == PlaylistSongRow::Kind::playlistSong) {
+        connect(menu->addAction(u"Key, capo and note…"_s), &QAction::triggered, this,
+                [this, id = clicked.id] { editStage(id); });
         connect(menu->addAction(u"Remove from playlist"_s), &QAction::triggered, this,
                 [this, id = clicked.id] { confirmRemove(id); });
     } else {
@@ -492,6 +507,34 @@ void PlaylistDetailScreen::showRowMenu(std::int64_t songId, const QPoint &global
                 [this, id = clicked.id] { addFromLibrary(id); });
     }
     menu->popup(globalPosition);
+}
+
+void PlaylistDetailScreen::editStage(std::int64_t songId)
+{
+    const QList<PlaylistSongItem> rows = playlistRows();
+    const auto song = std::find_if(rows.begin(), rows.end(), [songId](const PlaylistSongItem &row) {
+        return row.id == songId;
+    });
+    if (song == rows.end())
+        return; // removed while the menu was open
+    onFinished(editEntryStage(this, song->title, song->songKey, song->stage), this,
+               [this, songId](const std::optional<EntryStage> &stage) {
+                   if (stage)
+                       storeStage(songId, *stage);
+               });
+}
+
+void PlaylistDetailScreen::storeStage(std::int64_t songId, const EntryStage &stage)
+{
+    onFinished(
+        m_state.playlistsRepositoryProvider.run(
+            [id = m_playlistId, songId, stage](PlaylistsRepository &playlists) {
+                playlists.setEntryStage(id, songId, stage);
+            }),
+        this, [this] { invalidatePlaylistProviders(m_state, m_playlistId); },
+        [this](const QString &error) {
+            reportFailure(this, u"Saving the set list's key"_s, error);
+        });
 }
 
 void PlaylistDetailScreen::openRow(std::int64_t songId)

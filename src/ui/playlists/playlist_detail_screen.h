@@ -19,6 +19,8 @@ class QStackedWidget;
 
 namespace mirl {
 
+struct EntryStage;
+
 class AppBar;
 class AppState;
 class GestureListView;
@@ -50,6 +52,8 @@ public:
     static QString normalize(const QString &text);
 
     void openSong(std::int64_t songId);
+    // The set list's own key, capo and note for one of its songs (the row menu).
+    void editStage(std::int64_t songId);
     void openLibrarySong(std::int64_t songId);
     void addFromLibrary(std::int64_t songId);
     void confirmRemove(std::int64_t songId);
@@ -74,6 +78,7 @@ private:
     void onReorderFailed(const QString &error);
     void refreshAfterAdd();
     void openRow(std::int64_t songId);
+    void storeStage(std::int64_t songId, const EntryStage &stage);
     void escape();
     void close();
 

@@ -50,8 +50,11 @@ void paintSwipeBackground(QPainter &painter, const QRect &rect, const MirlPalett
 QSize PlaylistSongDelegate::sizeHint(const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
-    return { option.rect.width(),
-             kindOf(index) == PlaylistSongRow::Kind::heading ? headingHeight : songHeight };
+    if (kindOf(index) == PlaylistSongRow::Kind::heading)
+        return { option.rect.width(), headingHeight };
+    const bool staged = !index.data(PlaylistSongsModel::stageRole).toString().isEmpty()
+        || !index.data(PlaylistSongsModel::noteRole).toString().isEmpty();
+    return { option.rect.width(), staged ? stagedSongHeight : songHeight };
 }
 
 QRect PlaylistSongDelegate::handleRect(const QRect &rowRect)
@@ -137,8 +140,12 @@ void PlaylistSongDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics subtitleMetrics(subtitleFont);
     const QString subtitle = index.data(PlaylistSongsModel::subtitleRole).toString();
-    const int blockHeight
-        = titleMetrics.height() + (subtitle.isEmpty() ? 0 : 2 + subtitleMetrics.height());
+    const QString stage = index.data(PlaylistSongsModel::stageRole).toString();
+    const QString note = index.data(PlaylistSongsModel::noteRole).toString();
+    const bool staged = !stage.isEmpty() || !note.isEmpty();
+    const int blockHeight = titleMetrics.height()
+        + (subtitle.isEmpty() ? 0 : 2 + subtitleMetrics.height())
+        + (staged ? 2 + subtitleMetrics.height() : 0);
     const int top = rect.center().y() - blockHeight / 2 + 1;
     painter->setFont(titleFont);
     painter->setPen(palette.ink);
@@ -152,6 +159,34 @@ void PlaylistSongDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             QRect(textLeft, top + titleMetrics.height() + 2, width, subtitleMetrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter,
             subtitleMetrics.elidedText(subtitle, Qt::ElideRight, width));
+    }
+    if (staged) {
+        // The set list's own key and capo in the accent colour, then the note as the band
+        // wrote it, slanted like an annotation on the sheet.
+        const int y = top + titleMetrics.height() + 2
+            + (subtitle.isEmpty() ? 0 : subtitleMetrics.height() + 2);
+        QFont stageFont = textFont(12, 600);
+        const QFontMetrics stageMetrics(stageFont);
+        int x = textLeft;
+        if (!stage.isEmpty()) {
+            const QString shown = stageMetrics.elidedText(stage, Qt::ElideRight, width);
+            painter->setFont(stageFont);
+            painter->setPen(palette.accent);
+            painter->drawText(QRect(x, y, width, subtitleMetrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, shown);
+            x += stageMetrics.horizontalAdvance(shown) + 10;
+        }
+        if (!note.isEmpty() && x < textLeft + width) {
+            QFont noteFont = subtitleFont;
+            noteFont.setItalic(true);
+            const QFontMetrics noteMetrics(noteFont);
+            const int noteWidth = textLeft + width - x;
+            painter->setFont(noteFont);
+            painter->setPen(palette.inkSoft);
+            painter->drawText(QRect(x, y, noteWidth, subtitleMetrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              noteMetrics.elidedText(note, Qt::ElideRight, noteWidth));
+        }
     }
 
     if (kind == PlaylistSongRow::Kind::playlistSong) {

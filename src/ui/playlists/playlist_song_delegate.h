@@ -15,6 +15,8 @@ class PlaylistSongDelegate : public QStyledItemDelegate
 
 public:
     static constexpr int songHeight = 64;
+    // A row that also shows the set list's key, capo or note.
+    static constexpr int stagedSongHeight = 80;
     static constexpr int headingHeight = 36;
 
     using QStyledItemDelegate::QStyledItemDelegate;

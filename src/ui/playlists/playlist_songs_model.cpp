@@ -42,6 +42,10 @@ QVariant PlaylistSongsModel::data(const QModelIndex &index, int role) const
         return row.subtitle;
     case numberRole:
         return row.number;
+    case stageRole:
+        return row.stage;
+    case noteRole:
+        return row.note;
     default:
         return {};
     }
@@ -71,6 +75,8 @@ QHash<int, QByteArray> PlaylistSongsModel::roleNames() const
     names.insert(kindRole, "kind");
     names.insert(subtitleRole, "subtitle");
     names.insert(numberRole, "number");
+    names.insert(stageRole, "stage");
+    names.insert(noteRole, "note");
     return names;
 }
 

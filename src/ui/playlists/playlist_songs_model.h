@@ -20,6 +20,8 @@ struct PlaylistSongRow
     QString title; // the heading's text for headings
     QString subtitle;
     int number = 0; // 1-based place in the playlist, for playlist songs
+    QString stage {}; // the key as played and the capo of the set list ("G → A · capo 2")
+    QString note {}; // the first line of the set list's note for the song
 
     friend bool operator==(const PlaylistSongRow &, const PlaylistSongRow &) = default;
 };
@@ -34,6 +36,8 @@ public:
         kindRole, // PlaylistSongRow::Kind as int
         subtitleRole,
         numberRole,
+        stageRole,
+        noteRole,
     };
 
     using RowListModel::RowListModel;

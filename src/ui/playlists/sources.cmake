@@ -1,4 +1,6 @@
 target_sources(mirl_ui PRIVATE
+    playlists/entry_stage_dialog.cpp
+    playlists/entry_stage_dialog.h
     playlists/flow_layout.cpp
     playlists/flow_layout.h
     playlists/ordered_by_ids.h

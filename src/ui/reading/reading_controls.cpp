@@ -323,6 +323,14 @@ void ReadingControls::openOverflowMenu()
         [](SongDetailScreen *s) { song_actions::addToPlaylist(s); });
     add(u"fullscreen"_s, u"Fullscreen\tF11"_s, u"fullscreenAction"_s,
         [](SongDetailScreen *s) { s->toggleFullscreen(); });
+    QAction *halfTurn
+        = add(u"vertical_align_center"_s, u"Turn half a page"_s, u"halfPageTurnAction"_s,
+              [](SongDetailScreen *s) {
+                  PageTurnNotifier &turn = s->appState().pageTurnProvider;
+                  turn.set(turn.value() == PageTurn::half ? PageTurn::whole : PageTurn::half);
+              });
+    halfTurn->setCheckable(true);
+    halfTurn->setChecked(m_screen.appState().pageTurnProvider.value() == PageTurn::half);
     addChordNotationMenu(menu);
     add(u"file_download"_s, u"Export…"_s, u"exportAction"_s,
         [](SongDetailScreen *s) { song_actions::exportSong(s); });

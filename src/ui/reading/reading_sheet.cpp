@@ -114,6 +114,12 @@ ReadingSheet::ReadingSheet(SongDetailScreen &screen, QWidget *anchor)
         miniStepper(u"Transpose"_s, m_transposeDown, m_transposeValue, m_transposeUp, this));
     steppers->addWidget(miniStepper(u"Capo"_s, m_capoDown, m_capoValue, m_capoUp, this));
     layout->addLayout(steppers);
+    m_setListOnly = new ControlButton(ControlButton::Face::text, u"For this set list only"_s, this);
+    m_setListOnly->setObjectName(u"sheetSetListOnly"_s);
+    m_setListOnly->setAccessibleName(u"For this set list only"_s);
+    m_setListOnly->setCheckable(true);
+    m_setListOnly->setVisible(screen.stage().has_value());
+    layout->addWidget(m_setListOnly, 0, Qt::AlignLeft);
 
     m_sharps = sheetButton(Face::text, u"♯"_s, u"sheetSharps"_s, u"Sharps"_s, this);
     m_flatsButton = sheetButton(Face::text, u"♭"_s, u"sheetFlats"_s, u"Flats"_s, this);
@@ -177,6 +183,14 @@ ReadingSheet::ReadingSheet(SongDetailScreen &screen, QWidget *anchor)
         m_flats = m_screen.preferFlats();
         sync();
     });
+    connect(m_setListOnly, &QAbstractButton::clicked, this, [this](bool checked) {
+        m_screen.setSetListOnly(checked);
+        // Leaving the set list's values shows the song's own again.
+        m_transpose = m_screen.transpose();
+        m_capo = m_screen.capo();
+        m_flats = m_screen.preferFlats();
+        sync();
+    });
     const auto setFlats = [this](bool flats) {
         if (m_flats != flats) {
             m_flats = flats;
@@ -206,6 +220,7 @@ void ReadingSheet::sync()
     m_capoValue->setText(QString::number(m_capo));
     m_capoDown->setEnabled(m_capo > 0);
     m_capoUp->setEnabled(m_capo < 11);
+    m_setListOnly->setChecked(m_screen.isSetListOnly());
     m_sharps->setChecked(!m_flats);
     m_flatsButton->setChecked(m_flats);
     m_sizeValue->setText(m_size ? QString::number(std::lround(*m_size)) : u"AUTO"_s);

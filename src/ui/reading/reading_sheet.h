@@ -48,6 +48,7 @@ private:
     PaintedText *m_capoValue;
     ControlButton *m_capoDown;
     ControlButton *m_capoUp;
+    ControlButton *m_setListOnly;
     ControlButton *m_sharps;
     ControlButton *m_flatsButton;
     ControlButton *m_smaller;

@@ -108,6 +108,11 @@ ReadingStrip::ReadingStrip(SongDetailScreen &screen, Form form, QWidget *parent)
     layout->addWidget(m_capoDown);
     addValue(u"Capo"_s, m_capoValue, 40, 32);
     layout->addWidget(m_capoUp);
+    // Opened from a set list, the key and capo can be the set list's alone.
+    m_setListOnly = button(Face::text, u"For this set list only"_s, u"setListOnlyButton"_s,
+                           u"For this set list only"_s, row);
+    m_setListOnly->setCheckable(true);
+    layout->addWidget(m_setListOnly);
     layout->addWidget(new ControlDivider(dividerSpacing, row));
 
     m_sharps = button(Face::text, u"♯"_s, u"sharpsButton"_s, u"Sharps"_s, row);
@@ -156,6 +161,8 @@ ReadingStrip::ReadingStrip(SongDetailScreen &screen, Form form, QWidget *parent)
             [this] { m_screen.setCapo(m_screen.capo() - 1); });
     connect(m_capoUp, &QAbstractButton::clicked, this,
             [this] { m_screen.setCapo(m_screen.capo() + 1); });
+    connect(m_setListOnly, &QAbstractButton::clicked, this,
+            [this](bool checked) { m_screen.setSetListOnly(checked); });
     connect(m_sharps, &QAbstractButton::clicked, this, [this] {
         if (m_screen.preferFlats())
             m_screen.setPreferFlats(false);
@@ -203,6 +210,8 @@ void ReadingStrip::sync()
     m_capoValue->setText(QString::number(capo));
     m_capoDown->setEnabled(capo > 0);
     m_capoUp->setEnabled(capo < 11);
+    m_setListOnly->setVisible(m_screen.stage().has_value());
+    m_setListOnly->setChecked(m_screen.isSetListOnly());
     m_sharps->setChecked(!m_screen.preferFlats());
     m_flats->setChecked(m_screen.preferFlats());
     m_sizeValue->setText(fitting ? u"AUTO"_s : QString::number(std::lround(size)));

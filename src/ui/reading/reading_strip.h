@@ -36,6 +36,7 @@ private:
     ControlButton *m_capoDown;
     ControlButton *m_capoUp;
     PaintedText *m_capoValue;
+    ControlButton *m_setListOnly;
     ControlButton *m_sharps;
     ControlButton *m_flats;
     ControlButton *m_smaller;

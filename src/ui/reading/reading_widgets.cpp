@@ -8,7 +8,19 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace mirl {
+
+namespace {
+
+// A glyph or two ("A+", "♯") large; a label of words smaller, so it does not crowd the bar.
+QFont textFaceFont(const QString &content)
+{
+    return content.size() > 3 ? monoFont(12, 600) : monoFont(14, 700);
+}
+
+} // namespace
 
 PaintedText::PaintedText(const QFont &font, MirlPalette::Role role, QWidget *parent)
     : QWidget(parent), m_font(font), m_role(role)
@@ -98,6 +110,11 @@ void ControlButton::setFixedSide(int side)
 
 QSize ControlButton::sizeHint() const
 {
+    // A word or two of text ("For this set list only") widens the button to hold it.
+    if (m_face == Face::text) {
+        const int text = QFontMetrics(textFaceFont(m_content)).horizontalAdvance(m_content) + 16;
+        return QSize(std::max(m_side, text), m_side);
+    }
     return QSize(m_side, m_side);
 }
 
@@ -131,7 +148,7 @@ void ControlButton::paintEvent(QPaintEvent *)
         break;
     }
     case Face::text:
-        painter.setFont(monoFont(14, 700));
+        painter.setFont(textFaceFont(m_content));
         painter.setPen(colour);
         painter.drawText(rect(), Qt::AlignCenter, m_content);
         break;

@@ -3,6 +3,9 @@
 #include "ui/navigation/screen_shortcuts.h"
 #include "ui/settings/settings_entry.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+
 using namespace Qt::StringLiterals;
 
 // The key bindings of the song screen; every one also fires on key repeat.
@@ -20,6 +23,10 @@ void SongDetailScreen::installShortcuts()
 {
     using K = KeyActivator;
     const auto bump = [this](qreal delta) { return [this, delta] { bumpFontSize(delta); }; };
+    const auto enterTurns = [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        return !focus || focus == this || !qobject_cast<const QAbstractButton *>(focus);
+    };
     QList<ShortcutBinding> bindings {
         { K::single(Qt::Key_Space), [this] { toggleAutoScroll(); } },
         { K::single(Qt::Key_Up, Qt::ControlModifier),
@@ -32,10 +39,17 @@ void SongDetailScreen::installShortcuts()
               if (transpose() > minTranspose)
                   setTranspose(transpose() - 1);
           } },
-        { K::single(Qt::Key_Up), [this] { scrollBy(-lineStep); } },
-        { K::single(Qt::Key_Down), [this] { scrollBy(lineStep); } },
-        { K::single(Qt::Key_PageUp), [this] { scrollBy(-pageStep()); } },
-        { K::single(Qt::Key_PageDown), [this] { scrollBy(pageStep()); } },
+        // Pedals send these. Up and Down move a line, but at the end of the song they turn
+        // to the next one as the page keys do.
+        { K::single(Qt::Key_Up),
+          [this] { atEdge(false) ? turnAtEdge(false) : scrollBy(-lineStep); } },
+        { K::single(Qt::Key_Down),
+          [this] { atEdge(true) ? turnAtEdge(true) : scrollBy(lineStep); } },
+        { K::single(Qt::Key_PageUp), [this] { pageBack(); } },
+        { K::single(Qt::Key_PageDown), [this] { pageForward(); } },
+        // Enter turns the page unless a control has the focus: there it presses the control.
+        { K::single(Qt::Key_Return), [this] { pageForward(); }, enterTurns },
+        { K::single(Qt::Key_Enter), [this] { pageForward(); }, enterTurns },
         { K::single(Qt::Key_Home), [this] { scrollToTop(); } },
         { K::single(Qt::Key_End), [this] { scrollToBottom(); } },
         { K::single(Qt::Key_Left), [this] { goToPrevious(); } },

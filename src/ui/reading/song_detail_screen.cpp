@@ -12,7 +12,9 @@
 #include "ui/reading/overlay_scroll_bar.h"
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
+#include "ui/reading/song_bumper.h"
 #include "ui/reading/song_view.h"
+#include "ui/reading/stage_note_banner.h"
 #include "ui/reading/zoom_overlay.h"
 #include "ui/theme/app_theme.h"
 
@@ -108,6 +110,7 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     m_body->addWidget(m_scroll);
     (new OverlayScrollBar(m_scroll))->setObjectName(u"songScrollBar"_s);
     m_zoomOverlay = new ZoomOverlay(m_scroll);
+    m_bumper = new SongBumper(m_body);
 
     connect(m_content, &ReadingContent::laidOut, this, &SongDetailScreen::onContentLaidOut);
     connect(m_content->fitView(), &AutoFitSongView::fitted, this, &SongDetailScreen::onFitted);
@@ -140,6 +143,10 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     layout->setSpacing(0);
     layout->addWidget(m_controls->appBar());
     layout->addWidget(m_controls->strip());
+    m_noteBanner = new StageNoteBanner(this);
+    m_noteBanner->hide();
+    connect(m_noteBanner, &StageNoteBanner::dismissRequested, this, &SongDetailScreen::dismissNote);
+    layout->addWidget(m_noteBanner);
     layout->addWidget(m_body, 1);
     connect(this, &SongDetailScreen::stateChanged, m_controls, &ReadingControls::sync);
 
@@ -160,7 +167,7 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     onFinished(
         m_state.songsRepositoryProvider.run(
             [id](SongsRepository &songs) { return songs.getById(id); }),
-        this, [this](const std::optional<SongRow> &row) { takeOverRow(row); },
+        this, [this](const std::optional<SongRow> &row) { onRowRead(row); },
         // The song's own provider shows the failure in place of the sheet.
         [](const QString &error) {
             qCWarning(logs::uiReading) << "reading the song failed:" << error;
@@ -251,6 +258,8 @@ bool SongDetailScreen::starred() const
 
 bool SongDetailScreen::preferFlats() const
 {
+    if (m_setListOnly && m_stageFlats)
+        return *m_stageFlats;
     if (m_pendingFlats)
         return *m_pendingFlats;
     const auto current = row();
@@ -337,6 +346,10 @@ void SongDetailScreen::takeOverRow(const std::optional<SongRow> &row)
         ? std::optional<qreal>(std::clamp(*row->readingFontSize, minManualFont, maxManualFont))
         : std::nullopt;
     m_columns = std::clamp(row->readingColumns.value_or(1), 1, 3);
+    if (m_stage) {
+        m_transpose = m_stage->transpose.value_or(m_transpose);
+        m_capo = m_stage->capo.value_or(m_capo);
+    }
     m_loaded = true;
     sync();
 }
@@ -476,6 +489,12 @@ void SongDetailScreen::watchWrite(const QFuture<void> &write, const QString &wha
 void SongDetailScreen::setTranspose(int semitones)
 {
     m_transpose = semitones;
+    if (m_setListOnly) {
+        writeStage();
+        followKeyAsPlayed();
+        sync();
+        return;
+    }
     const std::int64_t id = m_songId;
     watchWrite(m_state.songsRepositoryProvider.run(
                    [id, semitones](SongsRepository &songs) { songs.setTranspose(id, semitones); }),
@@ -487,6 +506,12 @@ void SongDetailScreen::setTranspose(int semitones)
 void SongDetailScreen::setCapo(int capo)
 {
     m_capo = capo;
+    if (m_setListOnly) {
+        writeStage();
+        followKeyAsPlayed();
+        sync();
+        return;
+    }
     const std::int64_t id = m_songId;
     watchWrite(m_state.songsRepositoryProvider.run(
                    [id, capo](SongsRepository &songs) { songs.setCapo(id, capo); }),
@@ -508,6 +533,10 @@ void SongDetailScreen::followKeyAsPlayed()
     if (!parsed || !row())
         return;
     const bool flats = playedSpelling(*parsed, shift().shapes) == Accidental::flat;
+    if (m_setListOnly) {
+        m_stageFlats = flats;
+        return;
+    }
     if (flats != preferFlats())
         storePreferFlats(flats);
 }
@@ -597,6 +626,7 @@ void SongDetailScreen::setPreferFlats(bool preferFlats)
 {
     if (!row())
         return;
+    m_stageFlats.reset();
     storePreferFlats(preferFlats);
     sync();
 }
@@ -641,13 +671,29 @@ void SongDetailScreen::goTo(std::optional<std::int64_t> songId)
         return;
     auto *next = new SongDetailScreen(m_state, *songId, m_playlistId, m_songIds);
     next->setEditRoute(m_editRoute);
+    // On stage, leaving full screen between two songs is the worst moment to fumble: the next
+    // screen takes it over, and this one leaves the window as it is.
+    const bool fullscreen = m_fullscreen;
+    m_fullscreen = false;
     navigator->replace(next);
+    if (fullscreen)
+        next->continueFullscreen(m_windowStateBeforeFullscreen);
 }
 
 void SongDetailScreen::edit()
 {
     if (m_editRoute)
         m_editRoute(this, m_songId);
+}
+
+void SongDetailScreen::continueFullscreen(Qt::WindowStates before)
+{
+    m_fullscreen = true;
+    m_windowStateBeforeFullscreen = before;
+    requestFullView(this, true);
+    if (!window()->isFullScreen())
+        window()->showFullScreen();
+    sync();
 }
 
 void SongDetailScreen::goToPrevious()

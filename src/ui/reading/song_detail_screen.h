@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/entry_stage.h"
 #include "data/records.h"
 #include "domain/reading_shift.h"
 #include "domain/song.h"
@@ -34,7 +35,9 @@ class FrameTicker;
 class ReadingContent;
 class ReadingControls;
 class ScreenShortcuts;
+class SongBumper;
 class SongView;
+class StageNoteBanner;
 class ZoomOverlay;
 
 // Width classes of the window, which decide where the reading controls sit.
@@ -116,6 +119,16 @@ public:
     qreal viewportHeight() const;
     qreal pageStep() const;
 
+    // The set list's own values for this song: known once read when the song was opened from a
+    // playlist that holds it.
+    const std::optional<EntryStage> &stage() const { return m_stage; }
+    // Whether transposition and capo are the set list's rather than the song's: changing them
+    // then leaves the song's own values untouched.
+    bool isSetListOnly() const { return m_setListOnly; }
+    void setSetListOnly(bool setListOnly);
+    bool isNoteShown() const;
+    void dismissNote();
+
     // Operations of the controls.
     // Moving the chords also spells them as the key they are now played in; the reader can
     // still choose the other spelling afterwards.
@@ -139,6 +152,13 @@ public:
     void setChordNotation(ChordNotation notation);
     void goToPrevious();
     void goToNext();
+    // A page turn (a pedal, Page Down and Page Up, Enter): a whole or half screen as the
+    // setting says. At the end of the song (or its top) the first turn shows who comes next and
+    // the second steps there, keeping full screen.
+    void pageForward();
+    void pageBack();
+    qreal turnStep() const;
+    SongBumper *bumper() const { return m_bumper; }
     void scrollBy(qreal delta);
     void scrollToTop();
     void scrollToBottom();
@@ -170,6 +190,10 @@ protected:
 
 private:
     void takeOverRow(const std::optional<SongRow> &row);
+    void onRowRead(const std::optional<SongRow> &row);
+    void onStageRead(const std::optional<SongRow> &row, const std::optional<EntryStage> &stage);
+    void writeStage();
+    void syncNote();
     void sync();
     void relayout();
     Song transposedSong(const Song &parsed);
@@ -191,6 +215,11 @@ private:
     bool handleTouch(QEvent *event);
     bool handleWheel(QEvent *event);
     void goTo(std::optional<std::int64_t> songId);
+    // Whether the page stands (or is on its way) at its end, forwards or backwards.
+    bool atEdge(bool forward) const;
+    void turnAtEdge(bool forward);
+    // The screen that replaces another in full screen stays there.
+    void continueFullscreen(Qt::WindowStates before);
     void installShortcuts();
 
     AppState &m_state;
@@ -206,6 +235,11 @@ private:
     // The spelling just chosen, shown until the row read back holds it.
     std::optional<bool> m_pendingFlats;
     std::optional<ChordNotation> m_pendingNotation;
+    std::optional<EntryStage> m_stage;
+    bool m_setListOnly = false;
+    // The spelling of the set list's key, which is not the song's to keep.
+    std::optional<bool> m_stageFlats;
+    bool m_noteDismissed = false;
     std::optional<qreal> m_font;
     int m_columns = 1;
     qreal m_fittedFont = 18;
@@ -242,6 +276,9 @@ private:
     Watch m_stripWatch;
 
     ReadingControls *m_controls = nullptr;
+    StageNoteBanner *m_noteBanner = nullptr;
+    SongBumper *m_bumper = nullptr;
+    Watch m_pageTurnWatch;
     QStackedWidget *m_body = nullptr;
     QLabel *m_message = nullptr;
     QWidget *m_progress = nullptr;

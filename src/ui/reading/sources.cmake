@@ -32,13 +32,19 @@ target_sources(mirl_ui PRIVATE
     reading/song_detail_pointers.cpp
     reading/song_detail_screen.cpp
     reading/song_detail_screen.h
+    reading/song_bumper.cpp
+    reading/song_bumper.h
+    reading/song_detail_pedal.cpp
     reading/song_detail_scrolling.cpp
+    reading/song_detail_stage.cpp
     reading/song_layout.cpp
     reading/song_layout.h
     reading/song_layout_elements.cpp
     reading/song_layout_parts.h
     reading/song_layout_placement.cpp
     reading/song_view.cpp
+    reading/stage_note_banner.cpp
+    reading/stage_note_banner.h
     reading/song_view.h
     reading/zoom_overlay.h
 )

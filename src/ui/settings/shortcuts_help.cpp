@@ -76,7 +76,8 @@ QList<ShortcutSection> shortcutSections()
           {
               { u"Space"_s, u"Start / stop auto-scroll"_s },
               { u"↑  ↓"_s, u"Scroll a little"_s },
-              { u"PgUp  PgDn"_s, u"Scroll a screen (page-turner pedals)"_s },
+              { u"PgUp  PgDn  Enter"_s,
+                u"Turn a page (page-turner pedals); at the end, twice for the next song"_s },
               { u"Home  End"_s, u"Top / bottom of the song"_s },
               { u"←  →"_s, u"Previous / next song"_s },
               { u"Ctrl + ↑  ↓"_s, u"Transpose up / down"_s },

@@ -8,8 +8,12 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 using namespace Qt::StringLiterals;
 using ::testing::ElementsAre;
@@ -142,6 +146,63 @@ TEST_F(PlaylistDetailScreenTest, DraggingReordersAndStoresWhileTheSearchViewCann
               rowPoint(view(), view()->model()->rowCount() - 1, 20) + QPoint(0, 20));
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(storedSongIds(id), (QList<std::int64_t> { c, a, b }));
+}
+
+TEST_F(PlaylistDetailScreenTest, TheRowMenuSetsTheSetListsKeyCapoAndNoteWhichReorderingKeeps)
+{
+    const auto a = addSong(u"Anna"_s, u"{key: G}\n"_s);
+    const auto b = addSong(u"Blue"_s);
+    const auto id = addPlaylist(u"Gig"_s, { a, b });
+    show(id);
+    ASSERT_TRUE(shows({ u"01 Anna"_s, u"02 Blue"_s }));
+
+    // The keyboard's menu key opens the current row's menu.
+    view()->setFocus();
+    view()->setCurrentIndex(view()->model()->index(0, 0));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(view(), &menuKey);
+    auto *menu = window.findChild<QMenu *>(u"rowMenu"_s);
+    ASSERT_TRUE(menu);
+    QAction *stageAction = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == u"Key, capo and note…"_s)
+            stageAction = action;
+    ASSERT_TRUE(stageAction);
+    stageAction->trigger();
+    menu->close();
+
+    ModalOverlay *dialog = openLayer(u"entryStageDialog"_s);
+    ASSERT_TRUE(dialog);
+    auto *transpose = test::child<QComboBox>(dialog, u"stageTransposeBox"_s);
+    auto *capo = test::child<QComboBox>(dialog, u"stageCapoBox"_s);
+    EXPECT_EQ(transpose->currentText(), u"Song's own"_s);
+    QTest::keyClick(transpose, Qt::Key_End); // +11
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(transpose, Qt::Key_Up);
+    EXPECT_EQ(transpose->currentText(), u"+2  (G → A)"_s);
+    QTest::keyClick(capo, Qt::Key_Down);
+    QTest::keyClick(capo, Qt::Key_Down);
+    EXPECT_EQ(capo->currentText(), u"Capo 1"_s);
+    QTest::keyClicks(test::child<QWidget>(dialog, u"stageNoteField"_s), u"Start with the chorus"_s);
+    QTest::mouseClick(test::child<QWidget>(dialog, u"saveButton"_s), Qt::LeftButton);
+
+    const EntryStage expected { 2, 1, u"Start with the chorus"_s };
+    ASSERT_TRUE(test::waitUntil([&] {
+        return onPlaylists([=](PlaylistsRepository &p) { return p.getEntryStage(id, a); })
+            == expected;
+    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return screen->model()->rows().at(0).stage == u"G → A · capo 1"_s; }));
+    EXPECT_EQ(screen->model()->rows().at(0).note, u"Start with the chorus"_s);
+    EXPECT_EQ(screen->model()->rows().at(1).stage, QString());
+
+    // Dragging Anna below Blue keeps her key, capo and note.
+    dragAlong(view()->viewport(), rowPoint(view(), 0, 20), rowPoint(view(), 1, 20) + QPoint(0, 30));
+    ASSERT_TRUE(test::waitUntil([&] { return storedSongIds(id) == QList<std::int64_t> { b, a }; }));
+    EXPECT_EQ(onPlaylists([=](PlaylistsRepository &p) { return p.getEntryStage(id, a); }),
+              expected);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return screen->model()->rows().at(1).stage == u"G → A · capo 1"_s; }));
 }
 
 TEST_F(PlaylistDetailScreenTest, AFailedReorderShowsTheStoredOrderAgain)

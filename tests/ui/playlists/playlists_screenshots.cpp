@@ -9,9 +9,11 @@
 #include "ui/navigation/navigator.h"
 #include "ui/playlists/playlist_color_picker.h"
 #include "ui/playlists/playlist_detail_screen.h"
+#include "ui/playlists/playlist_songs_model.h"
 #include "ui/playlists/playlist_tags_dialog.h"
 #include "ui/playlists/playlists_list_model.h"
 #include "ui/playlists/playlists_list_screen.h"
+#include "ui/reading/song_detail_screen.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 #include "ui/shell/tab_placeholder_screen.h"
@@ -48,8 +50,9 @@ void fill(mirl::AppState &state)
     for (const QString &title : titles) {
         songs.append(state.songsRepositoryProvider
                          .run([title](mirl::SongsRepository &repo) {
-                             return repo.upsertFromChordPro(u"{title: "_s + title
-                                                            + u"}\n{artist: The Band}\n[C]la\n"_s);
+                             return repo.upsertFromChordPro(
+                                 u"{title: "_s + title
+                                 + u"}\n{artist: The Band}\n{key: G}\n[G]la la [C]la [D]la\n"_s);
                          })
                          .result());
     }
@@ -139,6 +142,38 @@ bool draw(const mirl::screenshots::Request &request)
         shot(u"detail"_s);
         detail->searchField()->setText(u"so"_s);
         shot(u"detail-search"_s);
+        mirl::Navigator::of(list)->pop();
+
+        // A set list with its own keys, capos and notes; its song with the note and the
+        // bumper at the end.
+        const std::int64_t set = list->model()->rows().at(1).id;
+        auto *staged = new mirl::PlaylistDetailScreen(state, set);
+        mirl::Navigator::of(list)->push(staged);
+        mirl::screenshots::settle();
+        const auto rows = staged->model()->rows();
+        state.playlistsRepositoryProvider
+            .run([set, rows](mirl::PlaylistsRepository &repo) {
+                repo.setEntryStage(set, rows.at(0).id, { 2, 1, u"Start with the chorus"_s });
+                repo.setEntryStage(set, rows.at(1).id, { std::nullopt, 3, {} });
+                repo.setEntryStage(set, rows.at(2).id,
+                                   { std::nullopt, std::nullopt, u"Segue straight in"_s });
+            })
+            .waitForFinished();
+        state.playlistSongsProvider.invalidate(set);
+        shot(u"stage-detail"_s);
+        staged->editStage(rows.at(0).id);
+        shot(u"stage-dialog"_s);
+        closeLayers(window);
+        auto *song = new mirl::SongDetailScreen(state, rows.at(0).id, set, {});
+        mirl::Navigator::of(list)->push(song);
+        mirl::screenshots::settle(800);
+        shot(u"stage-song"_s);
+        QTest::keyClick(song, Qt::Key_End);
+        mirl::screenshots::settle();
+        QTest::keyClick(song, Qt::Key_PageDown);
+        mirl::screenshots::settle();
+        shot(u"stage-bumper"_s);
+        mirl::Navigator::of(list)->pop();
         mirl::Navigator::of(list)->pop();
     }
     return ok;
