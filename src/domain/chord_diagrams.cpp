@@ -55,6 +55,23 @@ bool isKeyword(QStringView token)
     return words.contains(token.toString());
 }
 
+// One finger on two or more strings at the same fret holds a barre there.
+QList<int> barresOf(const QList<int> &frets, const QList<int> &fingers)
+{
+    QList<int> barres;
+    for (qsizetype i = 0; i < fingers.size(); ++i) {
+        if (fingers[i] <= 0 || frets[i] <= 0 || barres.contains(frets[i]))
+            continue;
+        for (qsizetype j = i + 1; j < fingers.size(); ++j) {
+            if (fingers[j] == fingers[i] && frets[j] == frets[i]) {
+                barres.append(frets[i]);
+                break;
+            }
+        }
+    }
+    return barres;
+}
+
 std::optional<SongChordShape> readShape(QStringView directiveName, QStringView value)
 {
     QStringView kind = directiveName;
@@ -139,7 +156,7 @@ std::optional<SongChordShape> readShape(QStringView directiveName, QStringView v
         return std::nullopt;
     if (!fingers.isEmpty() && fingers.size() != frets.size())
         fingers.clear();
-    shape.fretted = FrettedShape { frets, fingers, baseFret, {} };
+    shape.fretted = FrettedShape { frets, fingers, baseFret, barresOf(frets, fingers) };
     return shape;
 }
 

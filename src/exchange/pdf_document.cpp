@@ -42,7 +42,8 @@ void drawNothingToPrint(QPagedPaintDevice &device)
     painter.end();
 }
 
-void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
+void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
+               std::optional<Instrument> diagrams)
 {
     QPainter painter;
     beginPainting(painter, device);
@@ -51,7 +52,7 @@ void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
     PdfPageFlow flow(device, painter, device.height());
     for (const SongRow &row : rows) {
         flow.breakPage();
-        flow.place(songBlocks(row, measure));
+        flow.place(songBlocks(row, measure, diagrams));
     }
     painter.end();
 }
@@ -72,7 +73,8 @@ QPageLayout songsPageLayout(const QList<SongRow> &rows)
         QPageLayout::Point);
 }
 
-void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
+void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
+                std::optional<Instrument> diagrams)
 {
     registerEmbeddedFonts();
     // A printer may refuse margins below its hardware minimum; it then keeps its own, and the
@@ -81,10 +83,10 @@ void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows)
     if (rows.isEmpty())
         drawNothingToPrint(device);
     else
-        drawSongs(device, rows);
+        drawSongs(device, rows, diagrams);
 }
 
-QByteArray buildSongsPdf(const QList<SongRow> &rows)
+QByteArray buildSongsPdf(const QList<SongRow> &rows, std::optional<Instrument> diagrams)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -94,7 +96,7 @@ QByteArray buildSongsPdf(const QList<SongRow> &rows)
         writer.setResolution(pdfResolution);
         writer.setCreator(u"Mirl Chords"_s);
         writer.setTitle(rows.size() == 1 ? rows.first().title : u"Songs"_s);
-        paintSongs(writer, rows);
+        paintSongs(writer, rows, diagrams);
     }
     return bytes;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "data/records.h"
+#include "domain/chord_shapes.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPageLayout>
+
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -23,9 +26,12 @@ QPageLayout songsPageLayout(const QList<SongRow> &rows);
 // Gives `device` (a PDF writer or a printer that has not started painting) the print-out's
 // page layout and paints every page onto it. Needs a QGuiApplication (fonts); throws
 // std::runtime_error when the device cannot be painted on.
-void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows);
+// With `diagrams`, each song's chord diagrams for that instrument follow its title.
+void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
+                std::optional<Instrument> diagrams = std::nullopt);
 
 // The print-out as the bytes of a PDF document (paintSongs on a PDF writer).
-QByteArray buildSongsPdf(const QList<SongRow> &rows);
+QByteArray buildSongsPdf(const QList<SongRow> &rows,
+                         std::optional<Instrument> diagrams = std::nullopt);
 
 } // namespace mirl

@@ -137,8 +137,7 @@ TEST(ChordDiagram, PowerChordsAreRootAndFifthOnTheLowStrings)
         { u"E5", 1, { 0, 2, 2, -1, -1, -1 } }, { u"F5", 1, { 1, 3, 3, -1, -1, -1 } },
         { u"G5", 3, { 1, 3, 3, -1, -1, -1 } }, // up the neck: counted from the base fret
         { u"C5", 3, { -1, 1, 3, 3, -1, -1 } }, // nearer the nut on the A string
-        { u"B5", 1, { -1, 2, 4, 4, -1, -1 } },
-        { u"A5", 1, { -1, 0, 2, 2, -1, -1 } },
+        { u"B5", 1, { -1, 2, 4, 4, -1, -1 } }, { u"A5", 1, { -1, 0, 2, 2, -1, -1 } },
     };
     for (const auto &c : cases) {
         const ChordDiagram diagram
@@ -202,6 +201,7 @@ TEST(SongChordShapes, DefineAndChordDirectivesInTheirForms)
             chord(u"Am"_s), Instrument::guitar, { frets({ -1, 0, 2, 2, 1, 0 }), {}, 1, {} }, {} }));
     EXPECT_EQ(shapes[1].fretted.baseFret, 2);
     EXPECT_EQ(shapes[1].fretted.fingers, frets({ 0, 1, 3, 4, 2, 1 }));
+    EXPECT_EQ(shapes[1].fretted.barres, frets({ 1 })); // the index finger on two strings
     EXPECT_EQ(shapes[2].fretted.frets, frets({ -1, 3, 2, 0, 1, 0 }));
     EXPECT_EQ(shapes[3].instrument, Instrument::ukulele);
     EXPECT_EQ(shapes[4].instrument, Instrument::ukulele);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPdfWriter>
@@ -35,7 +36,8 @@ namespace {
 constexpr int printResolution = 720;
 
 // The document as the preview's printer lays it out: its resolution and page layout.
-QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows)
+QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows,
+                   std::optional<Instrument> diagrams)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -46,7 +48,7 @@ QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows)
         writer.setPageLayout(printer.pageLayout());
         writer.setCreator(u"Mirl Chords"_s);
         writer.setTitle(printer.docName());
-        paintSongs(writer, rows);
+        paintSongs(writer, rows, diagrams);
     }
     return bytes;
 }
@@ -67,7 +69,21 @@ SongsPrintPreview::SongsPrintPreview(QList<SongRow> rows, QWidget *parent)
     save->setObjectName(u"saveAsPdfAction"_s);
     save->setToolTip(u"Save as PDF…"_s);
     connect(save, &QAction::triggered, this, &SongsPrintPreview::saveAsPdf);
+    m_diagramsChoice = new QComboBox(this);
+    m_diagramsChoice->setObjectName(u"printDiagramsChoice"_s);
+    m_diagramsChoice->setToolTip(u"Chord diagrams"_s);
+    m_diagramsChoice->setAccessibleName(u"Chord diagrams"_s);
+    m_diagramsChoice->addItem(u"No chord diagrams"_s);
+    m_diagramsChoice->addItem(u"Guitar diagrams"_s, int(Instrument::guitar));
+    m_diagramsChoice->addItem(u"Ukulele diagrams"_s, int(Instrument::ukulele));
+    m_diagramsChoice->addItem(u"Piano diagrams"_s, int(Instrument::piano));
+    connect(m_diagramsChoice, &QComboBox::activated, this, [this](int index) {
+        const QVariant chosen = m_diagramsChoice->itemData(index);
+        setDiagrams(chosen.isValid() ? std::optional(Instrument(chosen.toInt())) : std::nullopt);
+    });
     if (auto *toolBar = findChild<QToolBar *>()) {
+        toolBar->addSeparator();
+        toolBar->addWidget(m_diagramsChoice);
         toolBar->addSeparator();
         toolBar->addAction(save);
         // The text, not an icon: there is no standard icon for it.
@@ -92,10 +108,19 @@ QString SongsPrintPreview::suggestedFileName() const
     return safeName(documentName()) + u".pdf"_s;
 }
 
+void SongsPrintPreview::setDiagrams(std::optional<Instrument> diagrams)
+{
+    m_diagrams = diagrams;
+    const int index = diagrams ? m_diagramsChoice->findData(int(*diagrams)) : 0;
+    m_diagramsChoice->setCurrentIndex(std::max(index, 0));
+    if (QPrintPreviewWidget *preview = previewWidget())
+        preview->updatePreview();
+}
+
 void SongsPrintPreview::paintPages(QPrinter *printer)
 {
     try {
-        paintSongs(*printer, m_rows);
+        paintSongs(*printer, m_rows, m_diagrams);
     } catch (const std::exception &error) {
         reportFailure(this, u"Print"_s, errorText(error));
     }
@@ -115,7 +140,7 @@ void SongsPrintPreview::writePdf(const QString &path)
 {
     std::optional<QString> error;
     try {
-        error = writeFileAtomically(path, pdfLike(*printer(), m_rows));
+        error = writeFileAtomically(path, pdfLike(*printer(), m_rows, m_diagrams));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }

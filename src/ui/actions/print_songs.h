@@ -1,13 +1,16 @@
 #pragma once
 
 #include "data/records.h"
+#include "domain/chord_shapes.h"
 
 #include <QFuture>
 #include <QList>
 #include <QPrintPreviewDialog>
 
 #include <cstdint>
+#include <optional>
 
+class QComboBox;
 class QPrintPreviewWidget;
 class QPrinter;
 class QWidget;
@@ -39,6 +42,11 @@ public:
 
     void saveAsPdf();
 
+    // The chord diagrams printed under each title: none, or those of one instrument. Chosen in
+    // the tool bar ("Chord diagrams"); the pages follow at once.
+    std::optional<Instrument> diagrams() const { return m_diagrams; }
+    void setDiagrams(std::optional<Instrument> diagrams);
+
 signals:
     void pdfSaved(const QString &path);
 
@@ -48,6 +56,8 @@ private:
     void writePdf(const QString &path);
 
     QList<SongRow> m_rows;
+    std::optional<Instrument> m_diagrams;
+    QComboBox *m_diagramsChoice = nullptr;
 };
 
 } // namespace mirl

@@ -1,12 +1,15 @@
 #include "ui/reading/song_detail_screen.h"
 
 #include "data/songs_repository.h"
+#include "domain/chord_diagrams.h"
 #include "domain/chord_spelling.h"
 #include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "ui/common/error_text.h"
 #include "ui/common/full_view_request.h"
 #include "ui/common/on_finished.h"
+#include "ui/diagrams/chord_diagram_popup.h"
+#include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/frame_ticker.h"
 #include "ui/reading/overlay_scroll_bar.h"
@@ -140,7 +143,13 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     layout->setSpacing(0);
     layout->addWidget(m_controls->appBar());
     layout->addWidget(m_controls->strip());
+    m_diagrams = new ChordDiagramStrip(m_state.preferences, this);
+    m_diagrams->hide();
+    layout->addWidget(m_diagrams);
     layout->addWidget(m_body, 1);
+    connect(m_diagrams, &ChordDiagramStrip::wantedChanged, this, &SongDetailScreen::sync);
+    new ChordPopupController(*m_diagrams,
+                             { m_content->songView(), m_content->fitView()->songView() }, this);
     connect(this, &SongDetailScreen::stateChanged, m_controls, &ReadingControls::sync);
 
     installShortcuts();
@@ -262,6 +271,16 @@ qreal SongDetailScreen::paceSeconds() const
     return m_previewDuration.value_or(m_savedDuration.value_or(defaultPaceSeconds));
 }
 
+bool SongDetailScreen::chordDiagramsShown() const
+{
+    return m_diagrams->isWanted() && !m_fullscreen;
+}
+
+void SongDetailScreen::toggleChordDiagrams()
+{
+    m_diagrams->toggleWanted();
+}
+
 bool SongDetailScreen::stripShown() const
 {
     switch (widthClass()) {
@@ -351,6 +370,7 @@ void SongDetailScreen::sync()
         else if (!loading)
             m_message->setText(u"Song not found"_s);
         m_body->setCurrentIndex(0);
+        m_diagrams->hide();
         emit stateChanged();
         return;
     }
@@ -360,6 +380,9 @@ void SongDetailScreen::sync()
         m_pendingFlats.reset();
     const Song song = transposedSong(*parsed);
     const bool flats = preferFlats();
+    m_diagrams->setSong(chordsInOrder(song), songChordShapes(parsed->otherDirectives()), capo(),
+                        flats ? Accidental::flat : Accidental::sharp);
+    m_diagrams->setVisible(chordDiagramsShown());
     const bool fitting = isFitting();
     m_content->setFitting(fitting);
     if (fitting) {

@@ -29,6 +29,7 @@ namespace mirl {
 
 class AppState;
 class AutoFitSongView;
+class ChordDiagramStrip;
 class FrameTicker;
 class ReadingContent;
 class ReadingControls;
@@ -125,6 +126,9 @@ public:
     void commitScrollSpeed(double fraction);
     void toggleFullscreen();
     void toggleStar();
+    // The strip of the song's chord diagrams, shown while the stored choice says so.
+    bool chordDiagramsShown() const;
+    void toggleChordDiagrams();
     void setPreferFlats(bool preferFlats);
     void goToPrevious();
     void goToNext();
@@ -146,6 +150,7 @@ public:
     SongView *songView() const;
     AutoFitSongView *fitView() const;
     QScrollArea *scrollArea() const { return m_scroll; }
+    ChordDiagramStrip *chordDiagrams() const { return m_diagrams; }
 
 signals:
     // Any value the controls show changed.
@@ -229,6 +234,7 @@ private:
     Watch m_stripWatch;
 
     ReadingControls *m_controls = nullptr;
+    ChordDiagramStrip *m_diagrams = nullptr;
     QStackedWidget *m_body = nullptr;
     QLabel *m_message = nullptr;
     QWidget *m_progress = nullptr;
