@@ -119,7 +119,13 @@ bool drawDiagrams(QWidget &window, mirl::SongDetailScreen &screen, mirl::AppStat
                    out.filePath(
                        u"song-diagrams-%1.png"_s.arg(mirl::instrumentLabel(instrument).toLower())));
     }
+    state.themeVariantProvider.set(mirl::MirlThemeVariant::dark);
+    settle();
+    ok &= save(window.grab(), out.filePath(u"song-diagrams-piano-dark.png"_s));
     strip->setInstrument(mirl::Instrument::guitar);
+    settle();
+    ok &= save(window.grab(), out.filePath(u"song-diagrams-guitar-dark.png"_s));
+    state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
     settle();
     mirl::SongView *view = screen.isFitting() ? screen.fitView()->songView() : screen.songView();
     for (const auto &run : view->currentLayout().textRuns()) {

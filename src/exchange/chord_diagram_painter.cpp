@@ -151,14 +151,16 @@ void paintKeyboard(QPainter &painter, const QRectF &area, const ChordDiagram &di
     const bool hasBass = diagram.chord.bass().has_value();
 
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QPen outline(c.ink, std::max<qreal>(1, whiteWidth * 0.06));
-    const auto markOn = [&](const QRectF &key, int keyNumber) {
+    QPen outline(c.keyBlack, std::max<qreal>(1, whiteWidth * 0.06));
+    // The bass in the colour of the other keys, so it stands apart from the chord's notes.
+    const auto markOn = [&](const QRectF &key, int keyNumber, bool white) {
         if (!diagram.keys.contains(keyNumber))
             return;
         const qreal d = key.width() * 0.62;
         const QPointF centre(key.center().x(), key.bottom() - d * 0.9);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(hasBass && keyNumber == bassKey ? c.ink : c.accent);
+        const bool bass = hasBass && keyNumber == bassKey;
+        painter.setBrush(bass ? (white ? c.keyBlack : c.keyWhite) : c.accent);
         painter.drawEllipse(centre, d / 2, d / 2);
     };
     QHash<int, QRectF> whiteRects;
@@ -168,7 +170,7 @@ void paintKeyboard(QPainter &painter, const QRectF &area, const ChordDiagram &di
         painter.setPen(outline);
         painter.setBrush(c.keyWhite);
         painter.drawRect(key);
-        markOn(key, whites[i]);
+        markOn(key, whites[i], true);
     }
     for (int key = first; key <= last; ++key) {
         if (isWhiteKey(key) || !whiteRects.contains(key - 1))
@@ -178,7 +180,7 @@ void paintKeyboard(QPainter &painter, const QRectF &area, const ChordDiagram &di
         painter.setPen(outline);
         painter.setBrush(c.keyBlack);
         painter.drawRect(black);
-        markOn(black, key);
+        markOn(black, key, false);
     }
 }
 

@@ -11,13 +11,15 @@ ChordDiagramStyle chordDiagramStyle(const MirlPalette &palette, Accidental spell
     ChordDiagramStyle style;
     style.nameFont = monoFont(14, 700);
     style.smallFont = textFont(10, 500);
+    // A keyboard reads as one when its white keys are the lighter colour, in dark themes too.
+    const bool darkTheme = palette.surface.lightnessF() < palette.ink.lightnessF();
     style.colours = ChordDiagramColours {
         .ink = palette.ink,
         .soft = palette.inkSoft,
         .accent = palette.accent,
         .onAccent = palette.surface,
-        .keyWhite = palette.surface,
-        .keyBlack = palette.ink,
+        .keyWhite = darkTheme ? palette.ink : palette.surface,
+        .keyBlack = darkTheme ? palette.surface : palette.ink,
     };
     style.spelling = spelling;
     return style;
