@@ -3,6 +3,7 @@
 #include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/diagrams/chord_diagram_style.h"
 #include "ui/reading/song_view.h"
+#include "ui/theme/text_roles.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr qreal popupUnit = 16;
 constexpr int popupPadding = 10;
+constexpr int capoLine = 16;
 
 } // namespace
 
@@ -39,14 +41,15 @@ ChordDiagramPopup::ChordDiagramPopup(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void ChordDiagramPopup::showDiagram(const ChordDiagram &diagram, Accidental spelling,
+void ChordDiagramPopup::showDiagram(const ChordDiagram &diagram, Accidental spelling, int capo,
                                     const QRect &anchor)
 {
     m_diagram = diagram;
     m_spelling = spelling;
+    m_capo = capo;
     const QSizeF size = chordDiagramSize(diagram.instrument, popupUnit);
     resize(int(std::ceil(size.width())) + 2 * popupPadding,
-           int(std::ceil(size.height())) + 2 * popupPadding);
+           int(std::ceil(size.height())) + 2 * popupPadding + (capo > 0 ? capoLine : 0));
     // Below the chord, or above it when the screen ends first; kept inside the screen.
     QPoint at(anchor.center().x() - width() / 2, anchor.bottom() + 6);
     if (const QScreen *screen = QWidget::screen()) {
@@ -70,9 +73,15 @@ void ChordDiagramPopup::paintEvent(QPaintEvent *)
     painter.setPen(QPen(palette.rule, 1));
     painter.setBrush(palette.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    paintChordDiagram(
-        painter, QRectF(rect()).adjusted(popupPadding, popupPadding, -popupPadding, -popupPadding),
-        *m_diagram, chordDiagramStyle(palette, m_spelling));
+    QRectF area = QRectF(rect()).adjusted(popupPadding, popupPadding, -popupPadding, -popupPadding);
+    if (m_capo > 0) {
+        painter.setFont(textFont(11, 600));
+        painter.setPen(palette.inkSoft);
+        painter.drawText(QRectF(area.left(), area.top(), area.width(), capoLine), Qt::AlignCenter,
+                         u"Capo "_s + QString::number(m_capo));
+        area.setTop(area.top() + capoLine);
+    }
+    paintChordDiagram(painter, area, *m_diagram, chordDiagramStyle(palette, m_spelling));
 }
 
 ChordPopupController::ChordPopupController(ChordDiagramStrip &strip, QList<SongView *> views,
@@ -134,7 +143,7 @@ void ChordPopupController::showFor(SongView *view, QPointF point)
         }
     }
     const ChordDiagramContext &context = m_strip.context();
-    m_popup->showDiagram(context.diagramOf(*chord), context.spelling, anchor);
+    m_popup->showDiagram(context.diagramOf(*chord), context.spelling, context.capo, anchor);
 }
 
 } // namespace mirl

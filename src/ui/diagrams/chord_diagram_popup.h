@@ -29,8 +29,11 @@ class ChordDiagramPopup : public QWidget
 public:
     explicit ChordDiagramPopup(QWidget *parent = nullptr);
 
-    void showDiagram(const ChordDiagram &diagram, Accidental spelling, const QRect &anchor);
+    // With a capo on, the shape played is marked "Capo N" above it.
+    void showDiagram(const ChordDiagram &diagram, Accidental spelling, int capo,
+                     const QRect &anchor);
     const std::optional<ChordDiagram> &diagram() const { return m_diagram; }
+    int capo() const { return m_capo; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,6 +41,7 @@ protected:
 private:
     std::optional<ChordDiagram> m_diagram;
     Accidental m_spelling = Accidental::sharp;
+    int m_capo = 0;
 };
 
 // Shows the popup when the pointer rests on a chord of a song view, or when a chord is clicked

@@ -73,6 +73,15 @@ TEST_F(ChordDiagramsOnScreen, ACapoShowsTheShapesPlayedAndSaysSo)
     EXPECT_EQ(screen->chordDiagrams()->row()->diagrams().front().shapes.front().frets,
               (QList<int> { 3, 2, 0, 0, 0, 3 }));
 
+    // The popup of a chord in the song shows the same shape, marked with the capo too.
+    auto *popup = child<ChordDiagramPopup>(screen, u"chordDiagramPopup"_s);
+    const auto d = chordPosition(*shownView(*screen), u"C"_s);
+    ASSERT_TRUE(d);
+    QTest::mouseMove(shownView(*screen), *d);
+    ASSERT_TRUE(waitUntil([popup] { return popup->isVisible(); }));
+    EXPECT_EQ(popup->diagram()->chord.render(), u"C"_s);
+    EXPECT_EQ(popup->capo(), 2);
+
     screen->setCapo(0);
     EXPECT_TRUE(waitUntil([screen] { return stripChords(*screen).front() == u"A"_s; }));
     EXPECT_TRUE(child<QLabel>(screen, u"diagramCapo"_s)->text().isEmpty());
