@@ -61,6 +61,7 @@ int main(int argc, char **argv)
 
     mirl::AppState state(mirl::AppStateOptions::forThisUser(launchArgs));
     mirl::registerFontLicenses(state.licenses);
+    mirl::registerChordShapeLicense(state.licenses);
     state.incomingFilesProvider.acceptHandOvers(serverName);
 
     mirl::MirlChordsApp window(state.themeVariantProvider, state.incomingFilesProvider,

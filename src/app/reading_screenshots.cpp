@@ -9,12 +9,15 @@
 #include "exchange/pdf_document.h"
 #include "screenshot_support.h"
 #include "state/app_state.h"
+#include "ui/diagrams/chord_diagram_popup.h"
+#include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/navigation/navigator.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/auto_scroll_button.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/reading_sheet.h"
 #include "ui/reading/song_detail_screen.h"
+#include "ui/reading/song_view.h"
 #include "ui/routes/song_route.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -39,6 +43,7 @@ const QString sampleSong = uR"({title: Harbour Lights}
 {artist: The Quiet Tide}
 {key: G}
 {capo: 2}
+{define: Am base-fret 5 frets 1 3 3 1 1 1 fingers 1 3 4 1 1 1}
 
 [Intro]
 [G] | [C] | [G] | [D] (x2)
@@ -94,6 +99,57 @@ QPixmap grabWithPopups(QWidget &window)
                                top->grab());
     }
     return shot;
+}
+
+// The strip of chord diagrams for each instrument, the popup of a chord and the print-out with
+// the diagrams under the title.
+bool drawDiagrams(QWidget &window, mirl::SongDetailScreen &screen, mirl::AppState &state,
+                  std::int64_t songId, const QDir &out)
+{
+    bool ok = true;
+    window.resize(1000, 760);
+    if (!screen.chordDiagramsShown())
+        screen.toggleChordDiagrams();
+    mirl::ChordDiagramStrip *strip = screen.chordDiagrams();
+    for (auto instrument :
+         { mirl::Instrument::guitar, mirl::Instrument::ukulele, mirl::Instrument::piano }) {
+        strip->setInstrument(instrument);
+        settle();
+        ok &= save(window.grab(),
+                   out.filePath(
+                       u"song-diagrams-%1.png"_s.arg(mirl::instrumentLabel(instrument).toLower())));
+    }
+    state.themeVariantProvider.set(mirl::MirlThemeVariant::dark);
+    settle();
+    ok &= save(window.grab(), out.filePath(u"song-diagrams-piano-dark.png"_s));
+    strip->setInstrument(mirl::Instrument::guitar);
+    settle();
+    ok &= save(window.grab(), out.filePath(u"song-diagrams-guitar-dark.png"_s));
+    state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
+    settle();
+    mirl::SongView *view = screen.isFitting() ? screen.fitView()->songView() : screen.songView();
+    for (const auto &run : view->currentLayout().textRuns()) {
+        if (run.role != mirl::MirlPalette::Role::accent || run.text != u"Em"_s)
+            continue;
+        const QPointF at = run.bounds.center();
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        break;
+    }
+    settle();
+    ok &= save(grabWithPopups(window), out.filePath(u"song-diagram-popup.png"_s));
+
+    auto row = state.songsRepositoryProvider.run(
+        [songId](mirl::SongsRepository &songs) { return songs.getById(songId); });
+    row.waitForFinished();
+    QFile pdf(out.filePath(u"song-diagrams.pdf"_s));
+    ok &= row.result() && pdf.open(QIODevice::WriteOnly)
+        && pdf.write(mirl::buildSongsPdf({ *row.result() }, std::nullopt, mirl::Instrument::guitar))
+            >= 0
+        && pdf.flush();
+    screen.toggleChordDiagrams();
+    return ok;
 }
 
 bool draw(const mirl::screenshots::Request &request)
@@ -152,6 +208,7 @@ bool draw(const mirl::screenshots::Request &request)
     }
 
     state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
+    ok &= drawDiagrams(window, *screen, state, songId, out);
     window.resize(1000, 760);
     screen->setSize(24, 1);
     settle();

@@ -2,6 +2,7 @@
 
 namespace mirl::logs {
 
+Q_LOGGING_CATEGORY(domainShapes, "mirl.domain.shapes")
 Q_LOGGING_CATEGORY(exchangeFonts, "mirl.exchange.fonts")
 Q_LOGGING_CATEGORY(uiShell, "mirl.ui.shell")
 Q_LOGGING_CATEGORY(uiLibrary, "mirl.ui.songs")

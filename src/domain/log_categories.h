@@ -7,6 +7,7 @@
 // every layer, so each layer logs through the same list.
 namespace mirl::logs {
 
+Q_DECLARE_LOGGING_CATEGORY(domainShapes) // mirl.domain.shapes: the built-in chord fingerings
 Q_DECLARE_LOGGING_CATEGORY(exchangeFonts) // mirl.exchange.fonts
 Q_DECLARE_LOGGING_CATEGORY(uiShell) // mirl.ui.shell
 Q_DECLARE_LOGGING_CATEGORY(uiLibrary) // mirl.ui.songs: the song list, its filters and actions

@@ -97,7 +97,7 @@ void drawCover(QPagedPaintDevice &device, QPainter &painter, const SetListCover 
 }
 
 void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
-               const std::optional<SetListCover> &cover)
+               const std::optional<SetListCover> &cover, std::optional<Instrument> diagrams)
 {
     QPainter painter;
     beginPainting(painter, device);
@@ -110,7 +110,7 @@ void drawSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
     PdfPageFlow flow(device, painter, device.height());
     for (const SongRow &row : rows) {
         flow.breakPage();
-        flow.place(songBlocks(row, measure));
+        flow.place(songBlocks(row, measure, diagrams));
     }
     painter.end();
 }
@@ -132,7 +132,7 @@ QPageLayout songsPageLayout(const QList<SongRow> &rows)
 }
 
 void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
-                const std::optional<SetListCover> &cover)
+                const std::optional<SetListCover> &cover, std::optional<Instrument> diagrams)
 {
     registerEmbeddedFonts();
     // A printer may refuse margins below its hardware minimum; it then keeps its own, and the
@@ -141,10 +141,11 @@ void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
     if (rows.isEmpty())
         drawNothingToPrint(device);
     else
-        drawSongs(device, rows, cover);
+        drawSongs(device, rows, cover, diagrams);
 }
 
-QByteArray buildSongsPdf(const QList<SongRow> &rows, const std::optional<SetListCover> &cover)
+QByteArray buildSongsPdf(const QList<SongRow> &rows, const std::optional<SetListCover> &cover,
+                         std::optional<Instrument> diagrams)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -154,7 +155,7 @@ QByteArray buildSongsPdf(const QList<SongRow> &rows, const std::optional<SetList
         writer.setResolution(pdfResolution);
         writer.setCreator(u"Mirl Chords"_s);
         writer.setTitle(cover ? cover->name : (rows.size() == 1 ? rows.first().title : u"Songs"_s));
-        paintSongs(writer, rows, cover);
+        paintSongs(writer, rows, cover, diagrams);
     }
     return bytes;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "data/records.h"
+#include "domain/chord_shapes.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+
+#include <optional>
 
 #include <optional>
 
@@ -45,13 +48,16 @@ QPageLayout songsPageLayout(const QList<SongRow> &rows);
 
 // Gives `device` (a PDF writer or a printer that has not started painting) the print-out's
 // page layout and paints every page onto it, after the set list's page when there is one.
+// With `diagrams`, each song's chord diagrams for that instrument follow its title.
 // Needs a QGuiApplication (fonts); throws std::runtime_error when the device cannot be
 // painted on.
 void paintSongs(QPagedPaintDevice &device, const QList<SongRow> &rows,
-                const std::optional<SetListCover> &cover = std::nullopt);
+                const std::optional<SetListCover> &cover = std::nullopt,
+                std::optional<Instrument> diagrams = std::nullopt);
 
 // The print-out as the bytes of a PDF document (paintSongs on a PDF writer).
 QByteArray buildSongsPdf(const QList<SongRow> &rows,
-                         const std::optional<SetListCover> &cover = std::nullopt);
+                         const std::optional<SetListCover> &cover = std::nullopt,
+                         std::optional<Instrument> diagrams = std::nullopt);
 
 } // namespace mirl

@@ -1,10 +1,12 @@
 #include "exchange/pdf_song_blocks.h"
 
 #include "data/records.h"
+#include "domain/chord_diagrams.h"
 #include "domain/chord_numbers.h"
 #include "domain/chordpro_parser.h"
 #include "domain/line_layout.h"
 #include "domain/lyric_markup.h"
+#include "exchange/chord_diagram_painter.h"
 #include "exchange/key_line.h"
 
 #include <QPainter>
@@ -45,6 +47,10 @@ constexpr qreal instrumentalRunSpacing = 2;
 // A chord wider than the lyric under it would touch the next chord ("Cmaj7G", "B7B"); the next
 // chord of the line stays at least this far away, however short the syllable under the first.
 constexpr qreal chordGap = 4;
+// Chord diagrams under the title: the size of one fret and the space between diagrams.
+constexpr qreal diagramUnit = 7;
+constexpr qreal diagramGap = 10;
+constexpr qreal diagramRowGap = 6;
 
 // Text laid out to a width, wrapping between words (or anywhere inside a word too long for a
 // line). Shared so the drawing closure keeps it alive.
@@ -356,9 +362,59 @@ QList<PdfBlock> lineBlocks(const SongLine &line, const ChordNaming &naming,
     return textBlocks(text, lyricStyle, measure, 0, measure.pt(lineBelow), marked.spans);
 }
 
+ChordDiagramStyle printDiagramStyle(const PdfMeasure &measure, Accidental spelling)
+{
+    ChordDiagramStyle style;
+    style.nameFont = measure.font(chordStyle);
+    style.smallFont = measure.font(PdfTextStyle { 7, false, artistStyle.colour });
+    style.colours = ChordDiagramColours {
+        .ink = Qt::black,
+        .soft = artistStyle.colour,
+        .accent = chordStyle.colour,
+        .onAccent = Qt::white,
+        .keyWhite = Qt::white,
+        .keyBlack = QColor(0x42, 0x42, 0x42),
+    };
+    style.spelling = spelling;
+    return style;
+}
+
+// The diagrams of the song's chords in rows as wide as the page.
+QList<PdfBlock> diagramBlocks(const Song &song, Instrument instrument, Accidental spelling,
+                              const PdfMeasure &measure)
+{
+    const QList<SongChordShape> songShapes = songChordShapes(song.otherDirectives());
+    QList<ChordDiagram> diagrams;
+    for (const Chord &chord : chordsInOrder(song))
+        diagrams.append(chordDiagram(chord, instrument, songShapes));
+    if (diagrams.isEmpty())
+        return {};
+    const QSizeF tile = chordDiagramSize(instrument, measure.pt(diagramUnit));
+    const qreal gap = measure.pt(diagramGap);
+    const qsizetype perRow
+        = std::max<qsizetype>(1, qsizetype((measure.contentWidth() + gap) / (tile.width() + gap)));
+    const ChordDiagramStyle style = printDiagramStyle(measure, spelling);
+    QList<PdfBlock> blocks;
+    for (qsizetype first = 0; first < diagrams.size(); first += perRow) {
+        const QList<ChordDiagram> row = diagrams.mid(first, perRow);
+        blocks.append(PdfBlock {
+            blocks.isEmpty() ? measure.pt(afterHeader / 2) : 0, tile.height(),
+            measure.pt(diagramRowGap),
+            [row, tile, gap, style](QPainter &painter, QPointF topLeft) {
+                for (qsizetype i = 0; i < row.size(); ++i)
+                    paintChordDiagram(painter,
+                                      QRectF(topLeft + QPointF(i * (tile.width() + gap), 0), tile),
+                                      row[i], style);
+            },
+            false });
+    }
+    return blocks;
+}
+
 } // namespace
 
-QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
+QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure,
+                           std::optional<Instrument> diagrams)
 {
     const Song source = ChordProParser::parse(row.chordpro);
     const ReadingShift shift = readingShift(sheetCapo(source), row.transpose, row.capo);
@@ -377,6 +433,8 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure)
     const QString keys = keyLine(source.key(), shift, row.capo, spelling);
     if (!keys.isEmpty())
         blocks.append(textBlocks(keys, keyLineStyle, measure, measure.pt(headerGap), 0));
+    if (diagrams)
+        blocks.append(diagramBlocks(song, *diagrams, spelling, measure));
     blocks.append(PdfBlock::gap(measure.pt(afterHeader)));
 
     for (qsizetype i = 0; i < song.sections().size(); ++i) {

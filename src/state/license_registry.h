@@ -31,4 +31,7 @@ private:
 // "Noto Music".
 void registerFontLicenses(LicenseRegistry &registry);
 
+// Registers the licence of the built-in chord fingerings (the chords-db data set).
+void registerChordShapeLicense(LicenseRegistry &registry);
+
 } // namespace mirl

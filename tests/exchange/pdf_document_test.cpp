@@ -40,9 +40,10 @@ protected:
             GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) not installed";
     }
 
-    test::PdfProbe print(const QList<SongRow> &rows)
+    test::PdfProbe print(const QList<SongRow> &rows,
+                         std::optional<Instrument> diagrams = std::nullopt)
     {
-        const QByteArray pdf = buildSongsPdf(rows);
+        const QByteArray pdf = buildSongsPdf(rows, std::nullopt, diagrams);
         EXPECT_TRUE(pdf.startsWith("%PDF-"));
         return test::PdfProbe(pdf, m_dir.path());
     }
@@ -82,6 +83,32 @@ TEST_F(PdfDocument, NothingLeftGivesOneNoticePage)
     ASSERT_TRUE(last);
     EXPECT_NEAR(notice->box.left(), 595.0 - last->box.right(), 2.0);
     EXPECT_NEAR(notice->box.center().y(), 421.0, 10.0);
+}
+
+TEST_F(PdfDocument, DiagramsOfTheChordsAsPlayedGoUnderTheTitleWhenAsked)
+{
+    // Capo 2 on a sheet in A: the shapes played are G and C; an unknown chord shows its name.
+    const SongRow row = songRow(
+        u"Shapes"_s, u"{title: Shapes}\n{key: A}\n[A]Walking [D]down [A7sus2]here\n"_s, 0, 2);
+    // Each probe reads the one file of the folder: what the plain print-out shows is taken first.
+    const test::PdfProbe plain = print({ row });
+    EXPECT_FALSE(plain.pageText(1).contains(u"no shape"_s));
+    const auto plainLyric = plain.findWord(1, u"Walking"_s);
+    ASSERT_TRUE(plainLyric);
+    const test::PdfProbe withDiagrams = print({ row }, Instrument::guitar);
+    EXPECT_TRUE(withDiagrams.pageText(1).contains(u"no shape"_s));
+
+    const auto keyLine = withDiagrams.findWord(1, u"Key"_s);
+    const auto lyric = withDiagrams.findWord(1, u"Walking"_s);
+    ASSERT_TRUE(keyLine && lyric);
+    // The diagram names stand in one row between the key line and the first lyric line, above
+    // the same names set over the lyrics.
+    const auto firstName = withDiagrams.findWord(1, u"G7sus2"_s);
+    ASSERT_TRUE(firstName);
+    EXPECT_GT(firstName->box.top(), keyLine->box.bottom());
+    EXPECT_LT(firstName->box.bottom(), lyric->box.top() - 40);
+    EXPECT_EQ(rowOf(withDiagrams, 1, u"G7sus2"_s), u"G C G7sus2"_s);
+    EXPECT_GT(lyric->box.top(), plainLyric->box.top() + 40);
 }
 
 TEST_F(PdfDocument, EverySongStartsAtTheTopOfANewPage)

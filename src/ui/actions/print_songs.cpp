@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPdfWriter>
@@ -37,7 +38,7 @@ constexpr int printResolution = 720;
 
 // The document as the preview's printer lays it out: its resolution and page layout.
 QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows,
-                   const std::optional<SetListCover> &cover)
+                   const std::optional<SetListCover> &cover, std::optional<Instrument> diagrams)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -48,7 +49,7 @@ QByteArray pdfLike(const QPrinter &printer, const QList<SongRow> &rows,
         writer.setPageLayout(printer.pageLayout());
         writer.setCreator(u"Mirl Chords"_s);
         writer.setTitle(printer.docName());
-        paintSongs(writer, rows, cover);
+        paintSongs(writer, rows, cover, diagrams);
     }
     return bytes;
 }
@@ -70,7 +71,21 @@ SongsPrintPreview::SongsPrintPreview(QList<SongRow> rows, QWidget *parent,
     save->setObjectName(u"saveAsPdfAction"_s);
     save->setToolTip(u"Save as PDF…"_s);
     connect(save, &QAction::triggered, this, &SongsPrintPreview::saveAsPdf);
+    m_diagramsChoice = new QComboBox(this);
+    m_diagramsChoice->setObjectName(u"printDiagramsChoice"_s);
+    m_diagramsChoice->setToolTip(u"Chord diagrams"_s);
+    m_diagramsChoice->setAccessibleName(u"Chord diagrams"_s);
+    m_diagramsChoice->addItem(u"No chord diagrams"_s);
+    m_diagramsChoice->addItem(u"Guitar diagrams"_s, int(Instrument::guitar));
+    m_diagramsChoice->addItem(u"Ukulele diagrams"_s, int(Instrument::ukulele));
+    m_diagramsChoice->addItem(u"Piano diagrams"_s, int(Instrument::piano));
+    connect(m_diagramsChoice, &QComboBox::activated, this, [this](int index) {
+        const QVariant chosen = m_diagramsChoice->itemData(index);
+        setDiagrams(chosen.isValid() ? std::optional(Instrument(chosen.toInt())) : std::nullopt);
+    });
     if (auto *toolBar = findChild<QToolBar *>()) {
+        toolBar->addSeparator();
+        toolBar->addWidget(m_diagramsChoice);
         toolBar->addSeparator();
         toolBar->addAction(save);
         // The text, not an icon: there is no standard icon for it.
@@ -97,10 +112,19 @@ QString SongsPrintPreview::suggestedFileName() const
     return safeName(documentName()) + u".pdf"_s;
 }
 
+void SongsPrintPreview::setDiagrams(std::optional<Instrument> diagrams)
+{
+    m_diagrams = diagrams;
+    const int index = diagrams ? m_diagramsChoice->findData(int(*diagrams)) : 0;
+    m_diagramsChoice->setCurrentIndex(std::max(index, 0));
+    if (QPrintPreviewWidget *preview = previewWidget())
+        preview->updatePreview();
+}
+
 void SongsPrintPreview::paintPages(QPrinter *printer)
 {
     try {
-        paintSongs(*printer, m_rows, m_cover);
+        paintSongs(*printer, m_rows, m_cover, m_diagrams);
     } catch (const std::exception &error) {
         reportFailure(this, u"Print"_s, errorText(error));
     }
@@ -120,7 +144,7 @@ void SongsPrintPreview::writePdf(const QString &path)
 {
     std::optional<QString> error;
     try {
-        error = writeFileAtomically(path, pdfLike(*printer(), m_rows, m_cover));
+        error = writeFileAtomically(path, pdfLike(*printer(), m_rows, m_cover, m_diagrams));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/records.h"
+#include "domain/chord_shapes.h"
 #include "exchange/pdf_document.h"
 
 #include <QFuture>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+class QComboBox;
 class QPrintPreviewWidget;
 class QPrinter;
 class QWidget;
@@ -46,6 +48,11 @@ public:
 
     void saveAsPdf();
 
+    // The chord diagrams printed under each title: none, or those of one instrument. Chosen in
+    // the tool bar ("Chord diagrams"); the pages follow at once.
+    std::optional<Instrument> diagrams() const { return m_diagrams; }
+    void setDiagrams(std::optional<Instrument> diagrams);
+
 signals:
     void pdfSaved(const QString &path);
 
@@ -56,6 +63,8 @@ private:
 
     QList<SongRow> m_rows;
     std::optional<SetListCover> m_cover;
+    std::optional<Instrument> m_diagrams;
+    QComboBox *m_diagramsChoice = nullptr;
 };
 
 } // namespace mirl

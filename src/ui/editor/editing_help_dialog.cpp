@@ -138,6 +138,17 @@ void fillHelp(HelpContent &help)
     help.heading(u"Optional extras"_s);
     help.body(u"One per line:"_s);
     help.example(u"{artist: …}\n{key: …}\n{capo: 2}\n{tempo: 120}\n{time: 4/4}"_s, Example::source);
+    help.heading(u"Your own chord shapes"_s);
+    help.body(u"Chord diagrams use the song's own shapes first. Give the frets from the lowest "
+              u"string up (x for a muted string, 0 for an open one), counted from the base fret; "
+              u"fingers are optional. Six frets are for guitar, four for ukulele; "
+              u"{define-ukulele: …} names the instrument, and keys (semitones above the root) "
+              u"make a piano shape."_s);
+    help.example(u"{define: Am base-fret 1 frets x 0 2 2 1 0}\n"
+                 u"{define: Bm base-fret 2 frets x 1 3 3 2 1 fingers 0 1 3 4 2 1}\n"
+                 u"{define-ukulele: G base-fret 1 frets 0 2 3 2}\n"
+                 u"{define-piano: Cm keys 0 3 7}"_s,
+                 Example::source);
     help.heading(u"Name your sections (optional)"_s);
     help.body(u"A label on its own line like [Chorus] or [Verse 1], or wrap a part with "
               u"{start_of_chorus} … {end_of_chorus}. Short forms: {soc}/{eoc} chorus, "

@@ -135,11 +135,13 @@ ReadingControls::ReadingControls(SongDetailScreen &screen) : QObject(&screen), m
                        m_appBar);
     m_tune = barButton(u"tune"_s, u"readingControlsButton"_s, u"Reading controls"_s, m_appBar);
     m_fit = barButton(u"fit_screen"_s, u"fitButton"_s, QString(), m_appBar);
+    m_diagrams = barButton(u"grid_on"_s, u"chordDiagramsButton"_s, u"Chord diagrams"_s, m_appBar);
     m_star = barButton(u"star"_s, u"starButton"_s, QString(), m_appBar);
     m_more = barButton(u"more_vert"_s, u"moreButton"_s, u"More"_s, m_appBar);
     for (QWidget *button : { static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_next),
                              static_cast<QWidget *>(m_tune), static_cast<QWidget *>(m_fit),
-                             static_cast<QWidget *>(m_star), static_cast<QWidget *>(m_more) })
+                             static_cast<QWidget *>(m_diagrams), static_cast<QWidget *>(m_star),
+                             static_cast<QWidget *>(m_more) })
         bar->addWidget(button);
 
     m_stripHolder = new QWidget(&screen);
@@ -157,6 +159,8 @@ ReadingControls::ReadingControls(SongDetailScreen &screen) : QObject(&screen), m
     connect(m_next, &QAbstractButton::clicked, &screen, [this] { m_screen.goToNext(); });
     connect(m_tune, &QAbstractButton::clicked, this, &ReadingControls::onReadingControlsButton);
     connect(m_fit, &QAbstractButton::clicked, &screen, [this] { m_screen.toggleAutoFit(); });
+    connect(m_diagrams, &QAbstractButton::clicked, &screen,
+            [this] { m_screen.toggleChordDiagrams(); });
     connect(m_star, &QAbstractButton::clicked, &screen, [this] { m_screen.toggleStar(); });
     connect(m_more, &QAbstractButton::clicked, this, &ReadingControls::openOverflowMenu);
     connect(static_cast<QAbstractButton *>(m_exitPill), &QAbstractButton::clicked, &screen,
@@ -215,6 +219,8 @@ void ReadingControls::sync()
     m_fit->setToolTip(withShortcut(fitTip, u"Ctrl+0"_s));
     m_fit->setAccessibleName(fitTip);
     const bool starred = m_screen.starred();
+    m_diagrams->setColorRole(m_screen.chordDiagramsShown() ? MirlPalette::Role::accent
+                                                           : MirlPalette::Role::inkSoft);
     m_star->setIconName(u"star"_s, starred ? icons::IconStyle::filled : icons::IconStyle::outlined);
     m_star->setColorRole(starred ? MirlPalette::Role::star : MirlPalette::Role::inkSoft);
     m_star->setToolTip(withShortcut(starred ? u"Unstar"_s : u"Star"_s, u"S"_s));

@@ -60,6 +60,7 @@ private:
     IconButton *m_next;
     IconButton *m_tune;
     IconButton *m_fit;
+    IconButton *m_diagrams;
     IconButton *m_star;
     IconButton *m_more;
     AutoScrollButton *m_play;

@@ -1,11 +1,14 @@
 #include "ui/reading/song_detail_screen.h"
 
 #include "data/songs_repository.h"
+#include "domain/chord_diagrams.h"
 #include "domain/chord_spelling.h"
 #include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "ui/async/error_text.h"
 #include "ui/async/on_finished.h"
+#include "ui/diagrams/chord_diagram_popup.h"
+#include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/navigation/full_view_request.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/frame_ticker.h"
@@ -147,7 +150,13 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     m_noteBanner->hide();
     connect(m_noteBanner, &StageNoteBanner::dismissRequested, this, &SongDetailScreen::dismissNote);
     layout->addWidget(m_noteBanner);
+    m_diagrams = new ChordDiagramStrip(m_state.preferences, this);
+    m_diagrams->hide();
+    layout->addWidget(m_diagrams);
     layout->addWidget(m_body, 1);
+    connect(m_diagrams, &ChordDiagramStrip::wantedChanged, this, &SongDetailScreen::sync);
+    new ChordPopupController(*m_diagrams,
+                             { m_content->songView(), m_content->fitView()->songView() }, this);
     connect(this, &SongDetailScreen::stateChanged, m_controls, &ReadingControls::sync);
 
     installShortcuts();
@@ -288,6 +297,16 @@ qreal SongDetailScreen::paceSeconds() const
     return m_previewDuration.value_or(m_savedDuration.value_or(defaultPaceSeconds));
 }
 
+bool SongDetailScreen::chordDiagramsShown() const
+{
+    return m_diagrams->isWanted() && !m_fullscreen;
+}
+
+void SongDetailScreen::toggleChordDiagrams()
+{
+    m_diagrams->toggleWanted();
+}
+
 bool SongDetailScreen::stripShown() const
 {
     switch (widthClass()) {
@@ -381,6 +400,7 @@ void SongDetailScreen::sync()
         else if (!loading)
             m_message->setText(u"Song not found"_s);
         m_body->setCurrentIndex(0);
+        m_diagrams->hide();
         emit stateChanged();
         return;
     }
@@ -397,6 +417,9 @@ void SongDetailScreen::sync()
     const std::optional<NumbersKey> key = numbersKeyOf(song, shift().shapes);
     const ChordNotation notation = key ? chordNotation() : ChordNotation::letters;
     const PitchClass tonic = key ? key->tonic : PitchClass(0);
+    m_diagrams->setSong(chordsInOrder(song), songChordShapes(parsed->otherDirectives()), capo(),
+                        flats ? Accidental::flat : Accidental::sharp);
+    m_diagrams->setVisible(chordDiagramsShown());
     const bool fitting = isFitting();
     m_content->setFitting(fitting);
     if (fitting) {

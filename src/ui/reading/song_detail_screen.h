@@ -31,6 +31,7 @@ namespace mirl {
 
 class AppState;
 class AutoFitSongView;
+class ChordDiagramStrip;
 class FrameTicker;
 class ReadingContent;
 class ReadingControls;
@@ -148,6 +149,9 @@ public:
     void commitScrollSpeed(double fraction);
     void toggleFullscreen();
     void toggleStar();
+    // The strip of the song's chord diagrams, shown while the stored choice says so.
+    bool chordDiagramsShown() const;
+    void toggleChordDiagrams();
     void setPreferFlats(bool preferFlats);
     void setChordNotation(ChordNotation notation);
     void goToPrevious();
@@ -177,6 +181,7 @@ public:
     SongView *songView() const;
     AutoFitSongView *fitView() const;
     QScrollArea *scrollArea() const { return m_scroll; }
+    ChordDiagramStrip *chordDiagrams() const { return m_diagrams; }
 
 signals:
     // Any value the controls show changed.
@@ -279,6 +284,7 @@ private:
     StageNoteBanner *m_noteBanner = nullptr;
     SongBumper *m_bumper = nullptr;
     Watch m_pageTurnWatch;
+    ChordDiagramStrip *m_diagrams = nullptr;
     QStackedWidget *m_body = nullptr;
     QLabel *m_message = nullptr;
     QWidget *m_progress = nullptr;

@@ -5,11 +5,13 @@
 #include "ui/actions/print_songs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +98,37 @@ TEST_F(PrintSongsTest, PreviewPrintAndSavedPdfHoldTheSamePages)
     ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(saved); }));
     EXPECT_EQ(pages(test::readAll(saved)), expected);
     EXPECT_EQ(TransientMessage::of(shown)->text(), u"Saved "_s + QDir::toNativeSeparators(saved));
+
+    shown->reject();
+    ASSERT_TRUE(test::waitFor(closed));
+}
+
+TEST_F(PrintSongsTest, TheDiagramsChoiceReachesThePreviewThePrintAndTheSavedPdf)
+{
+    QFuture<void> closed;
+    SongsPrintPreview *shown = preview({ ids.at(2) }, closed);
+    ASSERT_NE(shown, nullptr);
+    auto *choice = test::child<QComboBox>(shown, u"printDiagramsChoice"_s);
+    EXPECT_EQ(shown->diagrams(), std::nullopt);
+    const QStringList plain = printedPages(*shown);
+
+    // Chosen with the keyboard, as a user would.
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Down);
+    EXPECT_EQ(shown->diagrams(), Instrument::guitar);
+    const QStringList expected
+        = pages(buildSongsPdf(shown->rows(), std::nullopt, Instrument::guitar));
+    EXPECT_NE(expected, plain);
+    // The chord names once over the lyrics, and once more over their diagrams.
+    EXPECT_EQ(plain.at(0).split(u' ').count(u"F"_s), 1);
+    EXPECT_EQ(expected.at(0).split(u' ').count(u"F"_s), 2) << expected.at(0).toStdString();
+    EXPECT_EQ(printedPages(*shown), expected);
+
+    const QString saved = dir.filePath(u"diagrams.pdf"_s);
+    ModalAnswers::answerNext(ModalQuestion::saveFile, saved);
+    shown->findChild<QAction *>(u"saveAsPdfAction"_s)->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(saved); }));
+    EXPECT_EQ(pages(test::readAll(saved)), expected);
 
     shown->reject();
     ASSERT_TRUE(test::waitFor(closed));

@@ -2,6 +2,7 @@ mirl_add_tests(mirl_ui_reading_tests MAIN gui
     SOURCES
         reading/auto_fit_test.cpp
         reading/auto_scroller_test.cpp
+        reading/chord_diagrams_screen_test.cpp
         reading/fit_properties_test.cpp
         reading/pinch_zoom_test.cpp
         reading/reading_controls_test.cpp

@@ -1,0 +1,290 @@
+#include "domain/chord_diagrams.h"
+
+#include "domain/chordpro_syntax.h"
+#include "domain/song.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+
+namespace {
+
+std::optional<Instrument> instrumentNamed(QStringView name)
+{
+    if (name == u"guitar")
+        return Instrument::guitar;
+    if (name == u"ukulele" || name == u"uke")
+        return Instrument::ukulele;
+    if (name == u"piano" || name == u"keyboard" || name == u"keys")
+        return Instrument::piano;
+    return std::nullopt;
+}
+
+// A fret of a define: a number, or x, X, N or -1 for a muted string.
+std::optional<int> fretToken(QStringView token)
+{
+    if (token == u"x" || token == u"X" || token == u"N" || token == u"-1")
+        return -1;
+    bool ok = false;
+    const int fret = token.toInt(&ok);
+    if (!ok || fret < 0 || fret > 24)
+        return std::nullopt;
+    return fret;
+}
+
+// A finger: 1 to 5 (or the thumb as T), or 0, x, X, N or - for a string not fingered.
+std::optional<int> fingerToken(QStringView token)
+{
+    if (token.size() != 1)
+        return std::nullopt;
+    const QChar c = token.front();
+    if (c == u'x' || c == u'X' || c == u'N' || c == u'-' || c == u'0' || c == u'T')
+        return 0;
+    if (c >= u'1' && c <= u'5')
+        return c.unicode() - u'0';
+    return std::nullopt;
+}
+
+bool isKeyword(QStringView token)
+{
+    static const QStringList words { u"base-fret"_s, u"frets"_s,  u"fingers"_s,
+                                     u"keys"_s,      u"copy"_s,   u"copyall"_s,
+                                     u"display"_s,   u"format"_s, u"diagram"_s };
+    return words.contains(token.toString());
+}
+
+// One finger on two or more strings at the same fret holds a barre there.
+QList<int> barresOf(const QList<int> &frets, const QList<int> &fingers)
+{
+    QList<int> barres;
+    for (qsizetype i = 0; i < fingers.size(); ++i) {
+        if (fingers[i] <= 0 || frets[i] <= 0 || barres.contains(frets[i]))
+            continue;
+        for (qsizetype j = i + 1; j < fingers.size(); ++j) {
+            if (fingers[j] == fingers[i] && frets[j] == frets[i]) {
+                barres.append(frets[i]);
+                break;
+            }
+        }
+    }
+    return barres;
+}
+
+std::optional<SongChordShape> readShape(QStringView directiveName, QStringView value)
+{
+    QStringView kind = directiveName;
+    std::optional<Instrument> named;
+    if (const qsizetype dash = directiveName.indexOf(u'-'); dash >= 0) {
+        kind = directiveName.first(dash);
+        named = instrumentNamed(directiveName.mid(dash + 1));
+        if (!named)
+            return std::nullopt; // a shape for an instrument not drawn here
+    }
+    if (kind != u"define" && kind != u"chord")
+        return std::nullopt;
+
+    const QList<QStringView> tokens = value.split(u' ', Qt::SkipEmptyParts);
+    if (tokens.isEmpty())
+        return std::nullopt;
+    const auto chord = Chord::tryParse(tokens.front());
+    if (!chord)
+        return std::nullopt;
+
+    int baseFret = 1;
+    QList<int> frets;
+    QList<int> fingers;
+    QList<int> keys;
+    qsizetype i = 1;
+    // The older form: the base fret and the frets, without words.
+    if (i < tokens.size() && !isKeyword(tokens[i])) {
+        bool ok = false;
+        baseFret = tokens[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        for (++i; i < tokens.size(); ++i) {
+            const auto fret = fretToken(tokens[i]);
+            if (!fret)
+                break;
+            frets.append(*fret);
+        }
+    }
+    while (i < tokens.size()) {
+        const QStringView word = tokens[i++];
+        if (word == u"base-fret") {
+            bool ok = false;
+            baseFret = i < tokens.size() ? tokens[i++].toInt(&ok) : 0;
+            if (!ok)
+                return std::nullopt;
+        } else if (word == u"frets") {
+            for (; i < tokens.size() && fretToken(tokens[i]); ++i)
+                frets.append(*fretToken(tokens[i]));
+        } else if (word == u"fingers") {
+            for (; i < tokens.size() && fingerToken(tokens[i]); ++i)
+                fingers.append(*fingerToken(tokens[i]));
+        } else if (word == u"keys") {
+            for (; i < tokens.size(); ++i) {
+                bool ok = false;
+                const int key = tokens[i].toInt(&ok);
+                if (!ok)
+                    break;
+                keys.append(key);
+            }
+        } else if (isKeyword(word)) {
+            ++i; // a word with one value the diagrams do not use
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (baseFret < 1)
+        baseFret = 1;
+
+    SongChordShape shape { *chord, Instrument::guitar, {}, {} };
+    if (named == Instrument::piano || (!named && !keys.isEmpty() && frets.isEmpty())) {
+        if (keys.isEmpty())
+            return std::nullopt;
+        shape.instrument = Instrument::piano;
+        shape.keys = keys;
+        return shape;
+    }
+    if (named)
+        shape.instrument = *named;
+    else if (frets.size() == 4)
+        shape.instrument = Instrument::ukulele;
+    if (frets.size() != stringCount(shape.instrument))
+        return std::nullopt;
+    if (!fingers.isEmpty() && fingers.size() != frets.size())
+        fingers.clear();
+    shape.fretted = FrettedShape { frets, fingers, baseFret, barresOf(frets, fingers) };
+    return shape;
+}
+
+const SongChordShape *songShapeFor(const Chord &chord, Instrument instrument,
+                                   const QList<SongChordShape> &songShapes)
+{
+    // A later definition of the same chord replaces an earlier one.
+    for (auto it = songShapes.crbegin(); it != songShapes.crend(); ++it)
+        if (it->instrument == instrument && it->chord == chord)
+            return &*it;
+    return nullptr;
+}
+
+// The piano keys of the chord within an octave and a half: the bass (or root) lowest, the
+// other notes stacked above it, and notes that would leave the keyboard an octave lower.
+void placeOnKeyboard(ChordDiagram &diagram, const QList<int> &aboveRoot)
+{
+    const int root = diagram.chord.root().value();
+    QList<int> stacked;
+    int rootKey = root;
+    if (const auto bass = diagram.chord.bass(); bass && *bass != diagram.chord.root()) {
+        stacked.append(bass->value());
+        rootKey = bass->value() + (root - bass->value() + 12) % 12;
+    }
+    for (int interval : aboveRoot)
+        stacked.append(rootKey + interval);
+    const int lowest = stacked.front();
+    diagram.keyboardStart = lowest < 5 ? 0 : 5;
+    if (lowest >= 12) {
+        for (int &key : stacked)
+            key -= 12;
+    }
+    const int last = ChordDiagram::lastKey(diagram.keyboardStart);
+    for (int key : std::as_const(stacked)) {
+        while (key > last)
+            key -= 12;
+        if (!diagram.keys.contains(key))
+            diagram.keys.append(key);
+    }
+    std::sort(diagram.keys.begin(), diagram.keys.end());
+}
+
+void addNotes(ChordDiagram &diagram, const QList<int> &aboveRoot)
+{
+    if (aboveRoot.isEmpty())
+        return;
+    if (const auto bass = diagram.chord.bass())
+        diagram.notes.append(*bass);
+    for (int interval : aboveRoot) {
+        const PitchClass note = diagram.chord.root().shift(interval);
+        if (!diagram.notes.contains(note))
+            diagram.notes.append(note);
+    }
+}
+
+} // namespace
+
+QList<SongChordShape> songChordShapes(const QStringList &otherDirectives)
+{
+    QList<SongChordShape> shapes;
+    for (const QString &line : otherDirectives) {
+        const auto parts = chordpro::matchDirective(QStringView(line).trimmed());
+        if (!parts || !parts->value)
+            continue;
+        const QString name = parts->name.trimmed().toString().toLower();
+        if (const auto shape = readShape(name, parts->value->trimmed()))
+            shapes.append(*shape);
+    }
+    return shapes;
+}
+
+ChordDiagram chordDiagram(const Chord &chord, Instrument instrument,
+                          const QList<SongChordShape> &songShapes, const ChordShapeLibrary &library)
+{
+    ChordDiagram diagram { chord, instrument, ShapeSource::none, {}, {}, 0, {}, false };
+    const auto suffix = shapeSuffix(chord.quality());
+    const QList<int> intervals = suffix ? suffixIntervals(*suffix) : QList<int> {};
+    addNotes(diagram, intervals);
+    const Chord withoutBass(chord.root(), chord.quality());
+
+    if (instrument == Instrument::piano) {
+        const SongChordShape *own = songShapeFor(chord, instrument, songShapes);
+        if (own || !intervals.isEmpty()) {
+            diagram.source = own ? ShapeSource::song : ShapeSource::dataSet;
+            placeOnKeyboard(diagram, own ? own->keys : intervals);
+        }
+        return diagram;
+    }
+
+    const bool hasBass = chord.bass() && *chord.bass() != chord.root();
+    if (const SongChordShape *own = songShapeFor(chord, instrument, songShapes)) {
+        diagram.source = ShapeSource::song;
+        diagram.shapes = { own->fretted };
+        return diagram;
+    }
+    if (suffix && hasBass) {
+        diagram.shapes = library.shapes(instrument, chord.root(), *suffix, chord.bass());
+        if (!diagram.shapes.isEmpty()) {
+            diagram.source = ShapeSource::dataSet;
+            return diagram;
+        }
+    }
+    if (hasBass) {
+        if (const SongChordShape *own = songShapeFor(withoutBass, instrument, songShapes)) {
+            diagram.source = ShapeSource::song;
+            diagram.shapes = { own->fretted };
+            diagram.bassLeftOut = true;
+            return diagram;
+        }
+    }
+    if (suffix)
+        diagram.shapes = library.shapes(instrument, chord.root(), *suffix);
+    if (!diagram.shapes.isEmpty()) {
+        diagram.source = ShapeSource::dataSet;
+        diagram.bassLeftOut = hasBass;
+    }
+    return diagram;
+}
+
+QList<Chord> chordsInOrder(const Song &song)
+{
+    QList<Chord> chords;
+    for (const SongSection &section : song.sections())
+        for (const SongLine &line : section.lines())
+            for (const LineFragment &fragment : line.fragments())
+                if (fragment.chord() && !chords.contains(*fragment.chord()))
+                    chords.append(*fragment.chord());
+    return chords;
+}
+
+} // namespace mirl

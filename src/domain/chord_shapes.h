@@ -1,0 +1,68 @@
+#pragma once
+
+// Fingerings of chords on fretted instruments and the notes of a chord, for chord diagrams.
+
+#include "domain/chord.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace mirl {
+
+enum class Instrument { guitar, ukulele, piano };
+
+// Strings of a fretted instrument: 6 for the guitar (standard tuning), 4 for the ukulele (GCEA);
+// 0 for the piano.
+int stringCount(Instrument instrument);
+
+// One way to play a chord on a fretted instrument, as a diagram draws it. Frets count from the
+// base fret: 1 is the base fret itself, 0 an open string, -1 a muted one. Strings run from the
+// lowest (the left of a diagram) to the highest.
+struct FrettedShape
+{
+    QList<int> frets;
+    QList<int> fingers; // 0 for none; empty when the fingering is not known
+    int baseFret = 1;
+    QList<int> barres; // relative frets held by one finger across strings
+
+    friend bool operator==(const FrettedShape &, const FrettedShape &) = default;
+};
+
+// A chord quality reduced to the name the fingering data uses ("major", "minor", "m7", "7sus4",
+// "mmaj7"...), from the many ways sheets write it: "", "M" and "maj" are major, "min" and "-"
+// minor, "sus" is sus4, "m7-5" and "ø" are m7b5, "7+" and "+7" aug7, "6/9" is 69, parentheses do
+// not count ("m(maj7)"). None for a quality no such name stands for.
+std::optional<QString> shapeSuffix(QStringView quality);
+
+// The intervals above the root, in semitones, of a suffix of shapeSuffix ("m7" gives 0 3 7 10;
+// "5" the power chord 0 7). Empty for a suffix whose notes are not fixed ("alt").
+QList<int> suffixIntervals(QStringView suffix);
+
+// The fingerings of a data set of chord shapes, read once from its text form (written by
+// tools/convert-chord-shapes.mjs). Looking a chord up is a hash look-up.
+class ChordShapeLibrary
+{
+public:
+    ChordShapeLibrary() = default;
+
+    // Reads the text form; lines that do not read are skipped.
+    static ChordShapeLibrary fromText(QStringView text);
+    // The library of the application's built-in data, read from its resources on first use.
+    static const ChordShapeLibrary &builtIn();
+
+    // The shapes of the chord with this root and suffix (a suffix of shapeSuffix), with a bass
+    // when the data has the chord over that bass; none when the data has none.
+    QList<FrettedShape> shapes(Instrument instrument, PitchClass root, QStringView suffix,
+                               std::optional<PitchClass> bass = std::nullopt) const;
+
+    qsizetype chordCount() const { return m_shapes.size(); }
+
+private:
+    QHash<QString, QList<FrettedShape>> m_shapes;
+};
+
+} // namespace mirl

@@ -1,0 +1,241 @@
+#include "domain/chord_diagrams.h"
+#include "domain/chordpro_parser.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace mirl {
+namespace {
+
+Chord chord(const QString &name)
+{
+    const auto parsed = Chord::tryParse(name);
+    EXPECT_TRUE(parsed.has_value()) << name.toStdString();
+    return parsed.value_or(Chord(PitchClass(0), QString()));
+}
+
+QList<int> frets(std::initializer_list<int> list)
+{
+    return QList<int>(list);
+}
+
+TEST(ShapeSuffix, SheetSpellingsReduceToTheDataSetsNames)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        { u"C", u"major" },        { u"CM", u"major" },       { u"Cmaj", u"major" },
+        { u"Cm", u"minor" },       { u"Cmin", u"minor" },     { u"C-", u"minor" },
+        { u"Cmaj7", u"maj7" },     { u"CM7", u"maj7" },       { u"CΔ", u"maj7" },
+        { u"CMaj7", u"maj7" },     { u"Csus", u"sus4" },      { u"Csus2", u"sus2" },
+        { u"C7sus", u"7sus4" },    { u"Cadd9", u"add9" },     { u"Cadd2", u"add9" },
+        { u"Cm(add9)", u"madd9" }, { u"C7b9", u"7b9" },       { u"C7-9", u"7b9" },
+        { u"C7(#9)", u"7#9" },     { u"Cm7b5", u"m7b5" },     { u"Cø", u"m7b5" },
+        { u"Cm7-5", u"m7b5" },     { u"C°", u"dim" },         { u"C°7", u"dim7" },
+        { u"C+", u"aug" },         { u"C7#5", u"aug7" },      { u"C7+", u"aug7" },
+        { u"C6/9", u"69" },        { u"Cm(maj7)", u"mmaj7" }, { u"CmM7", u"mmaj7" },
+        { u"C5", u"5" },           { u"C2", u"sus2" },
+    };
+    for (const auto &[name, suffix] : cases) {
+        const QString text = QString::fromUtf16(name);
+        EXPECT_EQ(shapeSuffix(chord(text).quality()), QString::fromUtf16(suffix))
+            << text.toStdString();
+    }
+    for (const char16_t *unknown : { u"C7sus2", u"Cmaj7#11", u"Chorus", u"C(omit3)" }) {
+        const auto parsed = Chord::tryParse(QString::fromUtf16(unknown));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(shapeSuffix(parsed->quality()), std::nullopt)
+            << QString::fromUtf16(unknown).toStdString();
+    }
+}
+
+TEST(ChordShapeLibrary, BuiltInDataGivesTheCommonOpenShapes)
+{
+    const auto &library = ChordShapeLibrary::builtIn();
+    ASSERT_GT(library.chordCount(), 1000);
+    const struct
+    {
+        const char16_t *name;
+        Instrument instrument;
+        QList<int> frets;
+    } cases[] = {
+        { u"C", Instrument::guitar, frets({ -1, 3, 2, 0, 1, 0 }) },
+        { u"Am", Instrument::guitar, frets({ -1, 0, 2, 2, 1, 0 }) },
+        { u"G", Instrument::guitar, frets({ 3, 2, 0, 0, 0, 3 }) },
+        { u"Db", Instrument::guitar,
+          chordDiagram(chord(u"C#"_s), Instrument::guitar).shapes.front().frets },
+        { u"C", Instrument::ukulele, frets({ 0, 0, 0, 3 }) },
+        { u"Am", Instrument::ukulele, frets({ 2, 0, 0, 0 }) },
+    };
+    for (const auto &c : cases) {
+        const ChordDiagram diagram = chordDiagram(chord(QString::fromUtf16(c.name)), c.instrument);
+        ASSERT_FALSE(diagram.shapes.isEmpty()) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(diagram.source, ShapeSource::dataSet);
+        EXPECT_EQ(diagram.shapes.front().frets, c.frets)
+            << QString::fromUtf16(c.name).toStdString();
+    }
+    // A shape up the neck starts its diagram at its lowest fretted note.
+    const ChordDiagram barre = chordDiagram(chord(u"Bbm"_s), Instrument::guitar);
+    ASSERT_FALSE(barre.shapes.isEmpty());
+    EXPECT_EQ(barre.shapes.front().baseFret, 1);
+    EXPECT_EQ(barre.shapes.front().frets, frets({ -1, 1, 3, 3, 2, 1 }));
+    EXPECT_EQ(barre.shapes.front().barres, frets({ 1 }));
+}
+
+TEST(ChordShapeLibrary, TextFormSkipsLinesThatDoNotRead)
+{
+    const auto library = ChordShapeLibrary::fromText(
+        u"# comment\n"
+        "guitar\tC\tmajor\tx32010 032010 1 -\tx3201 03201 1 -\n" // second: five strings
+        "guitar\tH\tmajor\tx32010 - 1 -\n" // no such root
+        "banjo\tC\tmajor\t00000 - 1 -\n"
+        "ukulele\tC\tm/G\t0003 - 1 -\n"_s);
+    EXPECT_EQ(library.chordCount(), 2);
+    EXPECT_EQ(library.shapes(Instrument::guitar, PitchClass(0), u"major").size(), 1);
+    EXPECT_EQ(library.shapes(Instrument::ukulele, PitchClass(0), u"minor", PitchClass(7)).size(),
+              1);
+}
+
+TEST(ChordDiagram, SlashChordsTakeTheShapeOverTheirBassOrSayTheyLeaveItOut)
+{
+    const ChordDiagram overE = chordDiagram(chord(u"C/E"_s), Instrument::guitar);
+    ASSERT_TRUE(overE.hasShape());
+    EXPECT_FALSE(overE.bassLeftOut);
+    EXPECT_EQ(overE.shapes.front().frets.front(), 0); // low E open
+    EXPECT_EQ(overE.notes.front(), PitchClass(4));
+
+    const ChordDiagram overFsharp = chordDiagram(chord(u"D/F#"_s), Instrument::guitar);
+    ASSERT_TRUE(overFsharp.hasShape());
+    EXPECT_EQ(overFsharp.source, ShapeSource::dataSet);
+
+    const ChordDiagram ukulele = chordDiagram(chord(u"G/B"_s), Instrument::ukulele);
+    ASSERT_TRUE(ukulele.hasShape());
+    EXPECT_TRUE(ukulele.bassLeftOut);
+    EXPECT_EQ(ukulele.shapes, chordDiagram(chord(u"G"_s), Instrument::ukulele).shapes);
+}
+
+TEST(ChordDiagram, UnknownQualityHasNoShapeNeverAWrongOne)
+{
+    const ChordDiagram unknown = chordDiagram(chord(u"C7sus2"_s), Instrument::guitar);
+    EXPECT_FALSE(unknown.hasShape());
+    EXPECT_EQ(unknown.source, ShapeSource::none);
+    EXPECT_TRUE(unknown.notes.isEmpty());
+
+    // Known notes, no fingering on this instrument: the notes are still given.
+    const ChordDiagram power = chordDiagram(chord(u"A5"_s), Instrument::ukulele);
+    EXPECT_FALSE(power.hasShape());
+    EXPECT_EQ(power.notes, (QList<PitchClass> { PitchClass(9), PitchClass(4) }));
+}
+
+TEST(ChordDiagram, PowerChordsAreRootAndFifthOnTheLowStrings)
+{
+    const struct
+    {
+        const char16_t *name;
+        int baseFret;
+        QList<int> frets;
+    } cases[] = {
+        { u"E5", 1, { 0, 2, 2, -1, -1, -1 } }, { u"F5", 1, { 1, 3, 3, -1, -1, -1 } },
+        { u"G5", 3, { 1, 3, 3, -1, -1, -1 } }, // up the neck: counted from the base fret
+        { u"C5", 3, { -1, 1, 3, 3, -1, -1 } }, // nearer the nut on the A string
+        { u"B5", 1, { -1, 2, 4, 4, -1, -1 } }, { u"A5", 1, { -1, 0, 2, 2, -1, -1 } },
+    };
+    for (const auto &c : cases) {
+        const ChordDiagram diagram
+            = chordDiagram(chord(QString::fromUtf16(c.name)), Instrument::guitar);
+        ASSERT_EQ(diagram.shapes.size(), 1) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(diagram.shapes.front().baseFret, c.baseFret)
+            << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(diagram.shapes.front().frets, c.frets)
+            << QString::fromUtf16(c.name).toStdString();
+    }
+}
+
+TEST(ChordDiagram, PianoMarksTheChordsKeysFromTheBassUp)
+{
+    const struct
+    {
+        const char16_t *name;
+        int start;
+        QList<int> keys;
+    } cases[] = {
+        { u"C", 0, { 0, 4, 7 } },
+        { u"Am7", 5, { 9, 12, 16, 19 } },
+        { u"D/F#", 5, { 6, 14, 18, 21 } },
+        { u"G7", 5, { 7, 11, 14, 17 } },
+        { u"C13", 0, { 0, 4, 7, 9, 10, 14 } }, // the thirteenth folds into the keyboard
+    };
+    for (const auto &c : cases) {
+        const ChordDiagram piano
+            = chordDiagram(chord(QString::fromUtf16(c.name)), Instrument::piano);
+        EXPECT_EQ(piano.keyboardStart, c.start) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(piano.keys, c.keys) << QString::fromUtf16(c.name).toStdString();
+        for (int key : piano.keys) {
+            EXPECT_GE(key, piano.keyboardStart);
+            EXPECT_LE(key, ChordDiagram::lastKey(piano.keyboardStart));
+        }
+    }
+    EXPECT_FALSE(chordDiagram(chord(u"Calt"_s), Instrument::piano).hasShape());
+}
+
+TEST(SongChordShapes, DefineAndChordDirectivesInTheirForms)
+{
+    const Song song = ChordProParser::parse(
+        u"{title: T}\n"
+        "{define: Am base-fret 1 frets x 0 2 2 1 0}\n"
+        "{define: Bm base-fret 2 frets x 1 3 3 2 1 fingers 0 1 3 4 2 1}\n"
+        "{chord: C 1 x 3 2 0 1 0}\n"
+        "{define: F frets 2 0 1 0}\n"
+        "{define-ukulele: G base-fret 1 frets 0 2 3 2}\n"
+        "{define-piano: Cm keys 0 3 7}\n"
+        "{define: E keys 0 4 7}\n"
+        "{define: D base-fret 1 frets x x 0 2 3}\n" // five strings: no instrument here
+        "{define: Xyz base-fret 1 frets x 0 2 2 1 0}\n"
+        "{define-banjo: G frets 0 0 0 0 0}\n"
+        "{define: Am}\n"
+        "{highlight: Am}\n"_s);
+    const QList<SongChordShape> shapes = songChordShapes(song.otherDirectives());
+    ASSERT_EQ(shapes.size(), 7);
+    EXPECT_EQ(
+        shapes[0],
+        (SongChordShape {
+            chord(u"Am"_s), Instrument::guitar, { frets({ -1, 0, 2, 2, 1, 0 }), {}, 1, {} }, {} }));
+    EXPECT_EQ(shapes[1].fretted.baseFret, 2);
+    EXPECT_EQ(shapes[1].fretted.fingers, frets({ 0, 1, 3, 4, 2, 1 }));
+    EXPECT_EQ(shapes[1].fretted.barres, frets({ 1 })); // the index finger on two strings
+    EXPECT_EQ(shapes[2].fretted.frets, frets({ -1, 3, 2, 0, 1, 0 }));
+    EXPECT_EQ(shapes[3].instrument, Instrument::ukulele);
+    EXPECT_EQ(shapes[4].instrument, Instrument::ukulele);
+    EXPECT_EQ(shapes[5].instrument, Instrument::piano);
+    EXPECT_EQ(shapes[5].keys, frets({ 0, 3, 7 }));
+    EXPECT_EQ(shapes[6].instrument, Instrument::piano);
+}
+
+TEST(ChordDiagram, TheSongsOwnShapeWinsForItsInstrumentOnly)
+{
+    const QList<SongChordShape> own = songChordShapes({
+        u"{define: Am base-fret 5 frets 1 3 3 1 1 1}"_s,
+        u"{define: Am base-fret 1 frets x 0 2 2 0 0}"_s, // the later one wins
+        u"{define: C base-fret 3 frets x 1 3 3 3 1}"_s,
+    });
+    const ChordDiagram am = chordDiagram(chord(u"Am"_s), Instrument::guitar, own);
+    EXPECT_EQ(am.source, ShapeSource::song);
+    EXPECT_EQ(am.shapes, (QList<FrettedShape> { { frets({ -1, 0, 2, 2, 0, 0 }), {}, 1, {} } }));
+    EXPECT_EQ(chordDiagram(chord(u"Am"_s), Instrument::ukulele, own).source, ShapeSource::dataSet);
+    // A slash chord the data set has no shape for takes the song's shape of its chord.
+    const ChordDiagram slash = chordDiagram(chord(u"C/Bb"_s), Instrument::guitar, own);
+    EXPECT_EQ(slash.source, ShapeSource::song);
+    EXPECT_TRUE(slash.bassLeftOut);
+}
+
+TEST(ChordsInOrder, DistinctChordsByFirstAppearance)
+{
+    const Song song = ChordProParser::parse(
+        u"[G]One [D/F#]two [Em]three\n[C]four [G]five\n{soc}\n[C]six [D]seven [Em]\n{eoc}\n"_s);
+    QStringList names;
+    for (const Chord &c : chordsInOrder(song))
+        names.append(c.render());
+    EXPECT_EQ(names, (QStringList { u"G"_s, u"D/F#"_s, u"Em"_s, u"C"_s, u"D"_s }));
+}
+
+} // namespace
+} // namespace mirl
