@@ -62,11 +62,11 @@ TEST(AppDatabase, CreatesVersionElevenSchemaInNewFile)
 
     EXPECT_EQ(connection.queryInt64(u"PRAGMA user_version"), 11);
     EXPECT_EQ(connection.queryInt64(u"PRAGMA foreign_keys"), 1);
-    EXPECT_EQ(
-        names(connection, u"table"_s),
-        (QStringList { u"songs"_s, u"authors"_s, u"song_authors"_s, u"tags"_s, u"song_tags"_s,
-                       u"playlists"_s, u"playlist_entries"_s, u"playlist_tags"_s, u"tombstones"_s,
-                       u"songs_fts"_s, u"search_folding"_s, u"songs_artist"_s, u"songs_names"_s }));
+    EXPECT_EQ(names(connection, u"table"_s),
+              (QStringList { u"songs"_s, u"authors"_s, u"song_authors"_s, u"tags"_s, u"song_tags"_s,
+                             u"playlists"_s, u"playlist_entries"_s, u"playlist_tags"_s,
+                             u"tombstones"_s, u"songs_fts"_s, u"song_chord_notation"_s,
+                             u"search_folding"_s, u"songs_artist"_s, u"songs_names"_s }));
     // The index triggers come last: opening adds the ones of the names index and replaces
     // those of songs_fts by the ones that batch indexing.
     EXPECT_EQ(names(connection, u"trigger"_s),

@@ -149,6 +149,13 @@ void fillHelp(HelpContent &help)
                  u"{define-ukulele: G base-fret 1 frets 0 2 3 2}\n"
                  u"{define-piano: Cm keys 0 3 7}"_s,
                  Example::source);
+    help.heading(u"Chords as numbers"_s);
+    help.body(u"While reading, the menu's Chords as shows a song in letters, Nashville numbers "
+              u"or Roman numerals. They count from the song's {key: …} as played (after "
+              u"transposing and capo), or from its first chord when it names no key. Degrees "
+              u"follow the major scale from the key's root, in minor keys too: in Am, Am is 1m "
+              u"(i) and C is b3 (bIII). A bass after a slash is a degree as well: in G, D7/F# "
+              u"reads 5\u2077/7 or V7/7."_s);
     help.heading(u"Name your sections (optional)"_s);
     help.body(u"A label on its own line like [Chorus] or [Verse 1], or wrap a part with "
               u"{start_of_chorus} … {end_of_chorus}. Short forms: {soc}/{eoc} chorus, "
