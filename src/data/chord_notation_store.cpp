@@ -43,8 +43,6 @@ ChordNotation storedChordNotation(sql::Connection &connection, std::int64_t song
 
 void storeChordNotation(sql::Connection &connection, std::int64_t songId, ChordNotation notation)
 {
-    // A file opened read-only never got the table; writing to it fails like any other write.
-    installChordNotationTable(connection);
     if (notation == ChordNotation::letters) {
         connection.run(u"DELETE FROM song_chord_notation WHERE song_id = ?", songId);
         return;

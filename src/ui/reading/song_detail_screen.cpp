@@ -283,15 +283,6 @@ ChordNotation SongDetailScreen::chordNotation() const
     return current ? current->chordNotation : ChordNotation::letters;
 }
 
-std::optional<NumbersKey> SongDetailScreen::numbersKey() const
-{
-    const std::optional<Song> parsed = parsedSong();
-    if (!parsed)
-        return std::nullopt;
-    const int shapes = shift().shapes;
-    return numbersKeyOf(shapes != 0 ? parsed->transpose(shapes) : *parsed, shapes);
-}
-
 qreal SongDetailScreen::paceSeconds() const
 {
     return m_previewDuration.value_or(m_savedDuration.value_or(defaultPaceSeconds));
@@ -414,9 +405,9 @@ void SongDetailScreen::sync()
     const Song song = transposedSong(*parsed);
     const bool flats = preferFlats();
     // Numbers need a key; a song without chords shows letters whatever was chosen.
-    const std::optional<NumbersKey> key = numbersKeyOf(song, shift().shapes);
-    const ChordNotation notation = key ? chordNotation() : ChordNotation::letters;
-    const PitchClass tonic = key ? key->tonic : PitchClass(0);
+    m_numbersKey = numbersKeyOf(song, shift().shapes);
+    const ChordNotation notation = m_numbersKey ? chordNotation() : ChordNotation::letters;
+    const PitchClass tonic = m_numbersKey ? m_numbersKey->tonic : PitchClass(0);
     m_diagrams->setSong(chordsInOrder(song), songChordShapes(parsed->otherDirectives()), capo(),
                         flats ? Accidental::flat : Accidental::sharp);
     m_diagrams->setVisible(chordDiagramsShown());
@@ -660,14 +651,10 @@ void SongDetailScreen::setChordNotation(ChordNotation notation)
         return;
     m_pendingNotation = notation;
     const std::int64_t id = m_songId;
-    AppState &state = m_state;
-    const auto write = m_state.songsRepositoryProvider.run(
-        [id, notation](SongsRepository &songs) { songs.setChordNotation(id, notation); });
-    watchWrite(write, u"Saving how chords are shown"_s);
-    onFinished(
-        write, &m_state.songsRepositoryProvider,
-        [&state, id] { state.songByIdProvider.invalidate(id); },
-        [&state, id](const QString &) { state.songByIdProvider.invalidate(id); });
+    storeAndReadAgain(m_state.songsRepositoryProvider.run([id, notation](SongsRepository &songs) {
+        songs.setChordNotation(id, notation);
+    }),
+                      u"Saving how chords are shown"_s);
     sync();
 }
 
@@ -675,16 +662,21 @@ void SongDetailScreen::storePreferFlats(bool preferFlats)
 {
     m_pendingFlats = preferFlats;
     const std::int64_t id = m_songId;
-    AppState &state = m_state;
+    storeAndReadAgain(
+        m_state.songsRepositoryProvider.run(
+            [id, preferFlats](SongsRepository &songs) { songs.setPreferFlats(id, preferFlats); }),
+        u"Saving the spelling"_s);
+}
+
+void SongDetailScreen::storeAndReadAgain(const QFuture<void> &write, const QString &what)
+{
+    watchWrite(write, what);
     // The row is read again even when the screen has closed meanwhile, so the next screen of
-    // this song starts from the stored spelling.
-    const auto write = m_state.songsRepositoryProvider.run(
-        [id, preferFlats](SongsRepository &songs) { songs.setPreferFlats(id, preferFlats); });
-    watchWrite(write, u"Saving the spelling"_s);
-    onFinished(
-        write, &m_state.songsRepositoryProvider,
-        [&state, id] { state.songByIdProvider.invalidate(id); },
-        [&state, id](const QString &) { state.songByIdProvider.invalidate(id); });
+    // this song starts from the stored value.
+    const auto readAgain
+        = [&state = m_state, id = m_songId] { state.songByIdProvider.invalidate(id); };
+    onFinished(write, &m_state.songsRepositoryProvider, readAgain,
+               [readAgain](const QString &) { readAgain(); });
 }
 
 void SongDetailScreen::goTo(std::optional<std::int64_t> songId)

@@ -99,7 +99,7 @@ public:
     bool preferFlats() const;
     ChordNotation chordNotation() const;
     // The key numbers count from, as the song is shown; none for a song without chords.
-    std::optional<NumbersKey> numbersKey() const;
+    std::optional<NumbersKey> numbersKey() const { return m_numbersKey; }
     std::optional<qreal> savedDuration() const { return m_savedDuration; }
     qreal paceSeconds() const;
     bool isPlaying() const { return m_scroller.isPlaying(); }
@@ -208,6 +208,8 @@ private:
     // Follows a write of a reading setting, which may outlive the screen: a failure is logged
     // and, while the screen is there, shown as "<what> failed: <error>".
     void watchWrite(const QFuture<void> &write, const QString &what);
+    // A write of a value the row holds, which is read again once the write is done.
+    void storeAndReadAgain(const QFuture<void> &write, const QString &what);
     void applyOffset(qreal offset);
     void jumpTo(qreal offset);
     void animateTo(qreal offset);
@@ -240,6 +242,8 @@ private:
     // The spelling just chosen, shown until the row read back holds it.
     std::optional<bool> m_pendingFlats;
     std::optional<ChordNotation> m_pendingNotation;
+    // The key of the song as shown, found when it was last laid out.
+    std::optional<NumbersKey> m_numbersKey;
     std::optional<EntryStage> m_stage;
     bool m_setListOnly = false;
     // The spelling of the set list's key, which is not the song's to keep.
