@@ -2,8 +2,9 @@
 // display: each theme variant in the four width classes, the reading sheet, full screen and
 // the pace meter. Usage: mirl-reading-screenshots <output folder>
 //
-// With "--song FILE" it draws that ChordPro file instead: the song screen fitted to the window
-// size given (1400x900 when none) into "<name>-<W>x<H>.png", and its print-out into
+// With "--song FILE" it draws that ChordPro file instead ("--numbers" or "--roman" show its
+// chords as degrees): the song screen fitted to the window size given (1400x900 when none) into
+// "<name>-<W>x<H>.png", and its print-out into
 // "<name>.pdf", both in the output folder.
 #include "domain/log_categories.h"
 #include "exchange/pdf_document.h"
@@ -222,8 +223,9 @@ bool draw(const mirl::screenshots::Request &request)
     return ok;
 }
 
-// The ChordPro file given with --song, if any.
+// The ChordPro file given with --song, if any, and how it shows its chords (--numbers, --roman).
 QString songFile;
+mirl::ChordNotation songNotation = mirl::ChordNotation::letters;
 
 bool drawSongFile(const mirl::screenshots::Request &request)
 {
@@ -243,6 +245,7 @@ bool drawSongFile(const mirl::screenshots::Request &request)
     mirl::AppState state(options);
     auto stored = state.songsRepositoryProvider.run([source](mirl::SongsRepository &songs) {
         const std::int64_t id = songs.upsertFromChordPro(source);
+        songs.setChordNotation(id, songNotation);
         return *songs.getById(id);
     });
     stored.waitForFinished();
@@ -283,11 +286,16 @@ bool drawSongFile(const mirl::screenshots::Request &request)
 
 int main(int argc, char **argv)
 {
-    // Takes "--song FILE" out of the arguments; the rest are the shared ones.
+    // Takes "--song FILE", "--numbers" and "--roman" out of the arguments; the rest are the
+    // shared ones.
     std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--song" && i + 1 < argc)
             songFile = QString::fromLocal8Bit(argv[++i]);
+        else if (std::string_view(argv[i]) == "--numbers")
+            songNotation = mirl::ChordNotation::numbers;
+        else if (std::string_view(argv[i]) == "--roman")
+            songNotation = mirl::ChordNotation::roman;
         else
             rest.push_back(argv[i]);
     }
