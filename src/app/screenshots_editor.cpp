@@ -11,6 +11,7 @@
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 
+#include <QAbstractButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -50,6 +51,13 @@ bool saveEditorScreenshots(MirlChordsApp &window, const QDir &out, const QString
         text->setTextCursor(caret);
         text->setFocus();
         ok &= screenshots::save(window, out.filePath(u"editor-%1.png"_s.arg(variant)));
+
+        // The preview in numbers, with the diagrams of the shapes typed.
+        for (const QString &button : { u"previewDiagramsButton"_s, u"previewChordsAsNumbers"_s })
+            if (auto *control = editor->findChild<QAbstractButton *>(button))
+                control->click();
+        screenshots::settle();
+        ok &= screenshots::save(window, out.filePath(u"editor-numbers-%1.png"_s.arg(variant)));
     } else {
         ok = false;
     }

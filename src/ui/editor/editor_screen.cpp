@@ -120,6 +120,14 @@ EditorScreen::EditorScreen(AppState &state, std::optional<std::int64_t> songId, 
     connect(m_editor, &QTextEdit::redoAvailable, this, &EditorScreen::sync);
     connect(m_autosave, &SongAutosave::statusChanged, this, &EditorScreen::onSaveStatusChanged);
     connect(m_autosave, &SongAutosave::storeFailed, this, &EditorScreen::onStoreFailed);
+    // A new song takes the way its chords are shown once it is in the library.
+    connect(m_autosave, &SongAutosave::stored, this, [this](std::int64_t id) {
+        if (m_notationSongId == id)
+            return;
+        m_notationSongId = id;
+        if (m_preview->chordNotation() != ChordNotation::letters)
+            storeChordNotation(m_preview->chordNotation());
+    });
     connect(m_autosave, &SongAutosave::storedAsNewSong, this, [this] {
         TransientMessage::showMessage(
             this, u"This song was no longer in the library, so it was saved as a new song"_s);
@@ -238,7 +246,9 @@ QWidget *EditorScreen::buildPanes()
     previewPane->setObjectName(u"previewPane"_s);
     auto *previewLayout = new QVBoxLayout(previewPane);
     previewLayout->setContentsMargins(12, 8, 12, 12);
-    m_preview = new EditorPreview(previewPane);
+    m_preview = new EditorPreview(m_state.preferences, previewPane);
+    connect(m_preview, &EditorPreview::chordNotationChosen, this,
+            &EditorScreen::storeChordNotation);
     previewLayout->addWidget(m_preview);
 
     row->addWidget(m_editorPane, 1);
@@ -316,6 +326,9 @@ void EditorScreen::takeLoaded(const std::optional<SongRow> &row, const QString &
     m_muted = false;
     m_lastSeenText = text;
     m_autosave->startExisting(row->id, row->guid, shapes, writtenNoteSpelling(stored), text);
+    m_readingCapo = row->capo;
+    m_preview->setChordNotation(row->chordNotation);
+    m_notationSongId = row->id;
     m_editor->setReadOnly(false);
     refreshPreview();
 }
@@ -434,8 +447,25 @@ void EditorScreen::refreshPreview()
 {
     m_previewTimer.stop();
     m_song = editor_texts::tryParse(editor_texts::preprocess(m_lastSeenText), m_format);
-    m_preview->showSong(m_song, m_format);
+    // The text holds the shapes played with the reader's capo; a new song's own capo until
+    // it has one.
+    const int capo = m_readingCapo.value_or(m_song ? sheetCapo(*m_song) : 0);
+    m_preview->showSong(m_song, m_format, capo);
     sync();
+}
+
+void EditorScreen::storeChordNotation(ChordNotation notation)
+{
+    const std::optional<std::int64_t> id = m_autosave->songId();
+    if (!id)
+        return;
+    const QFuture<void> write = m_state.songsRepositoryProvider.run(
+        [id = *id, notation](SongsRepository &songs) { songs.setChordNotation(id, notation); });
+    const auto readAgain = [&state = m_state, id = *id] { state.songByIdProvider.invalidate(id); };
+    onFinished(write, this, readAgain, [this, readAgain](const QString &error) {
+        readAgain();
+        TransientMessage::showMessage(this, u"Saving how chords are shown failed: "_s + error);
+    });
 }
 
 void EditorScreen::sync()

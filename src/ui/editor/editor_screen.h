@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/records.h"
+#include "domain/chord_numbers.h"
 #include "domain/song.h"
 #include "state/provider.h"
 #include "ui/editor/editor_texts.h"
@@ -96,6 +97,7 @@ private:
     // Replaces the whole text as one undo step; muted, the change listener ignores it.
     void replaceText(const QString &text, int caret, bool muted);
     void refreshPreview();
+    void storeChordNotation(ChordNotation notation);
     void updateLayoutMode();
     void applyLook();
     void sync();
@@ -115,6 +117,10 @@ private:
     const bool m_isNewSong;
     EditorFormat m_format = EditorFormat::chordpro;
     std::optional<Song> m_song;
+    std::optional<int> m_readingCapo; // the stored song's capo; none for a new song
+    // The song whose row holds how the preview shows the chords (the one loaded, or the one
+    // the first store made).
+    std::optional<std::int64_t> m_notationSongId;
     QString m_lastSeenText;
     bool m_muted = false;
     bool m_ready = false;

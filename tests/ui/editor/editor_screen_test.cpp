@@ -1,12 +1,15 @@
 #include "editor_screen_fixture.h"
 
 #include "domain/chordpro_writer.h"
+#include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/dialogs/modal_answers.h"
 #include "ui/editor/editor_preview.h"
 #include "ui/editor/format_selector.h"
 #include "ui/editor/save_status_chip.h"
+#include "ui/reading/song_view.h"
 #include "ui/widgets/transient_message.h"
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -192,6 +195,76 @@ TEST_F(EditorScreenTest, ATransposedSongGoesBackInTheSpellingItWasWrittenIn)
     QString expected = original;
     expected.replace(u"high"_s, u"so high"_s);
     EXPECT_EQ(row(id)->chordpro.toStdString(), expected.toStdString());
+}
+
+// The chord runs the preview draws.
+QStringList previewChords(EditorScreen *screen)
+{
+    QStringList chords;
+    for (const SongLayout::TextRun &run : screen->preview()->songView()->currentLayout().textRuns())
+        if (run.role == MirlPalette::Role::accent)
+            chords << run.text;
+    return chords;
+}
+
+TEST_F(EditorScreenTest, ThePreviewShowsTheShapesTypedAsDiagramsAndAsNumbersAndKeepsTheChoice)
+{
+    // Sounding in A with the capo at the second fret: the sheet is edited in G shapes.
+    const std::int64_t id = addSong(u"{title: N}\n{key: A}\n[A]la [D]la [E7/G#]la"_s);
+    onWorker([id](Library &library) { library.songs.setCapo(id, 2); });
+    EditorScreen *screen = openEditor(id);
+    EditorPreview *preview = screen->preview();
+    EXPECT_EQ(previewChords(screen), (QStringList { u"G"_s, u"C"_s, u"D7/F#"_s }));
+    EXPECT_FALSE(preview->diagrams()->isVisible());
+
+    QTest::mouseClick(child<QAbstractButton>(screen, u"previewDiagramsButton"_s), Qt::LeftButton);
+    EXPECT_TRUE(preview->diagrams()->isVisible());
+    EXPECT_EQ(state->preferences.boolean(ChordDiagramStrip::shownKey), true);
+    QStringList shapes;
+    for (const ChordDiagram &diagram : preview->diagrams()->row()->diagrams())
+        shapes << diagram.chord.render();
+    EXPECT_EQ(shapes, (QStringList { u"G"_s, u"C"_s, u"D7/F#"_s }));
+    EXPECT_EQ(child<QLabel>(screen, u"diagramCapo"_s)->text(), u"Capo 2"_s);
+
+    QTest::mouseClick(child<QAbstractButton>(screen, u"previewChordsAsNumbers"_s), Qt::LeftButton);
+    EXPECT_EQ(previewChords(screen), (QStringList { u"1"_s, u"4"_s, u"5\u2077/7"_s }));
+    ASSERT_TRUE(waitUntil([this, id] { return row(id)->chordNotation == ChordNotation::numbers; }));
+
+    // Typing a chord follows at once, in numbers; a song that names no key counts from its first
+    // chord and says so.
+    QTest::keyClick(screen->editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(screen->editor(), Qt::Key_Return);
+    QTest::keyClicks(screen->editor(), u"[Em]la"_s);
+    screen->previewTimer().setInterval(0);
+    ASSERT_TRUE(waitUntil([screen] { return previewChords(screen).size() == 4; }));
+    EXPECT_EQ(previewChords(screen).last(), u"6m"_s);
+    EXPECT_TRUE(preview->numbersKeyText().isEmpty());
+
+    QTest::keyClick(screen->editor(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] { return navigator->depth() == 1; }));
+    screen = openEditor(id);
+    EXPECT_EQ(screen->preview()->chordNotation(), ChordNotation::numbers);
+    EXPECT_EQ(previewChords(screen).value(1), u"4"_s);
+    QTest::mouseClick(child<QAbstractButton>(screen, u"previewChordsAsRoman"_s), Qt::LeftButton);
+    EXPECT_EQ(previewChords(screen).value(1), u"IV"_s);
+    ASSERT_TRUE(waitUntil([this, id] { return row(id)->chordNotation == ChordNotation::roman; }));
+}
+
+TEST_F(EditorScreenTest, ANewSongKeepsTheNumbersChosenBeforeItsFirstStore)
+{
+    EditorScreen *screen = openEditor(std::nullopt, 200);
+    screen->editor()->selectAll();
+    screen->editor()->insertPlainText(u"{title: Fresh}\n[D]la [A]la [Bm]la"_s); // as pasted
+    screen->previewTimer().setInterval(0);
+    ASSERT_TRUE(waitUntil([screen] { return previewChords(screen).size() == 3; }));
+    QTest::mouseClick(child<QAbstractButton>(screen, u"previewChordsAsNumbers"_s), Qt::LeftButton);
+    EXPECT_EQ(previewChords(screen), (QStringList { u"1"_s, u"5"_s, u"6m"_s }));
+    EXPECT_EQ(screen->preview()->numbersKeyText(), u"No key: counted from the first chord, D"_s);
+    ASSERT_TRUE(waitForStatus(screen, SaveStatus::saved));
+    const std::optional<std::int64_t> id = screen->autosave().songId();
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(
+        waitUntil([this, id] { return row(*id)->chordNotation == ChordNotation::numbers; }));
 }
 
 TEST_F(EditorScreenTest, OpeningAndClosingASongLeavesItsRowAsItWas)
