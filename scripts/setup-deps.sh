@@ -16,6 +16,7 @@ packages=(
     xvfb xauth
     tigervnc-standalone-server
     poppler-utils
+    syncthing
     time
     clang-format
 )
