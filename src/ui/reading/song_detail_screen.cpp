@@ -125,6 +125,11 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
         m_offset = value;
         followManualScroll(value);
     });
+    // The up-next line of a performance belongs to the last page.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &SongDetailScreen::syncPerformance);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &SongDetailScreen::syncPerformance);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         const bool scrollable = maxScrollExtent() > 0.5;
         if (scrollable != m_scrollable) {
@@ -392,6 +397,7 @@ void SongDetailScreen::sync()
             m_message->setText(u"Song not found"_s);
         m_body->setCurrentIndex(0);
         m_diagrams->hide();
+        syncPerformance();
         emit stateChanged();
         return;
     }
@@ -429,6 +435,7 @@ void SongDetailScreen::sync()
     }
     m_body->setCurrentIndex(1);
     relayout();
+    syncPerformance();
     emit stateChanged();
 }
 
@@ -689,10 +696,15 @@ void SongDetailScreen::goTo(std::optional<std::int64_t> songId)
     // On stage, leaving full screen between two songs is the worst moment to fumble: the next
     // screen takes it over, and this one leaves the window as it is.
     const bool fullscreen = m_fullscreen;
+    const bool playOn = isPlaying() && m_state.stageSettingsProvider.playbackContinues();
     m_fullscreen = false;
     navigator->replace(next);
     if (fullscreen)
         next->continueFullscreen(m_windowStateBeforeFullscreen);
+    if (m_performance)
+        next->startPerforming(*m_performance);
+    if (playOn)
+        next->startAutoScroll();
 }
 
 void SongDetailScreen::edit()
@@ -723,6 +735,9 @@ void SongDetailScreen::goToNext()
 
 bool SongDetailScreen::handleBack()
 {
+    // A performance is left on purpose only (Escape held, the Exit pill).
+    if (isPerforming())
+        return true;
     if (!m_fullscreen)
         return false;
     toggleFullscreen();

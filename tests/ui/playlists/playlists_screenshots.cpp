@@ -174,6 +174,21 @@ bool draw(const mirl::screenshots::Request &request)
         mirl::screenshots::settle();
         shot(u"stage-bumper"_s);
         mirl::Navigator::of(list)->pop();
+
+        // Performing the set: its first song locked in full screen with the set clock, and at
+        // the last page the line naming the next song in the key it is played in.
+        state.stageSettingsProvider.setSetClockShown(true);
+        staged->perform();
+        mirl::screenshots::settle(800);
+        if (auto *performing
+            = qobject_cast<mirl::SongDetailScreen *>(mirl::Navigator::of(list)->top())) {
+            QTest::keyClick(performing, Qt::Key_End);
+            mirl::screenshots::settle(800);
+            shot(u"stage-perform"_s);
+            performing->stopPerforming();
+            mirl::screenshots::settle();
+            mirl::Navigator::of(list)->pop();
+        }
         mirl::Navigator::of(list)->pop();
     }
     return ok;
