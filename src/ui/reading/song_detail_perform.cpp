@@ -37,6 +37,7 @@ void SongDetailScreen::startPerforming(const PerformanceSet &set)
     connect(m_bumper, &SongBumper::shownChanged, this, &SongDetailScreen::syncPerformance);
     if (!m_fullscreen)
         setFullscreen(true);
+    syncNote();
     readNextSong();
     sync();
 }
@@ -56,6 +57,7 @@ void SongDetailScreen::stopPerforming()
     m_shortcuts->setBindings(keyBindings());
     if (m_fullscreen)
         setFullscreen(false);
+    syncNote();
     sync();
 }
 
@@ -110,6 +112,14 @@ QString SongDetailScreen::upNextKeyText() const
     if (capo > 0)
         parts << u"capo "_s + QString::number(capo);
     return parts.join(u" · "_s);
+}
+
+qreal SongDetailScreen::performanceTopInset() const
+{
+    // Below the clock when it is shown.
+    return m_setClock && m_state.stageSettingsProvider.setClockShown()
+        ? m_setClock->geometry().bottom() + 12
+        : 20;
 }
 
 void SongDetailScreen::syncPerformance()

@@ -445,9 +445,15 @@ void SongDetailScreen::relayout()
         return;
     const QSize viewport = m_scroll->viewport()->size();
     const qreal side = m_fullscreen ? 18 : 16;
-    const qreal top = m_fullscreen ? 20 : 16;
-    m_content->fitView()->setAvailableHeight(viewport.height() - top - bottomInset);
-    m_content->layoutFor(viewport, side, top, bottomInset);
+    qreal top = m_fullscreen ? 20 : 16;
+    qreal bottom = bottomInset;
+    // A performance keeps the song clear of its clock and of the up-next line.
+    if (isPerforming()) {
+        top = performanceTopInset();
+        bottom = performanceBottomInset;
+    }
+    m_content->fitView()->setAvailableHeight(viewport.height() - top - bottom);
+    m_content->layoutFor(viewport, side, top, bottom);
 }
 
 void SongDetailScreen::onFitted(int columns, qreal font)
@@ -622,6 +628,7 @@ void SongDetailScreen::setFullscreen(bool fullscreen)
 void SongDetailScreen::toggleFullscreen()
 {
     setFullscreen(!m_fullscreen);
+    syncNote();
     sync();
 }
 
@@ -720,6 +727,7 @@ void SongDetailScreen::continueFullscreen(Qt::WindowStates before)
     requestFullView(this, true);
     if (!window()->isFullScreen())
         window()->showFullScreen();
+    syncNote();
     sync();
 }
 

@@ -65,6 +65,7 @@ public:
     static constexpr qreal maxManualFont = 64;
     static constexpr qreal lineStep = 80;
     static constexpr qreal bottomInset = 40;
+    static constexpr qreal performanceBottomInset = 56;
 
     SongDetailScreen(AppState &state, std::int64_t songId, std::optional<std::int64_t> playlistId,
                      QList<std::int64_t> songIds, QWidget *parent = nullptr);
@@ -250,6 +251,7 @@ private:
     QList<ShortcutBinding> pedalBindings();
     QList<ShortcutBinding> performanceBindings();
     void syncPerformance();
+    qreal performanceTopInset() const;
     void readNextSong();
     QString upNextKeyText() const;
 

@@ -13,6 +13,7 @@
 #include "ui/playlists/playlist_tags_dialog.h"
 #include "ui/playlists/playlists_list_model.h"
 #include "ui/playlists/playlists_list_screen.h"
+#include "ui/reading/pedal_keys_dialog.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
@@ -163,6 +164,9 @@ bool draw(const mirl::screenshots::Request &request)
         shot(u"stage-detail"_s);
         staged->editStage(rows.at(0).id);
         shot(u"stage-dialog"_s);
+        closeLayers(window);
+        mirl::teachPedalKeys(staged, state.stageSettingsProvider);
+        shot(u"pedal-keys"_s);
         closeLayers(window);
         auto *song = new mirl::SongDetailScreen(state, rows.at(0).id, set, {});
         mirl::Navigator::of(list)->push(song);
