@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,13 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
     EXPECT_TRUE(first->setClock()->text().startsWith(u"Set 0:0"_s))
         << first->setClock()->text().toStdString();
 
+    // The window's own shortcuts (help, quit) stand for every key a stray press could reach.
+    int windowShortcuts = 0;
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), &window());
+    QObject::connect(help, &QShortcut::activated, &window(), [&] { ++windowShortcuts; });
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window());
+    QObject::connect(quit, &QShortcut::activated, &window(), [&] { ++windowShortcuts; });
+
     // Stray presses edit, open or close nothing.
     const struct
     {
@@ -157,6 +165,8 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
         QCoreApplication::processEvents();
         expectNothingOpened(first, press.name);
     }
+    QTest::keyClick(first, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(windowShortcuts, 0);
     QTest::mouseClick(first->scrollArea()->viewport(), Qt::RightButton);
     expectNothingOpened(first, "right click");
     QTest::mouseDClick(first->scrollArea()->viewport(), Qt::LeftButton);
@@ -234,6 +244,8 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
     // Now keys edit again.
     QTest::keyClick(lastScreen, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(lastScreen->transpose(), 1);
+    QTest::keyClick(lastScreen, Qt::Key_F1);
+    EXPECT_EQ(windowShortcuts, 1);
 }
 
 TEST_F(PerformanceTest, AClickTurnsThePageAndTheExitPillLeaves)
