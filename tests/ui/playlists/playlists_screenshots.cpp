@@ -189,6 +189,12 @@ bool draw(const mirl::screenshots::Request &request)
             QTest::keyClick(performing, Qt::Key_End);
             mirl::screenshots::settle(800);
             shot(u"stage-perform"_s);
+            QTest::keyClick(performing, Qt::Key_PageDown);
+            mirl::screenshots::settle();
+            shot(u"stage-perform-bumper"_s);
+            QTest::keyClick(performing, Qt::Key_Escape);
+            mirl::screenshots::settle();
+            shot(u"stage-perform-hint"_s);
             performing->stopPerforming();
             mirl::screenshots::settle();
             mirl::Navigator::of(list)->pop();
