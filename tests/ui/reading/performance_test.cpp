@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTest>
@@ -255,9 +256,22 @@ TEST_F(PerformanceTest, AClickTurnsThePageAndTheExitPillLeaves)
     auto *playlistScreen = new PlaylistDetailScreen(state(), playlist);
     navigator().push(playlistScreen);
     ASSERT_TRUE(waitUntil([&] { return playlistScreen->model()->rowCount() == 1; }));
-    playlistScreen->perform();
+    // The set clock is chosen in the playlist's More menu, and remembered.
+    QTest::mouseClick(test::child<QWidget>(playlistScreen, u"moreButton"_s), Qt::LeftButton);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }));
+    QAction *clock = menu->findChild<QAction *>(u"setClockAction"_s);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(clock->isChecked());
+    clock->trigger();
+    menu->close();
+    EXPECT_TRUE(StageSettingsNotifier(state().preferences).setClockShown());
+
+    QTest::mouseClick(test::child<QWidget>(playlistScreen, u"performButton"_s), Qt::LeftButton);
     ASSERT_TRUE(showing(song));
     SongDetailScreen *screen = top();
+    EXPECT_TRUE(screen->setClock()->isVisible());
     screen->setScrollAnimationMs(0);
     screen->setSize(40, 1);
     ASSERT_TRUE(
