@@ -69,6 +69,7 @@ AppState::AppState(AppStateOptions options)
       themeVariantProvider(preferences),
       readingStripProvider(preferences),
       pageTurnProvider(preferences),
+      stageSettingsProvider(preferences),
       libraryTourDoneProvider(preferences),
       songListProvider([this] {
           SongListOptions listOptions;

@@ -34,6 +34,7 @@
 #include "state/preference_store.h"
 #include "state/reading_strip_notifier.h"
 #include "state/search_query.h"
+#include "state/stage_settings_notifier.h"
 #include "state/state_provider.h"
 #include "state/theme_variant_notifier.h"
 
@@ -94,6 +95,7 @@ public:
     ThemeVariantNotifier themeVariantProvider;
     ReadingStripNotifier readingStripProvider;
     PageTurnNotifier pageTurnProvider;
+    StageSettingsNotifier stageSettingsProvider;
     LibraryTourNotifier libraryTourDoneProvider;
 
     // The library list: search, filters, sort and selection. None of them is persisted. The

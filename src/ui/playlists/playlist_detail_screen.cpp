@@ -22,6 +22,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/page_parts.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -109,12 +110,21 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     auto *shareButton = new IconButton(u"share"_s, this);
     shareButton->setObjectName(u"sharePlaylistButton"_s);
     shareButton->setToolTip(u"Share playlist"_s);
+    auto *performButton = new IconButton(u"play_circle_filled"_s, this);
+    performButton->setObjectName(u"performButton"_s);
+    performButton->setToolTip(withShortcut(u"Perform"_s, u"F5"_s));
+    auto *moreButton = new IconButton(u"more_vert"_s, this);
+    moreButton->setObjectName(u"moreButton"_s);
+    moreButton->setToolTip(u"More"_s);
+    m_moreButton = moreButton;
     auto *printButton = new IconButton(u"print"_s, this);
     printButton->setObjectName(u"printSetListButton"_s);
     printButton->setToolTip(u"Print set list"_s);
+    m_bar->addActionWidget(performButton);
     m_bar->addActionWidget(printButton);
     m_bar->addActionWidget(exportButton);
     m_bar->addActionWidget(shareButton);
+    m_bar->addActionWidget(moreButton);
     layout->addWidget(m_bar);
 
     SearchField *search = addSearchRow(layout, this, u"Search songs"_s);
@@ -139,6 +149,8 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     layout->addWidget(m_pages, 1);
 
     connect(back, &QToolButton::clicked, this, &PlaylistDetailScreen::close);
+    connect(performButton, &QToolButton::clicked, this, &PlaylistDetailScreen::perform);
+    connect(moreButton, &QToolButton::clicked, this, &PlaylistDetailScreen::openMoreMenu);
     connect(exportButton, &QToolButton::clicked, this, &PlaylistDetailScreen::exportPlaylist);
     connect(printButton, &QToolButton::clicked, this,
             [this] { printSetList(this, m_state, m_playlistId); });
@@ -159,6 +171,7 @@ PlaylistDetailScreen::PlaylistDetailScreen(AppState &state, std::int64_t playlis
     m_shortcuts = new ScreenShortcuts(
         this,
         { { KeyActivator::single(Qt::Key_F, Qt::ControlModifier), [this] { focusSearch(); } },
+          { KeyActivator::single(Qt::Key_F5), [this] { perform(); } },
           { KeyActivator::single(Qt::Key_Escape), [this] { escape(); } },
           { KeyActivator::character(u"?"_s), [this] { showShortcutsHelp(this); } } });
 
@@ -337,6 +350,50 @@ void PlaylistDetailScreen::onRowClicked(std::int64_t songId, RowPart part, Qt::K
 
 void PlaylistDetailScreen::openSong(std::int64_t songId)
 {
+    recordPlayOnce();
+    openSongScreen(this, m_state, songId, m_playlistId, {});
+}
+
+void PlaylistDetailScreen::perform()
+{
+    // The set as it stands, whatever the search shows.
+    const auto &songs = m_state.playlistSongsProvider(m_playlistId).value();
+    if (!songs.hasValue())
+        return;
+    const QList<PlaylistSongItem> rows
+        = m_pendingOrder ? orderedByIds(songs.value(), *m_pendingOrder) : songs.value();
+    if (rows.isEmpty()) {
+        TransientMessage::showMessage(this, u"This playlist is empty."_s);
+        return;
+    }
+    recordPlayOnce();
+    performSetList(this, m_state, m_playlistId, rows.first().id);
+}
+
+void PlaylistDetailScreen::openMoreMenu()
+{
+    // Not exec(): a nested event loop would run inside a screen that an incoming file or a
+    // restore can delete meanwhile.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"playlistMoreMenu"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *perform = menu->addAction(u"Perform\tF5"_s);
+    perform->setObjectName(u"performAction"_s);
+    connect(perform, &QAction::triggered, this, &PlaylistDetailScreen::perform);
+    StageSettingsNotifier &stage = m_state.stageSettingsProvider;
+    QAction *clock = menu->addAction(u"Show the set clock when performing"_s);
+    clock->setObjectName(u"setClockAction"_s);
+    clock->setCheckable(true);
+    clock->setChecked(stage.setClockShown());
+    connect(clock, &QAction::toggled, this,
+            [&stage](bool shown) { stage.setSetClockShown(shown); });
+    const QSize size = menu->sizeHint();
+    menu->popup(m_moreButton->mapToGlobal(
+        QPoint(m_moreButton->width() - size.width(), m_moreButton->height())));
+}
+
+void PlaylistDetailScreen::recordPlayOnce()
+{
     if (!m_playRecorded) {
         // One play per visit, counted without waiting for it.
         m_playRecorded = true;
@@ -349,7 +406,6 @@ void PlaylistDetailScreen::openSong(std::int64_t songId)
                 m_state.playlistsListProvider.invalidate();
             });
     }
-    openSongScreen(this, m_state, songId, m_playlistId, {});
 }
 
 void PlaylistDetailScreen::openLibrarySong(std::int64_t songId)

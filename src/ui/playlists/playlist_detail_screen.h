@@ -52,6 +52,9 @@ public:
     static QString normalize(const QString &text);
 
     void openSong(std::int64_t songId);
+    // Plays the set from its first song in the locked full-screen performance.
+    void perform();
+    void openMoreMenu();
     // The set list's own key, capo and note for one of its songs (the row menu).
     void editStage(std::int64_t songId);
     void openLibrarySong(std::int64_t songId);
@@ -78,6 +81,7 @@ private:
     void onReorderFailed(const QString &error);
     void refreshAfterAdd();
     void openRow(std::int64_t songId);
+    void recordPlayOnce();
     void storeStage(std::int64_t songId, const EntryStage &stage);
     void escape();
     void close();
@@ -85,6 +89,7 @@ private:
     AppState &m_state;
     std::int64_t m_playlistId;
     AppBar *m_bar;
+    QWidget *m_moreButton;
     QStackedWidget *m_pages;
     QLabel *m_status;
     QWidget *m_banner;

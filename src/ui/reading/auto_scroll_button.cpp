@@ -90,7 +90,9 @@ void AutoScrollButton::sync()
     const QString label = playing ? u"Pause"_s : u"Play"_s;
     setToolTip(withShortcut(label, u"Space"_s));
     setAccessibleName(label);
-    setVisible(m_screen.isLoaded() && (m_screen.isScrollable() || playing));
+    // A performance starts and stops playback with keys only, so no click starts it by chance.
+    setVisible(m_screen.isLoaded() && (m_screen.isScrollable() || playing)
+               && !m_screen.isPerforming());
     raise();
 }
 

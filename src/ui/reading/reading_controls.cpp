@@ -163,8 +163,12 @@ ReadingControls::ReadingControls(SongDetailScreen &screen) : QObject(&screen), m
             [this] { m_screen.toggleChordDiagrams(); });
     connect(m_star, &QAbstractButton::clicked, &screen, [this] { m_screen.toggleStar(); });
     connect(m_more, &QAbstractButton::clicked, this, &ReadingControls::openOverflowMenu);
-    connect(static_cast<QAbstractButton *>(m_exitPill), &QAbstractButton::clicked, &screen,
-            [this] { m_screen.toggleFullscreen(); });
+    connect(static_cast<QAbstractButton *>(m_exitPill), &QAbstractButton::clicked, &screen, [this] {
+        if (m_screen.isPerforming())
+            m_screen.stopPerforming();
+        else
+            m_screen.toggleFullscreen();
+    });
 }
 
 QWidget *ReadingControls::strip() const
@@ -230,6 +234,8 @@ void ReadingControls::sync()
     m_inlineStrip->sync();
     m_play->sync();
     m_exitPill->setVisible(fullscreen);
+    m_exitPill->setToolTip(m_screen.isPerforming() ? u"Exit (hold Esc)"_s
+                                                   : withShortcut(u"Exit"_s, u"Esc"_s));
     if (fullscreen) {
         m_exitPill->move(m_screen.width() - m_exitPill->width() - 12, 12);
         m_exitPill->raise();
@@ -337,6 +343,13 @@ void ReadingControls::openOverflowMenu()
               });
     halfTurn->setCheckable(true);
     halfTurn->setChecked(m_screen.appState().pageTurnProvider.value() == PageTurn::half);
+    QAction *playOn = add(u"playlist_play"_s, u"Playback continues on the next song"_s,
+                          u"playbackContinuesAction"_s, [](SongDetailScreen *s) {
+                              StageSettingsNotifier &stage = s->appState().stageSettingsProvider;
+                              stage.setPlaybackContinues(!stage.playbackContinues());
+                          });
+    playOn->setCheckable(true);
+    playOn->setChecked(m_screen.appState().stageSettingsProvider.playbackContinues());
     addChordNotationMenu(menu);
     add(u"file_download"_s, u"Export…"_s, u"exportAction"_s,
         [](SongDetailScreen *s) { song_actions::exportSong(s); });

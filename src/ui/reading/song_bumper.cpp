@@ -51,6 +51,7 @@ void SongBumper::showFor(Direction direction, std::int64_t songId, const QString
     raise();
     update();
     m_timer.start();
+    emit shownChanged();
 }
 
 void SongBumper::setTitle(std::int64_t songId, const QString &title)
@@ -65,7 +66,10 @@ void SongBumper::setTitle(std::int64_t songId, const QString &title)
 void SongBumper::dismiss()
 {
     m_timer.stop();
+    if (isHidden())
+        return;
     hide();
+    emit shownChanged();
 }
 
 bool SongBumper::isArmed(Direction direction) const

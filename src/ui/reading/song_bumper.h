@@ -30,6 +30,9 @@ public:
     // How long the bumper stays, 4 seconds unless a test shortens it.
     void setTimeoutMs(int ms) { m_timer.setInterval(ms); }
 
+signals:
+    void shownChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "ui/reading/song_detail_screen.h"
 
+#include "state/app_state.h"
 #include "ui/navigation/screen_shortcuts.h"
 #include "ui/settings/settings_entry.h"
 
@@ -21,13 +22,28 @@ constexpr int maxTranspose = 11;
 
 void SongDetailScreen::installShortcuts()
 {
+    m_shortcuts = new ScreenShortcuts(this, keyBindings());
+    // Keys taught to the app while the song is open work at once.
+    m_stageSettingsWatch
+        = m_state.stageSettingsProvider.watch([this] { m_shortcuts->setBindings(keyBindings()); });
+}
+
+QList<ShortcutBinding> SongDetailScreen::keyBindings()
+{
+    // The taught keys come first: a pedal that sends an arrow turns pages with it.
+    QList<ShortcutBinding> bindings = pedalBindings();
+    if (isPerforming()) {
+        bindings.append(performanceBindings());
+        return bindings;
+    }
+
     using K = KeyActivator;
     const auto bump = [this](qreal delta) { return [this, delta] { bumpFontSize(delta); }; };
     const auto enterTurns = [this] {
         const QWidget *focus = QApplication::focusWidget();
         return !focus || focus == this || !qobject_cast<const QAbstractButton *>(focus);
     };
-    QList<ShortcutBinding> bindings {
+    bindings.append({
         { K::single(Qt::Key_Space), [this] { toggleAutoScroll(); } },
         { K::single(Qt::Key_Up, Qt::ControlModifier),
           [this] {
@@ -69,8 +85,44 @@ void SongDetailScreen::installShortcuts()
         { K::single(Qt::Key_S), [this] { toggleStar(); } },
         { K::single(Qt::Key_Escape), [this] { goBack(); } },
         { K::character(u"?"_s), [this] { showShortcutsHelp(this); } },
+    });
+    return bindings;
+}
+
+QList<ShortcutBinding> SongDetailScreen::pedalBindings()
+{
+    const StageSettingsNotifier &stage = m_state.stageSettingsProvider;
+    QList<ShortcutBinding> bindings;
+    const auto bind = [&bindings](std::optional<QKeyCombination> key, std::function<void()> turn) {
+        if (key) {
+            bindings.append(
+                { KeyActivator::single(key->key(), key->keyboardModifiers()), std::move(turn) });
+        }
     };
-    m_shortcuts = new ScreenShortcuts(this, std::move(bindings));
+    bind(stage.pedalNext(), [this] { pageForward(); });
+    bind(stage.pedalPrevious(), [this] { pageBack(); });
+    return bindings;
+}
+
+QList<ShortcutBinding> SongDetailScreen::performanceBindings()
+{
+    // Only what turns pages and songs; Escape is the guard's (held, it leaves).
+    using K = KeyActivator;
+    return {
+        { K::single(Qt::Key_Space), [this] { toggleAutoScroll(); } },
+        { K::single(Qt::Key_Up),
+          [this] { atEdge(false) ? turnAtEdge(false) : scrollBy(-lineStep); } },
+        { K::single(Qt::Key_Down),
+          [this] { atEdge(true) ? turnAtEdge(true) : scrollBy(lineStep); } },
+        { K::single(Qt::Key_PageUp), [this] { pageBack(); } },
+        { K::single(Qt::Key_PageDown), [this] { pageForward(); } },
+        { K::single(Qt::Key_Return), [this] { pageForward(); } },
+        { K::single(Qt::Key_Enter), [this] { pageForward(); } },
+        { K::single(Qt::Key_Home), [this] { scrollToTop(); } },
+        { K::single(Qt::Key_End), [this] { scrollToBottom(); } },
+        { K::single(Qt::Key_Left), [this] { goToPrevious(); } },
+        { K::single(Qt::Key_Right), [this] { goToNext(); } },
+    };
 }
 
 } // namespace mirl

@@ -125,6 +125,11 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
         m_offset = value;
         followManualScroll(value);
     });
+    // The up-next line of a performance belongs to the last page.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &SongDetailScreen::syncPerformance);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &SongDetailScreen::syncPerformance);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         const bool scrollable = maxScrollExtent() > 0.5;
         if (scrollable != m_scrollable) {
@@ -392,6 +397,7 @@ void SongDetailScreen::sync()
             m_message->setText(u"Song not found"_s);
         m_body->setCurrentIndex(0);
         m_diagrams->hide();
+        syncPerformance();
         emit stateChanged();
         return;
     }
@@ -429,6 +435,7 @@ void SongDetailScreen::sync()
     }
     m_body->setCurrentIndex(1);
     relayout();
+    syncPerformance();
     emit stateChanged();
 }
 
@@ -438,9 +445,15 @@ void SongDetailScreen::relayout()
         return;
     const QSize viewport = m_scroll->viewport()->size();
     const qreal side = m_fullscreen ? 18 : 16;
-    const qreal top = m_fullscreen ? 20 : 16;
-    m_content->fitView()->setAvailableHeight(viewport.height() - top - bottomInset);
-    m_content->layoutFor(viewport, side, top, bottomInset);
+    qreal top = m_fullscreen ? 20 : 16;
+    qreal bottom = bottomInset;
+    // A performance keeps the song clear of its clock and of the up-next line.
+    if (isPerforming()) {
+        top = performanceTopInset();
+        bottom = performanceBottomInset;
+    }
+    m_content->fitView()->setAvailableHeight(viewport.height() - top - bottom);
+    m_content->layoutFor(viewport, side, top, bottom);
 }
 
 void SongDetailScreen::onFitted(int columns, qreal font)
@@ -615,6 +628,7 @@ void SongDetailScreen::setFullscreen(bool fullscreen)
 void SongDetailScreen::toggleFullscreen()
 {
     setFullscreen(!m_fullscreen);
+    syncNote();
     sync();
 }
 
@@ -689,10 +703,15 @@ void SongDetailScreen::goTo(std::optional<std::int64_t> songId)
     // On stage, leaving full screen between two songs is the worst moment to fumble: the next
     // screen takes it over, and this one leaves the window as it is.
     const bool fullscreen = m_fullscreen;
+    const bool playOn = isPlaying() && m_state.stageSettingsProvider.playbackContinues();
     m_fullscreen = false;
     navigator->replace(next);
     if (fullscreen)
         next->continueFullscreen(m_windowStateBeforeFullscreen);
+    if (m_performance)
+        next->startPerforming(*m_performance);
+    if (playOn)
+        next->startAutoScroll();
 }
 
 void SongDetailScreen::edit()
@@ -708,6 +727,7 @@ void SongDetailScreen::continueFullscreen(Qt::WindowStates before)
     requestFullView(this, true);
     if (!window()->isFullScreen())
         window()->showFullScreen();
+    syncNote();
     sync();
 }
 
@@ -723,6 +743,9 @@ void SongDetailScreen::goToNext()
 
 bool SongDetailScreen::handleBack()
 {
+    // A performance is left on purpose only (Escape held, the Exit pill).
+    if (isPerforming())
+        return true;
     if (!m_fullscreen)
         return false;
     toggleFullscreen();

@@ -7,7 +7,9 @@
 #include "state/provider.h"
 #include "ui/async/coalesced_call.h"
 #include "ui/navigation/navigator.h"
+#include "ui/navigation/screen_shortcuts.h"
 #include "ui/reading/auto_scroller.h"
+#include "ui/reading/performance_set.h"
 #include "ui/reading/pinch_zoom.h"
 
 #include <QElapsedTimer>
@@ -33,12 +35,15 @@ class AppState;
 class AutoFitSongView;
 class ChordDiagramStrip;
 class FrameTicker;
+class PerformanceGuard;
 class ReadingContent;
 class ReadingControls;
 class ScreenShortcuts;
+class SetClock;
 class SongBumper;
 class SongView;
 class StageNoteBanner;
+class UpNextLine;
 class ZoomOverlay;
 
 // Width classes of the window, which decide where the reading controls sit.
@@ -60,6 +65,7 @@ public:
     static constexpr qreal maxManualFont = 64;
     static constexpr qreal lineStep = 80;
     static constexpr qreal bottomInset = 40;
+    static constexpr qreal performanceBottomInset = 56;
 
     SongDetailScreen(AppState &state, std::int64_t songId, std::optional<std::int64_t> playlistId,
                      QList<std::int64_t> songIds, QWidget *parent = nullptr);
@@ -170,6 +176,19 @@ public:
 
     bool handleBack() override;
 
+    // Performing a set list: the song in full screen, and keys and clicks only turn pages and
+    // songs until the player leaves (Escape held, or the Exit pill). Stepping to another song
+    // hands the performance on; leaving it keeps the song open as an ordinary reading screen.
+    void startPerforming(const PerformanceSet &set);
+    void stopPerforming();
+    bool isPerforming() const { return m_performance.has_value(); }
+    const std::optional<PerformanceSet> &performance() const { return m_performance; }
+    PerformanceGuard *performanceGuard() const { return m_guard; }
+    // What a click may still reach while performing.
+    QList<QWidget *> performanceClickables() const;
+    SetClock *setClock() const { return m_setClock; }
+    UpNextLine *upNextLine() const { return m_upNext; }
+
     // One step of automatic scrolling at `seconds` on a monotonic clock. The frame ticker
     // calls it with the real time; tests turn the ticker off and call it themselves.
     void autoScrollTick(double seconds);
@@ -228,6 +247,13 @@ private:
     // The screen that replaces another in full screen stays there.
     void continueFullscreen(Qt::WindowStates before);
     void installShortcuts();
+    QList<ShortcutBinding> keyBindings();
+    QList<ShortcutBinding> pedalBindings();
+    QList<ShortcutBinding> performanceBindings();
+    void syncPerformance();
+    qreal performanceTopInset() const;
+    void readNextSong();
+    QString upNextKeyText() const;
 
     AppState &m_state;
     const std::int64_t m_songId;
@@ -300,6 +326,14 @@ private:
     bool m_tickerEnabled = true;
     QElapsedTimer m_clock;
     ScreenShortcuts *m_shortcuts = nullptr;
+    Watch m_stageSettingsWatch;
+
+    std::optional<PerformanceSet> m_performance;
+    PerformanceGuard *m_guard = nullptr;
+    SetClock *m_setClock = nullptr;
+    UpNextLine *m_upNext = nullptr;
+    // The song after this one, read when performing for the key it is played in.
+    std::optional<SongRow> m_nextRow;
 };
 
 } // namespace mirl

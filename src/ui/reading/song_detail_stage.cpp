@@ -5,6 +5,7 @@
 #include "state/app_state.h"
 #include "ui/async/error_text.h"
 #include "ui/async/on_finished.h"
+#include "ui/reading/reading_controls.h"
 #include "ui/reading/stage_note_banner.h"
 
 #include <QLoggingCategory>
@@ -105,6 +106,8 @@ void SongDetailScreen::syncNote()
     const bool shown = m_stage && m_stage->note && !m_noteDismissed;
     if (shown)
         m_noteBanner->setNote(*m_stage->note);
+    // In full screen the Exit pill covers the banner's right end.
+    m_noteBanner->setRightInset(m_fullscreen ? m_controls->exitPill()->width() + 12 : 0);
     m_noteBanner->setVisible(shown);
     emit stateChanged();
 }

@@ -10,6 +10,13 @@ target_sources(mirl_ui PRIVATE
     reading/frame_ticker.h
     reading/overlay_scroll_bar.cpp
     reading/overlay_scroll_bar.h
+    reading/pedal_keys_dialog.cpp
+    reading/pedal_keys_dialog.h
+    reading/performance_guard.cpp
+    reading/performance_guard.h
+    reading/performance_overlay.cpp
+    reading/performance_overlay.h
+    reading/performance_set.h
     reading/pinch_zoom.cpp
     reading/pinch_zoom.h
     reading/play_progress_line.cpp
@@ -35,6 +42,7 @@ target_sources(mirl_ui PRIVATE
     reading/song_bumper.cpp
     reading/song_bumper.h
     reading/song_detail_pedal.cpp
+    reading/song_detail_perform.cpp
     reading/song_detail_scrolling.cpp
     reading/song_detail_stage.cpp
     reading/song_layout.cpp

@@ -40,9 +40,19 @@ void StageNoteBanner::setNote(const QString &note)
     update();
 }
 
+void StageNoteBanner::setRightInset(int inset)
+{
+    if (inset == m_rightInset)
+        return;
+    m_rightInset = inset;
+    placeDismiss();
+    updateGeometry();
+    update();
+}
+
 QRect StageNoteBanner::textRect(int width) const
 {
-    const int textWidth = std::max(40, width - textLeft - buttonSize - 12);
+    const int textWidth = std::max(40, width - textLeft - buttonSize - 12 - m_rightInset);
     const QRect bounds = QFontMetrics(m_font).boundingRect(QRect(0, 0, textWidth, 10000),
                                                            Qt::TextWordWrap, m_note);
     return { textLeft, vertical, textWidth, std::max(bounds.height(), buttonSize - 2 * vertical) };
@@ -74,7 +84,12 @@ void StageNoteBanner::paintEvent(QPaintEvent *)
 void StageNoteBanner::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_dismiss->move(width() - buttonSize - 8, vertical / 2);
+    placeDismiss();
+}
+
+void StageNoteBanner::placeDismiss()
+{
+    m_dismiss->move(width() - buttonSize - 8 - m_rightInset, vertical / 2);
 }
 
 } // namespace mirl

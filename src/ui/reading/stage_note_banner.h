@@ -17,6 +17,8 @@ public:
     explicit StageNoteBanner(QWidget *parent = nullptr);
 
     void setNote(const QString &note);
+    // Room kept free at the right edge (the Exit pill of full screen sits there).
+    void setRightInset(int inset);
     const QString &note() const { return m_note; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -32,10 +34,12 @@ protected:
 
 private:
     QRect textRect(int width) const;
+    void placeDismiss();
 
     QString m_note;
     QFont m_font;
     IconButton *m_dismiss;
+    int m_rightInset = 0;
 };
 
 } // namespace mirl

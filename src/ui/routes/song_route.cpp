@@ -23,4 +23,18 @@ void openSongScreen(QWidget *context, AppState &state, std::int64_t songId,
     navigator->push(screen);
 }
 
+void performSetList(QWidget *context, AppState &state, std::int64_t playlistId, std::int64_t songId)
+{
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator) {
+        TransientMessage::showMessage(context, u"The set list cannot be performed here."_s);
+        return;
+    }
+    auto *screen = new SongDetailScreen(state, songId, playlistId, {});
+    screen->setEditRoute(
+        [&state](QWidget *from, std::int64_t id) { openEditorScreen(from, state, id); });
+    navigator->push(screen);
+    screen->startPerforming(PerformanceSet::startingNow(playlistId));
+}
+
 } // namespace mirl

@@ -17,4 +17,9 @@ class AppState;
 void openSongScreen(QWidget *context, AppState &state, std::int64_t songId,
                     std::optional<std::int64_t> playlistId, const QList<std::int64_t> &songIds);
 
+// Performs a set list: opens its first song (`songId`) in full screen, locked so that keys and
+// clicks only turn pages and songs, stepping through the playlist until the player leaves.
+void performSetList(QWidget *context, AppState &state, std::int64_t playlistId,
+                    std::int64_t songId);
+
 } // namespace mirl

@@ -2,6 +2,7 @@
 
 #include "state/app_state.h"
 #include "ui/async/on_finished.h"
+#include "ui/reading/pedal_keys_dialog.h"
 #include "ui/settings/about_screen.h"
 #include "ui/settings/library_backup_actions.h"
 #include "ui/settings/settings_sheet.h"
@@ -24,6 +25,9 @@ void openSettings(QWidget *context, AppState &state)
                        break;
                    case SettingsAction::help:
                        showShortcutsHelp(context);
+                       break;
+                   case SettingsAction::pedalKeys:
+                       teachPedalKeys(context, state.stageSettingsProvider);
                        break;
                    case SettingsAction::about:
                        pushPage(context, new AboutScreen(PackageInfo::current(), state.licenses));

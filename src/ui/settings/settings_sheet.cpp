@@ -104,6 +104,11 @@ SettingsSheet::SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent)
                    { SettingsAction::restore, u"restore"_s, u"Restore library"_s,
                      u"Replace this library with a backup file"_s, u"restoreEntry"_s },
                });
+    addEntries(u"On stage"_s,
+               {
+                   { SettingsAction::pedalKeys, u"keyboard_alt"_s, u"Pedal keys…"_s,
+                     u"Teach the keys your page-turner pedal sends"_s, u"pedalKeysEntry"_s },
+               });
     addEntries(u"Help"_s,
                {
                    { SettingsAction::help, u"keyboard"_s, u"Gestures & shortcuts"_s,

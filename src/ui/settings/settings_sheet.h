@@ -10,11 +10,12 @@ namespace mirl {
 class ThemeVariantNotifier;
 
 // What the settings sheet closes with when the user picks one of its entries.
-enum class SettingsAction { backUp, restore, help, about };
+enum class SettingsAction { backUp, restore, help, about, pedalKeys };
 
 // The content of the settings sheet: the theme variants with their previews, then the library
-// entries (back up, restore) and the help entries (shortcuts, about). Choosing a variant sets it
-// and closes the sheet with nothing; an entry closes it with its action.
+// entries (back up, restore), the stage entry (pedal keys) and the help entries (shortcuts,
+// about). Choosing a variant sets it and closes the sheet with nothing; an entry closes it with
+// its action.
 class SettingsSheet : public QWidget
 {
     Q_OBJECT

@@ -101,6 +101,7 @@ QList<ShortcutSection> shortcutSections()
               { u"Alt + ↑  ↓"_s, u"Move the playlist or song up / down (own order)"_s },
               { u"F1"_s, u"This help"_s },
               { u"Ctrl + Q"_s, u"Quit (the song being edited is saved first)"_s },
+              { u"F5"_s, u"Perform the playlist: only pages and songs turn; hold Esc to leave"_s },
           } },
     };
 }

@@ -13,6 +13,7 @@
 #include "ui/playlists/playlist_tags_dialog.h"
 #include "ui/playlists/playlists_list_model.h"
 #include "ui/playlists/playlists_list_screen.h"
+#include "ui/reading/pedal_keys_dialog.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
@@ -164,6 +165,9 @@ bool draw(const mirl::screenshots::Request &request)
         staged->editStage(rows.at(0).id);
         shot(u"stage-dialog"_s);
         closeLayers(window);
+        mirl::teachPedalKeys(staged, state.stageSettingsProvider);
+        shot(u"pedal-keys"_s);
+        closeLayers(window);
         auto *song = new mirl::SongDetailScreen(state, rows.at(0).id, set, {});
         mirl::Navigator::of(list)->push(song);
         mirl::screenshots::settle(800);
@@ -174,6 +178,27 @@ bool draw(const mirl::screenshots::Request &request)
         mirl::screenshots::settle();
         shot(u"stage-bumper"_s);
         mirl::Navigator::of(list)->pop();
+
+        // Performing the set: its first song locked in full screen with the set clock, and at
+        // the last page the line naming the next song in the key it is played in.
+        state.stageSettingsProvider.setSetClockShown(true);
+        staged->perform();
+        mirl::screenshots::settle(800);
+        if (auto *performing
+            = qobject_cast<mirl::SongDetailScreen *>(mirl::Navigator::of(list)->top())) {
+            QTest::keyClick(performing, Qt::Key_End);
+            mirl::screenshots::settle(800);
+            shot(u"stage-perform"_s);
+            QTest::keyClick(performing, Qt::Key_PageDown);
+            mirl::screenshots::settle();
+            shot(u"stage-perform-bumper"_s);
+            QTest::keyClick(performing, Qt::Key_Escape);
+            mirl::screenshots::settle();
+            shot(u"stage-perform-hint"_s);
+            performing->stopPerforming();
+            mirl::screenshots::settle();
+            mirl::Navigator::of(list)->pop();
+        }
         mirl::Navigator::of(list)->pop();
     }
     return ok;

@@ -4,6 +4,7 @@ mirl_add_tests(mirl_ui_reading_tests MAIN gui
         reading/auto_scroller_test.cpp
         reading/chord_diagrams_screen_test.cpp
         reading/fit_properties_test.cpp
+        reading/performance_test.cpp
         reading/pinch_zoom_test.cpp
         reading/reading_controls_test.cpp
         reading/reading_fixture.h

@@ -40,6 +40,8 @@ TEST_F(SettingsSheetTest, EachEntryClosesTheSheetWithItsAction)
           u"Save all songs, playlists and settings to a file"_s, SettingsAction::backUp },
         { u"restoreEntry"_s, u"Restore library"_s, u"Replace this library with a backup file"_s,
           SettingsAction::restore },
+        { u"pedalKeysEntry"_s, u"Pedal keys…"_s, u"Teach the keys your page-turner pedal sends"_s,
+          SettingsAction::pedalKeys },
         { u"helpEntry"_s, u"Gestures & shortcuts"_s,
           u"Every swipe, pinch and key the app understands"_s, SettingsAction::help },
         { u"aboutEntry"_s, u"About Mirl Chords"_s, u"Version, contact, privacy and licenses"_s,

@@ -29,8 +29,8 @@ TEST_F(ShortcutsHelpTest, ListsBothSectionsRowByRowAndCloses)
 
     const QList<QLabel *> keys = help->findChildren<QLabel *>(u"shortcutKeys"_s);
     const QList<QLabel *> descriptions = help->findChildren<QLabel *>(u"shortcutDescription"_s);
-    ASSERT_EQ(keys.size(), 21);
-    ASSERT_EQ(descriptions.size(), 21);
+    ASSERT_EQ(keys.size(), 22);
+    ASSERT_EQ(descriptions.size(), 22);
     const struct
     {
         int row;
