@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -757,6 +759,11 @@ private:
 QString SyncEngine::syncRoot(const QString &folder)
 {
     return QDir(folder).filePath(rootFolderName);
+}
+
+std::int64_t SyncEngine::localWrites(Library &library)
+{
+    return sqlite3_total_changes64(library.database.connection().handle());
 }
 
 bool SyncEngine::isGuid(const QString &text)

@@ -58,6 +58,10 @@ public:
     // Whether `text` has the shape of a device (or song) guid: 32 lower-case hex digits.
     static bool isGuid(const QString &text);
 
+    // How many rows this library's connection has written since it opened: a cheap way for
+    // the caller to notice local changes between rounds.
+    static std::int64_t localWrites(Library &library);
+
     static SyncResult syncOnce(Library &library, const QString &folder, const QString &deviceGuid,
                                const QString &deviceName, const SyncOptions &options = {});
 };
