@@ -42,6 +42,14 @@ QString ageText(const QDateTime &then, const QDateTime &now)
 
 } // namespace
 
+QString conflictMessage(const QStringList &copyTitles)
+{
+    if (copyTitles.size() == 1)
+        return u"Edited on two computers: both kept, the other as “%1”"_s.arg(copyTitles.first());
+    return u"%1 songs were edited on two computers: both versions of each are kept"_s.arg(
+        copyTitles.size());
+}
+
 SyncService::SyncService(DatabaseProvider &database, PreferenceStore &preferences, QObject *parent)
     : QObject(parent), m_database(database), m_preferences(preferences)
 {

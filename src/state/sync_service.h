@@ -29,6 +29,9 @@ namespace mirl {
 class DatabaseProvider;
 class PreferenceStore;
 
+// What the window says when sync kept both texts of songs edited on two computers.
+QString conflictMessage(const QStringList &copyTitles);
+
 class SyncService : public QObject
 {
     Q_OBJECT

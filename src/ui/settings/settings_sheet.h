@@ -7,10 +7,11 @@
 
 namespace mirl {
 
+class SyncService;
 class ThemeVariantNotifier;
 
 // What the settings sheet closes with when the user picks one of its entries.
-enum class SettingsAction { backUp, restore, help, about };
+enum class SettingsAction { backUp, restore, help, about, chooseSyncFolder };
 
 // The content of the settings sheet: the theme variants with their previews, then the library
 // entries (back up, restore) and the help entries (shortcuts, about). Choosing a variant sets it
@@ -20,7 +21,9 @@ class SettingsSheet : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent = nullptr);
+    // Without a sync service the sheet has no sync rows.
+    explicit SettingsSheet(ThemeVariantNotifier &theme, SyncService *sync = nullptr,
+                           QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -36,7 +39,7 @@ private:
 // its full height. Finishes with the chosen entry's action, or none when the sheet closed any
 // other way (a theme chosen, Escape, a click above it). A test queues the answer as the
 // action's int value in ModalAnswers.
-QFuture<std::optional<SettingsAction>> showSettingsSheet(QWidget *context,
-                                                         ThemeVariantNotifier &theme);
+QFuture<std::optional<SettingsAction>>
+showSettingsSheet(QWidget *context, ThemeVariantNotifier &theme, SyncService *sync = nullptr);
 
 } // namespace mirl
