@@ -109,7 +109,7 @@ QList<LocalSong> LibraryState::songsChangedSince(std::int64_t clock)
 {
     QList<LocalSong> songs;
     sql::Statement statement = m_library.database.connection().prepare(
-        QString(songColumns + u" WHERE changed_at >= ? ORDER BY id"_s));
+        QString(songColumns + u" WHERE changed_at >= ? ORDER BY changed_at"_s));
     statement.bind(1, clock);
     while (statement.step())
         songs.append(readSong(statement));
@@ -198,7 +198,7 @@ QList<LocalPlaylist> LibraryState::playlistsChangedSince(std::int64_t clock)
 {
     QStringList guids;
     sql::Statement statement = m_library.database.connection().prepare(
-        u"SELECT guid FROM playlists WHERE changed_at >= ? ORDER BY id");
+        u"SELECT guid FROM playlists WHERE changed_at >= ? ORDER BY changed_at");
     statement.bind(1, clock);
     while (statement.step())
         guids.append(statement.text(0));

@@ -152,7 +152,6 @@ public:
                 u"Cannot write in the sync folder %1."_s.arg(nativePath(m_folder)).toStdString());
         removeLeftovers();
         sendOutbox(); // files a stopped round committed but did not write
-
         capture();
         const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         m_result.devices = 1;

@@ -77,6 +77,13 @@ void SyncStore::install(sql::Connection &connection)
                        "CREATE TABLE IF NOT EXISTS sync_outbox ("
                        " number INTEGER NOT NULL PRIMARY KEY,"
                        " bytes BLOB NOT NULL);"
+                       // Each round looks for what changed since the last one: without
+                       // these it would read every song's text to find ten.
+                       "CREATE INDEX IF NOT EXISTS sync_songs_changed ON songs (changed_at);"
+                       "CREATE INDEX IF NOT EXISTS sync_playlists_changed ON playlists "
+                       "(changed_at);"
+                       "CREATE INDEX IF NOT EXISTS sync_tombstones_deleted ON tombstones "
+                       "(deleted_at);"
                        "CREATE TABLE IF NOT EXISTS sync_values ("
                        " key TEXT NOT NULL PRIMARY KEY,"
                        " value INTEGER NOT NULL);");
