@@ -41,8 +41,6 @@ const QString snapshotKey = u"own.snapshot"_s; // change file number of the last
 const QString clockKey = u"clock"_s; // SyncClock's last stamp
 const QString capturedKey = u"captured"_s; // library change clock of the last capture
 
-constexpr qsizetype songsPerFile = 2000;
-
 QString changeFileName(std::int64_t number)
 {
     return u"%1.mirlsync"_s.arg(number, 10, 10, QChar(u'0'));
@@ -213,6 +211,7 @@ private:
             // A first sync of a large library goes out as many files of a few thousand
             // songs: each is applied in a transaction of its own, and a sync program moves
             // them one by one.
+            const qsizetype songsPerFile = std::max(1, m_options.songsPerFile);
             for (qsizetype first = 0; first < changes.songs.size(); first += songsPerFile) {
                 ChangeSet part;
                 part.songs = changes.songs.mid(first, songsPerFile);

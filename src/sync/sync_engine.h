@@ -27,6 +27,8 @@ struct SyncOptions
     // A snapshot of the whole library is written after this many change files, so a new
     // device does not have to replay them all.
     int snapshotEvery = 50;
+    // Songs per change file: a first sync of a large library goes out as many files.
+    int songsPerFile = 2000;
     // Called at named points of a round ("captured", "written", "applying", "applied"); tests
     // use it to stop a process in the middle.
     std::function<void(const char *point)> hook;

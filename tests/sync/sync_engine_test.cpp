@@ -279,6 +279,23 @@ TEST_F(SyncEngineTest, OnlyDeviceFoldersNamedByAGuidAreRead)
     EXPECT_EQ(result.devices, 3);
 }
 
+TEST_F(SyncEngineTest, ALargeFirstSyncGoesOutInSeveralFiles)
+{
+    for (int i = 0; i < 6; ++i)
+        laptop.addSong(u"Song %1"_s.arg(i), u"[C]words"_s);
+    const std::int64_t list = laptop.library.playlists.createPlaylist(u"Friday"_s);
+    laptop.library.playlists.replacePlaylistContents(list, { 1, 6 });
+    SyncOptions options;
+    options.songsPerFile = 3;
+    const SyncResult written
+        = SyncEngine::syncOnce(laptop.library, laptop.folder, laptop.guid, laptop.name, options);
+    EXPECT_EQ(written.filesWritten, 2);
+    copyFolder(laptop, stage, random);
+    EXPECT_EQ(syncOk(stage).filesApplied, 2);
+    expectSame(laptop, stage);
+    EXPECT_EQ(stage.playlistState().size(), 1);
+}
+
 TEST_F(SyncEngineTest, AMissingFolderIsReportedInPlainWords)
 {
     const SyncResult result = SyncEngine::syncOnce(
