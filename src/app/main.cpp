@@ -10,6 +10,7 @@
 #include "ui/shell/home_screen.h"
 #include "ui/shell/mirl_chords_app.h"
 #include "ui/widgets/app_icon.h"
+#include "ui/widgets/transient_message.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -73,6 +74,11 @@ int main(int argc, char **argv)
                          window.showNormal();
                          window.raise();
                          window.activateWindow();
+                     });
+    QObject::connect(&state.syncService, &mirl::SyncService::conflictsFound, &window,
+                     [&window](const QStringList &titles) {
+                         mirl::TransientMessage::showMessage(window.home(),
+                                                             mirl::conflictMessage(titles));
                      });
     // Without a window manager (the VNC desktop of scripts/run.sh) nothing could move or
     // resize the window, so it takes the whole screen and follows its size.

@@ -2,8 +2,11 @@
 
 #include "screenshot_support.h"
 
+#include "data/app_database.h"
+#include "data/library.h"
 #include "data/library_worker.h"
 #include "state/app_state.h"
+#include "sync/sync_engine.h"
 #include "ui/actions/print_songs.h"
 #include "ui/actions/share_sheet.h"
 #include "ui/navigation/modal_overlay.h"
@@ -17,8 +20,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +35,47 @@ void closeTopLayer()
 {
     screenshots::pressEscape();
     screenshots::settle();
+}
+
+// Waits for the next sync round of `state`, a few seconds at most.
+void waitForSync(AppState &state)
+{
+    QEventLoop loop;
+    QObject::connect(&state.syncService, &SyncService::synced, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    screenshots::settle();
+}
+
+// The settings with sync on (and another computer in the folder), and with its folder gone.
+bool saveSyncScreenshots(MirlChordsApp &window, AppState &state, QWidget *library,
+                         const QTemporaryDir &scratch, const QDir &out, const QString &variant)
+{
+    const QString shared = scratch.filePath(u"shared"_s);
+    QDir().mkpath(shared);
+    {
+        AppDatabase other(scratch.filePath(u"other.sqlite"_s));
+        Library otherLibrary { other };
+        SyncEngine::syncOnce(otherLibrary, shared, u"0123456789abcdef0123456789abcdef"_s,
+                             u"Rehearsal laptop"_s);
+    }
+    state.syncService.setDeviceName(u"Stage PC"_s);
+    state.syncService.setFolder(shared);
+    waitForSync(state);
+    bool ok = true;
+    showSettingsSheet(library, state.themeVariantProvider, &state.syncService);
+    screenshots::settle();
+    ok &= screenshots::save(window, out.filePath(u"settings-sync-%1.png"_s.arg(variant)));
+    closeTopLayer();
+
+    state.syncService.setFolder(scratch.filePath(u"unplugged drive"_s));
+    waitForSync(state);
+    showSettingsSheet(library, state.themeVariantProvider, &state.syncService);
+    screenshots::settle();
+    ok &= screenshots::save(window, out.filePath(u"settings-sync-error-%1.png"_s.arg(variant)));
+    closeTopLayer();
+    state.syncService.setFolder({});
+    return ok;
 }
 
 } // namespace
@@ -62,6 +108,8 @@ bool saveSettingsScreenshots(MirlChordsApp &window, const QDir &out, const QStri
     showSettingsSheet(library, state.themeVariantProvider);
     ok &= screenshots::save(window, out.filePath(u"settings-%1.png"_s.arg(variant)));
     closeTopLayer();
+
+    ok &= saveSyncScreenshots(window, state, library, scratch, out, variant);
 
     Navigator *navigator = window.home()->navigator(HomeScreen::libraryTab);
     auto *about = new AboutScreen({ u"0.1.0"_s, u"1"_s }, state.licenses);

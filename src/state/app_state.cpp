@@ -178,7 +178,8 @@ AppState::AppState(AppStateOptions options)
           },
           [this](FutureProvider<QList<SongListItem>> &instance, const QString &) {
               instance.dependOn(songsRepositoryProvider);
-          })
+          }),
+      syncService(appDatabaseProvider, preferences)
 {
     // What each list is made from, in the order it reads them.
     for (ProviderBase *source : std::initializer_list<ProviderBase *> {

@@ -36,6 +36,7 @@
 #include "state/search_query.h"
 #include "state/stage_settings_notifier.h"
 #include "state/state_provider.h"
+#include "state/sync_service.h"
 #include "state/theme_variant_notifier.h"
 
 #include <QList>
@@ -136,6 +137,10 @@ public:
     FamilyProvider<std::int64_t, std::optional<Playlist>> playlistDetailProvider;
     // Released when unwatched, per search text.
     FamilyProvider<QString, QList<SongListItem>> playlistLibrarySearchProvider;
+
+    // Sync with other computers through a shared folder; last, so it goes first, before the
+    // providers it refreshes and the worker it runs on.
+    SyncService syncService;
 };
 
 } // namespace mirl

@@ -94,6 +94,15 @@ EntryRow::EntryRow(const QString &iconName, const QString &title, const QString 
     setAccessibleDescription(subtitle);
 }
 
+void EntryRow::setSubtitle(const QString &subtitle)
+{
+    if (subtitle == m_subtitle)
+        return;
+    m_subtitle = subtitle;
+    updateGeometry();
+    update();
+}
+
 QSize EntryRow::sizeHint() const
 {
     return { 320, 64 };

@@ -52,6 +52,7 @@ public:
 
     QString title() const { return text(); }
     QString subtitle() const { return m_subtitle; }
+    void setSubtitle(const QString &subtitle);
 
     QSize sizeHint() const override;
 

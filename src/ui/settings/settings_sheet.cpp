@@ -3,6 +3,7 @@
 #include "state/theme_variant_notifier.h"
 #include "ui/dialogs/bottom_sheet.h"
 #include "ui/settings/settings_rows.h"
+#include "ui/settings/sync_settings_section.h"
 #include "ui/theme/app_theme.h"
 
 #include <QPainter>
@@ -50,7 +51,7 @@ struct EntryChoice
 
 } // namespace
 
-SettingsSheet::SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent)
+SettingsSheet::SettingsSheet(ThemeVariantNotifier &theme, SyncService *sync, QWidget *parent)
     : QWidget(parent), m_theme(theme)
 {
     setObjectName(u"settingsSheet"_s);
@@ -84,6 +85,13 @@ SettingsSheet::SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent)
         connect(row, &ThemeRow::clicked, this,
                 [this, variant = choice.variant] { chooseVariant(static_cast<int>(variant)); });
         layout->addWidget(row);
+    }
+
+    if (sync) {
+        auto *section = new SyncSettingsSection(*sync, content);
+        connect(section, &SyncSettingsSection::chooseFolderRequested, this,
+                [this] { close(SettingsAction::chooseSyncFolder); });
+        layout->addWidget(section);
     }
 
     const auto addEntries
@@ -145,10 +153,10 @@ void SettingsSheet::close(SettingsAction action)
     closeSheet(this, static_cast<int>(action));
 }
 
-QFuture<std::optional<SettingsAction>> showSettingsSheet(QWidget *context,
-                                                         ThemeVariantNotifier &theme)
+QFuture<std::optional<SettingsAction>>
+showSettingsSheet(QWidget *context, ThemeVariantNotifier &theme, SyncService *sync)
 {
-    QFuture<QVariant> closed = showBottomSheet(context, new SettingsSheet(theme), true);
+    QFuture<QVariant> closed = showBottomSheet(context, new SettingsSheet(theme, sync), true);
     return closed.then([](const QVariant &result) -> std::optional<SettingsAction> {
         if (!result.isValid())
             return std::nullopt;

@@ -7,10 +7,11 @@
 
 namespace mirl {
 
+class SyncService;
 class ThemeVariantNotifier;
 
 // What the settings sheet closes with when the user picks one of its entries.
-enum class SettingsAction { backUp, restore, help, about, pedalKeys };
+enum class SettingsAction { backUp, restore, help, about, pedalKeys, chooseSyncFolder };
 
 // The content of the settings sheet: the theme variants with their previews, then the library
 // entries (back up, restore), the stage entry (pedal keys) and the help entries (shortcuts,
@@ -21,7 +22,9 @@ class SettingsSheet : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsSheet(ThemeVariantNotifier &theme, QWidget *parent = nullptr);
+    // Without a sync service the sheet has no sync rows.
+    explicit SettingsSheet(ThemeVariantNotifier &theme, SyncService *sync = nullptr,
+                           QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -37,7 +40,7 @@ private:
 // its full height. Finishes with the chosen entry's action, or none when the sheet closed any
 // other way (a theme chosen, Escape, a click above it). A test queues the answer as the
 // action's int value in ModalAnswers.
-QFuture<std::optional<SettingsAction>> showSettingsSheet(QWidget *context,
-                                                         ThemeVariantNotifier &theme);
+QFuture<std::optional<SettingsAction>>
+showSettingsSheet(QWidget *context, ThemeVariantNotifier &theme, SyncService *sync = nullptr);
 
 } // namespace mirl

@@ -15,6 +15,8 @@ target_sources(mirl_ui PRIVATE
     settings/settings_sheet.h
     settings/shortcuts_help.cpp
     settings/shortcuts_help.h
+    settings/sync_settings_section.cpp
+    settings/sync_settings_section.h
 )
 
 # The web site and the support address of the about screen are settings of the build.

@@ -5,6 +5,7 @@ mirl_add_tests(mirl_ui_settings_tests MAIN gui
         settings/settings_sheet_test.cpp
         settings/settings_test_fixture.h
         settings/shortcuts_help_test.cpp
+        settings/sync_settings_test.cpp
         ui_test_helpers.h
     LIBS mirl_ui
 )
