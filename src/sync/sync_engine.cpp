@@ -200,8 +200,13 @@ private:
     void capture()
     {
         m_library.database.transaction([&] {
-            const std::int64_t since = m_store.value(capturedKey);
             const std::int64_t now = m_state.changeClockNow();
+            // The change clocks are this computer's wall clock. Standing before the last
+            // capture, it was set back since: edits made after that carry earlier clocks than
+            // the last capture, so everything is compared again (what was sent is not sent
+            // twice).
+            const std::int64_t lastCapture = m_store.value(capturedKey);
+            const std::int64_t since = now < lastCapture ? 0 : lastCapture;
             ChangeSet changes;
             captureSongs(since, changes);
             capturePlaylists(since, changes);

@@ -203,6 +203,25 @@ TEST_F(SyncEngineTest, ALaterChangeWinsEvenFromAClockHoursBehind)
     expectSame(laptop, slow);
 }
 
+TEST_F(SyncEngineTest, AnEditMadeAfterTheClockWasSetBackStillGoesOut)
+{
+    const std::int64_t song = laptop.addSong(u"Night Bus"_s, u"[Am]Late"_s);
+    exchange(laptop, stage);
+    const QString guid = laptop.guidOf(song);
+    // The last capture happened while the computer's clock ran a day ahead; it has been set
+    // right since, so the edit below carries an earlier change clock than that capture.
+    laptop.library.database.connection().run(
+        u"UPDATE sync_values SET value = value + ? WHERE key = 'captured'", 24 * hour);
+    laptop.library.songs.updateChordpro(song, textOf(laptop, guid) + u"\nnew line"_s);
+    const SyncResult sent = syncOk(laptop);
+    EXPECT_EQ(sent.filesWritten, 1);
+    copyFolder(laptop, stage, random);
+    syncOk(stage);
+    EXPECT_TRUE(textOf(stage, guid).endsWith(u"new line"_s));
+    // Compared again, the songs that did not change are not sent again.
+    EXPECT_EQ(syncOk(laptop).filesWritten, 0);
+}
+
 TEST_F(SyncEngineTest, AFileCutShortIsLeftForLaterAndNeverHalfApplied)
 {
     for (int i = 0; i < 20; ++i)
