@@ -33,18 +33,20 @@ QList<ShortcutBinding> SongDetailScreen::keyBindings()
     // The taught keys come first: a pedal that sends an arrow turns pages with it.
     QList<ShortcutBinding> bindings = pedalBindings();
     if (isPerforming()) {
-        bindings.append(performanceBindings());
+        // Only what turns pages and songs; Escape is the guard's (held, it leaves). Enter
+        // always turns: no control a stray press could reach takes the focus while performing.
+        bindings.append(turningBindings({}));
         return bindings;
     }
 
     using K = KeyActivator;
     const auto bump = [this](qreal delta) { return [this, delta] { bumpFontSize(delta); }; };
-    const auto enterTurns = [this] {
+    // Enter turns the page unless a control has the focus: there it presses the control.
+    bindings.append(turningBindings([this] {
         const QWidget *focus = QApplication::focusWidget();
         return !focus || focus == this || !qobject_cast<const QAbstractButton *>(focus);
-    };
+    }));
     bindings.append({
-        { K::single(Qt::Key_Space), [this] { toggleAutoScroll(); } },
         { K::single(Qt::Key_Up, Qt::ControlModifier),
           [this] {
               if (transpose() < maxTranspose)
@@ -55,21 +57,6 @@ QList<ShortcutBinding> SongDetailScreen::keyBindings()
               if (transpose() > minTranspose)
                   setTranspose(transpose() - 1);
           } },
-        // Pedals send these. Up and Down move a line, but at the end of the song they turn
-        // to the next one as the page keys do.
-        { K::single(Qt::Key_Up),
-          [this] { atEdge(false) ? turnAtEdge(false) : scrollBy(-lineStep); } },
-        { K::single(Qt::Key_Down),
-          [this] { atEdge(true) ? turnAtEdge(true) : scrollBy(lineStep); } },
-        { K::single(Qt::Key_PageUp), [this] { pageBack(); } },
-        { K::single(Qt::Key_PageDown), [this] { pageForward(); } },
-        // Enter turns the page unless a control has the focus: there it presses the control.
-        { K::single(Qt::Key_Return), [this] { pageForward(); }, enterTurns },
-        { K::single(Qt::Key_Enter), [this] { pageForward(); }, enterTurns },
-        { K::single(Qt::Key_Home), [this] { scrollToTop(); } },
-        { K::single(Qt::Key_End), [this] { scrollToBottom(); } },
-        { K::single(Qt::Key_Left), [this] { goToPrevious(); } },
-        { K::single(Qt::Key_Right), [this] { goToNext(); } },
         { K::single(Qt::Key_Equal), bump(1) },
         { K::single(Qt::Key_Equal, Qt::ShiftModifier), bump(1) },
         { K::single(Qt::Key_Plus, Qt::ShiftModifier), bump(1) },
@@ -104,9 +91,10 @@ QList<ShortcutBinding> SongDetailScreen::pedalBindings()
     return bindings;
 }
 
-QList<ShortcutBinding> SongDetailScreen::performanceBindings()
+QList<ShortcutBinding> SongDetailScreen::turningBindings(const std::function<bool()> &enterTurns)
 {
-    // Only what turns pages and songs; Escape is the guard's (held, it leaves).
+    // Pedals send these. Up and Down move a line, but at the end of the song they turn to the
+    // next one as the page keys do.
     using K = KeyActivator;
     return {
         { K::single(Qt::Key_Space), [this] { toggleAutoScroll(); } },
@@ -116,8 +104,8 @@ QList<ShortcutBinding> SongDetailScreen::performanceBindings()
           [this] { atEdge(true) ? turnAtEdge(true) : scrollBy(lineStep); } },
         { K::single(Qt::Key_PageUp), [this] { pageBack(); } },
         { K::single(Qt::Key_PageDown), [this] { pageForward(); } },
-        { K::single(Qt::Key_Return), [this] { pageForward(); } },
-        { K::single(Qt::Key_Enter), [this] { pageForward(); } },
+        { K::single(Qt::Key_Return), [this] { pageForward(); }, enterTurns },
+        { K::single(Qt::Key_Enter), [this] { pageForward(); }, enterTurns },
         { K::single(Qt::Key_Home), [this] { scrollToTop(); } },
         { K::single(Qt::Key_End), [this] { scrollToBottom(); } },
         { K::single(Qt::Key_Left), [this] { goToPrevious(); } },

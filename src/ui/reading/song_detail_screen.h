@@ -249,7 +249,9 @@ private:
     void installShortcuts();
     QList<ShortcutBinding> keyBindings();
     QList<ShortcutBinding> pedalBindings();
-    QList<ShortcutBinding> performanceBindings();
+    // The keys that turn pages and songs; Enter and Return only while `enterTurns` holds
+    // (always when empty).
+    QList<ShortcutBinding> turningBindings(const std::function<bool()> &enterTurns);
     void syncPerformance();
     qreal performanceTopInset() const;
     void readNextSong();

@@ -71,6 +71,27 @@ protected:
             .result();
     }
 
+    // A set list of `songs`, in that order.
+    std::int64_t makeSet(const QList<std::int64_t> &songs)
+    {
+        return m_state->playlistsRepositoryProvider
+            .run([songs](PlaylistsRepository &playlists) {
+                const std::int64_t id = playlists.createPlaylist(QStringLiteral("Gig"));
+                playlists.replacePlaylistContents(id, songs);
+                return id;
+            })
+            .result();
+    }
+
+    void setStage(std::int64_t playlist, std::int64_t song, const EntryStage &stage)
+    {
+        m_state->playlistsRepositoryProvider
+            .run([=](PlaylistsRepository &playlists) {
+                playlists.setEntryStage(playlist, song, stage);
+            })
+            .waitForFinished();
+    }
+
     // Opens the screen and waits until the row has been read and the song is drawn.
     SongDetailScreen *open(std::int64_t id, std::optional<std::int64_t> playlistId = {},
                            QList<std::int64_t> ids = {})

@@ -20,28 +20,6 @@ using test::waitUntil;
 class StageTest : public test::ReadingFixture
 {
 protected:
-    std::int64_t makeSet(const QList<std::int64_t> &songs)
-    {
-        return state()
-            .playlistsRepositoryProvider
-            .run([songs](PlaylistsRepository &playlists) {
-                const std::int64_t id = playlists.createPlaylist(u"Gig"_s);
-                playlists.replacePlaylistContents(id, songs);
-                return id;
-            })
-            .result();
-    }
-
-    void setStage(std::int64_t playlist, std::int64_t song, const EntryStage &stage)
-    {
-        state()
-            .playlistsRepositoryProvider
-            .run([=](PlaylistsRepository &playlists) {
-                playlists.setEntryStage(playlist, song, stage);
-            })
-            .waitForFinished();
-    }
-
     std::optional<EntryStage> stageOf(std::int64_t playlist, std::int64_t song)
     {
         return state()
