@@ -27,7 +27,7 @@ std::optional<Chord> chordAt(const SongLayout &layout, QPointF point)
     for (const SongLayout::TextRun &run : layout.textRuns()) {
         if (run.role != MirlPalette::Role::accent || !run.bounds.contains(point))
             continue;
-        if (auto chord = Chord::tryParse(run.text))
+        if (auto chord = Chord::tryParse(run.chord.isEmpty() ? run.text : run.chord))
             return chord;
     }
     return std::nullopt;

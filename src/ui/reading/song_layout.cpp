@@ -85,15 +85,18 @@ QList<SongLayout::TextRun> SongLayout::textRuns() const
     QList<TextRun> runs;
     for (const Item &item : d->items) {
         if (item.kind == Item::Kind::text) {
-            runs.append(
-                TextRun { item.origin, item.text, d->fonts.at(item.font), item.role, item.bounds });
+            runs.append(TextRun { item.origin, item.text, d->fonts.at(item.font), item.role,
+                                  item.bounds, item.chord });
         } else if (item.kind == Item::Kind::tab) {
             for (qsizetype i = 0; i < item.lines.size(); ++i) {
                 const qreal top = item.origin.y() + qreal(i) * item.lineHeight * item.scale;
-                runs.append(TextRun { QPointF(item.origin.x(), top + item.baseline * item.scale),
-                                      item.lines.at(i), d->fonts.at(item.font), item.role,
-                                      QRectF(item.origin.x(), top, item.bounds.width(),
-                                             item.lineHeight * item.scale) });
+                runs.append(TextRun {
+                    QPointF(item.origin.x(), top + item.baseline * item.scale),
+                    item.lines.at(i),
+                    d->fonts.at(item.font),
+                    item.role,
+                    QRectF(item.origin.x(), top, item.bounds.width(), item.lineHeight * item.scale),
+                    {} });
             }
         }
     }

@@ -67,6 +67,7 @@ public:
         QFont font;
         MirlPalette::Role role = MirlPalette::Role::ink;
         QRectF bounds;
+        QString chord; // the chord's own name when the run names one (its text may be a number)
     };
 
     // An empty sheet (no song): nothing to draw, height 0.

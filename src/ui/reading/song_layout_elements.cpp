@@ -87,7 +87,7 @@ FragmentColumn SongLayoutBuilder::fragmentColumn(const LineFragment &fragment, q
 {
     FragmentColumn column;
     if (fragment.chord())
-        column.upper = piece(chordText(*fragment.chord()), m_chord);
+        column.upper = chordPiece(*fragment.chord());
     else if (fragment.annotation())
         column.upper = piece(*fragment.annotation(), m_annotation);
     else
@@ -241,7 +241,7 @@ Element SongLayoutBuilder::instrumentalElement(const SongLine &line)
         if (mark && afterMark)
             runs.append(piece(u" "_s, m_instrumentalText));
         if (fragment.chord())
-            runs.append(piece(chordText(*fragment.chord()), m_chord));
+            runs.append(chordPiece(*fragment.chord()));
         else if (fragment.annotation())
             runs.append(piece(*fragment.annotation(), m_instrumentalMarks));
         afterMark = mark && fragment.text().isEmpty();

@@ -56,6 +56,7 @@ struct Piece
     QString text;
     const Style *style = nullptr;
     qreal width = 0;
+    QString chord; // the chord's own name when the piece names one (its text may be a number)
 };
 
 // A chord (or annotation, or blank) over its syllable. A syllable with bold or italic parts is
@@ -98,6 +99,7 @@ struct Item
     QRectF bounds;
     QPointF origin; // baseline origin of a text, top left of a tab block
     QString text;
+    QString chord; // as in Piece
     QStringList lines;
     int font = 0;
     Role role = Role::ink;
@@ -165,7 +167,12 @@ private:
 
     Piece piece(const QString &text, const Style &style)
     {
-        return Piece { text, &style, width(style, text) };
+        return Piece { text, &style, width(style, text), {} };
+    }
+    Piece chordPiece(const Chord &chord)
+    {
+        const QString text = chordText(chord);
+        return Piece { text, &m_chord, width(m_chord, text), chord.render() };
     }
 
     Element lineElement(const SongLine &line);
@@ -185,7 +192,8 @@ private:
     QList<std::pair<qreal, qreal>> elementHeights(qreal width);
     QList<std::pair<int, int>> balancedCuts(int columns,
                                             const QList<std::pair<qreal, qreal>> &heights);
-    void addText(const QString &text, const Style &style, qreal x, qreal top, qreal textWidth);
+    void addText(const QString &text, const Style &style, qreal x, qreal top, qreal textWidth,
+                 const QString &chord = {});
 
     SongLayoutOptions m_options;
     qreal m_fontSize;

@@ -33,11 +33,12 @@ QList<QString> SongLayoutBuilder::wrapText(const QString &text, const Style &sty
 }
 
 void SongLayoutBuilder::addText(const QString &text, const Style &style, qreal x, qreal top,
-                                qreal textWidth)
+                                qreal textWidth, const QString &chord)
 {
     Item item;
     item.kind = Item::Kind::text;
     item.text = text;
+    item.chord = chord;
     item.font = style.font;
     item.role = style.role;
     item.origin = QPointF(x, top + style.baseline);
@@ -105,7 +106,8 @@ qreal SongLayoutBuilder::placeElementBody(const Element &element, qreal x, qreal
             }
             for (const FragmentColumn &column : group.columns) {
                 if (chordRow)
-                    addText(column.upper.text, *column.upper.style, left, top, column.upper.width);
+                    addText(column.upper.text, *column.upper.style, left, top, column.upper.width,
+                            column.upper.chord);
                 if (column.lowerRuns.isEmpty()) {
                     addText(column.lower.text, *column.lower.style, left, top + upperHeight,
                             column.lower.width);
@@ -184,7 +186,8 @@ qreal SongLayoutBuilder::placeElementBody(const Element &element, qreal x, qreal
                 measureRow(g);
             }
             for (const Piece &p : group.pieces) {
-                addText(p.text, *p.style, left, top + currentBaseline - p.style->baseline, p.width);
+                addText(p.text, *p.style, left, top + currentBaseline - p.style->baseline, p.width,
+                        p.chord);
                 left += p.width;
             }
             rowWidth += group.width;

@@ -1,6 +1,7 @@
 #include "editor_screen_fixture.h"
 
 #include "domain/chordpro_writer.h"
+#include "ui/diagrams/chord_diagram_popup.h"
 #include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/dialogs/modal_answers.h"
 #include "ui/editor/editor_preview.h"
@@ -229,6 +230,15 @@ TEST_F(EditorScreenTest, ThePreviewShowsTheShapesTypedAsDiagramsAndAsNumbersAndK
     QTest::mouseClick(child<QAbstractButton>(screen, u"previewChordsAsNumbers"_s), Qt::LeftButton);
     EXPECT_EQ(previewChords(screen), (QStringList { u"1"_s, u"4"_s, u"5\u2077/7"_s }));
     ASSERT_TRUE(waitUntil([this, id] { return row(id)->chordNotation == ChordNotation::numbers; }));
+
+    // Resting on a number shows the shape of the chord it stands for.
+    SongView *view = preview->songView();
+    for (const SongLayout::TextRun &run : view->currentLayout().textRuns())
+        if (run.text == u"4"_s)
+            QTest::mouseMove(view, run.bounds.center().toPoint());
+    ASSERT_TRUE(waitUntil([preview] { return preview->diagramPopup()->isVisible(); }));
+    EXPECT_EQ(preview->diagramPopup()->diagram()->chord.render(), u"C"_s);
+    EXPECT_EQ(preview->diagramPopup()->capo(), 2);
 
     // Typing a chord follows at once, in numbers; a song that names no key counts from its first
     // chord and says so.
