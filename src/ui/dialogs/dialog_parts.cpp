@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,6 +38,25 @@ QPushButton *dialogButton(const QString &text, const QString &objectName, const 
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(textFont(14, 600));
     return button;
+}
+
+DialogActions addDialogActions(QVBoxLayout *column, const QString &confirmText,
+                               const QString &confirmName, QWidget *parent)
+{
+    auto *row = new QHBoxLayout();
+    row->setSpacing(8);
+    row->addStretch(1);
+    const DialogActions actions {
+        dialogButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), roles::textButton,
+                     parent),
+        dialogButton(confirmText, confirmName, roles::filledButton, parent),
+    };
+    for (QPushButton *button : { actions.cancel, actions.confirm }) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    column->addLayout(row);
+    return actions;
 }
 
 } // namespace mirl

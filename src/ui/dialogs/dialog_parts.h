@@ -23,4 +23,15 @@ QLabel *addDialogTitle(QVBoxLayout *column, const QString &text, QWidget *panel)
 QPushButton *dialogButton(const QString &text, const QString &objectName, const char *role,
                           QWidget *parent);
 
+struct DialogActions
+{
+    QPushButton *cancel = nullptr;
+    QPushButton *confirm = nullptr;
+};
+
+// Adds the action row to `column`: "Cancel" (named "cancelButton") and the filled confirming
+// button, at the right.
+DialogActions addDialogActions(QVBoxLayout *column, const QString &confirmText,
+                               const QString &confirmName, QWidget *parent);
+
 } // namespace mirl

@@ -5,7 +5,6 @@
 #include "ui/navigation/modal_overlay.h"
 #include "ui/theme/app_theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,15 +36,8 @@ DialogParts buildDialog(const QString &title, const QString &confirmLabel)
     body->setSpacing(8);
     layout->addLayout(body);
 
-    auto *actions = new QHBoxLayout();
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto *cancel = dialogButton(u"Cancel"_s, u"cancelButton"_s, roles::textButton, panel);
-    auto *confirm = dialogButton(confirmLabel, u"confirmButton"_s, roles::filledButton, panel);
-    actions->addWidget(cancel);
-    actions->addWidget(confirm);
-    layout->addLayout(actions);
-    return { panel, body, cancel, confirm };
+    const DialogActions actions = addDialogActions(layout, confirmLabel, u"confirmButton"_s, panel);
+    return { panel, body, actions.cancel, actions.confirm };
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,16 +90,7 @@ EntryStagePanel::EntryStagePanel(const QString &songTitle, const std::optional<Q
     formBox->setLayout(form);
     layout->addWidget(formBox);
 
-    auto *actions = new QHBoxLayout();
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto *cancel = dialogButton(u"Cancel"_s, u"cancelButton"_s, roles::textButton, this);
-    auto *save = dialogButton(u"Save"_s, u"saveButton"_s, roles::filledButton, this);
-    for (QPushButton *button : { cancel, save }) {
-        button->setAutoDefault(false);
-        actions->addWidget(button);
-    }
-    layout->addLayout(actions);
+    const auto [cancel, save] = addDialogActions(layout, u"Save"_s, u"saveButton"_s, this);
     connect(cancel, &QPushButton::clicked, this, &EntryStagePanel::cancelRequested);
     connect(save, &QPushButton::clicked, this, &EntryStagePanel::saveRequested);
 }

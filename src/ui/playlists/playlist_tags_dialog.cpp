@@ -110,16 +110,7 @@ PlaylistTagsPanel::PlaylistTagsPanel(const QStringList &current, const QStringLi
     scroll->setMinimumHeight(200);
     layout->addWidget(scroll, 1);
 
-    auto *actions = new QHBoxLayout();
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto *cancel = dialogButton(u"Cancel"_s, u"cancelButton"_s, roles::textButton, this);
-    auto *save = dialogButton(u"Save"_s, u"saveButton"_s, roles::filledButton, this);
-    for (QPushButton *button : { cancel, save }) {
-        button->setAutoDefault(false);
-        actions->addWidget(button);
-    }
-    layout->addLayout(actions);
+    const auto [cancel, save] = addDialogActions(layout, u"Save"_s, u"saveButton"_s, this);
 
     connect(add, &QToolButton::clicked, this, &PlaylistTagsPanel::addFromField);
     connect(m_field, &QLineEdit::returnPressed, this, &PlaylistTagsPanel::addFromField);
