@@ -15,6 +15,8 @@
 #include "ui/navigation/navigator.h"
 #include "ui/reading/auto_fit_song_view.h"
 #include "ui/reading/auto_scroll_button.h"
+#include "ui/reading/page_scroll.h"
+#include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/reading_sheet.h"
 #include "ui/reading/song_detail_screen.h"
@@ -111,7 +113,7 @@ bool drawDiagrams(QWidget &window, mirl::SongDetailScreen &screen, mirl::AppStat
     window.resize(1000, 760);
     if (!screen.chordDiagramsShown())
         screen.toggleChordDiagrams();
-    mirl::ChordDiagramStrip *strip = screen.chordDiagrams();
+    mirl::ChordDiagramStrip *strip = screen.findChild<mirl::ChordDiagramStrip *>();
     for (auto instrument :
          { mirl::Instrument::guitar, mirl::Instrument::ukulele, mirl::Instrument::piano }) {
         strip->setInstrument(instrument);
@@ -128,7 +130,8 @@ bool drawDiagrams(QWidget &window, mirl::SongDetailScreen &screen, mirl::AppStat
     ok &= save(window.grab(), out.filePath(u"song-diagrams-guitar-dark.png"_s));
     state.themeVariantProvider.set(mirl::MirlThemeVariant::light);
     settle();
-    mirl::SongView *view = screen.isFitting() ? screen.fitView()->songView() : screen.songView();
+    mirl::SongView *view = screen.isFitting() ? screen.content()->fitView()->songView()
+                                              : screen.content()->songView();
     for (const auto &run : view->currentLayout().textRuns()) {
         if (run.role != mirl::MirlPalette::Role::accent || run.text != u"Em"_s)
             continue;
@@ -200,10 +203,10 @@ bool draw(const mirl::screenshots::Request &request)
         }
         window.resize(720, 800);
         settle();
-        screen->controls()->openReadingSheet();
+        screen->findChild<mirl::ReadingControls *>()->openReadingSheet();
         settle();
         ok &= save(grabWithPopups(window), out.filePath(u"song-sheet-%1.png"_s.arg(name)));
-        if (auto *sheet = screen->controls()->readingSheet())
+        if (auto *sheet = screen->findChild<mirl::ReadingControls *>()->readingSheet())
             sheet->close();
         settle();
     }
@@ -268,15 +271,15 @@ bool drawSongFile(const mirl::screenshots::Request &request)
     // A slow machine may still be fitting: wait for the sheet, within a bound.
     auto *screen = qobject_cast<mirl::SongDetailScreen *>(navigator->top());
     for (int waited = 0; screen && waited < 60
-         && (!screen->isLoaded() || screen->fitView()->isMeasuring()
-             || !screen->fitView()->isShown());
+         && (!screen->isLoaded() || screen->content()->fitView()->isMeasuring()
+             || !screen->content()->fitView()->isShown());
          ++waited)
         settle(500);
     settle(300);
     if (screen) {
         QTextStream(stdout) << "fitted " << screen->fittedColumns() << " column(s) at "
                             << screen->fittedFont() << " px, page "
-                            << (screen->isScrollable() ? "scrolls" : "fits") << '\n';
+                            << (screen->scroll().isScrollable() ? "scrolls" : "fits") << '\n';
     }
     const QString shot = u"%1-%2x%3.png"_s.arg(name).arg(size.width()).arg(size.height());
     return save(window.grab(), request.path(shot)) && pdfOk;

@@ -231,8 +231,8 @@ TEST_F(ThemeSwitchTest, TheReadingSheetAndTheScreensUnderItFollowASwitch)
     state->themeVariantProvider.set(MirlThemeVariant::dark);
     openPlaylistScreens();
     openLibraryScreens();
-    songScreen()->controls()->openReadingSheet();
-    ReadingSheet *sheet = songScreen()->controls()->readingSheet();
+    songScreen()->findChild<ReadingControls *>()->openReadingSheet();
+    ReadingSheet *sheet = songScreen()->findChild<ReadingControls *>()->readingSheet();
     ASSERT_TRUE(test::waitUntil([&] { return sheet && sheet->isVisible(); }));
 
     state->themeVariantProvider.set(MirlThemeVariant::paper);

@@ -1,5 +1,6 @@
 #include "ui/reading/auto_scroll_button.h"
 
+#include "ui/reading/page_scroll.h"
 #include "ui/reading/play_progress_line.h"
 #include "ui/reading/reading_texts.h"
 #include "ui/reading/song_detail_screen.h"
@@ -79,19 +80,19 @@ AutoScrollButton::AutoScrollButton(SongDetailScreen &screen)
     connect(&m_longPress, &QTimer::timeout, this, &AutoScrollButton::openMeter);
     screen.installEventFilter(this);
     // Playing shows at once, before the page starts to move.
-    new PlayProgressLine(screen, screen.scrollArea());
+    new PlayProgressLine(screen.scroll(), screen.scrollArea());
     sync();
 }
 
 void AutoScrollButton::sync()
 {
-    const bool playing = m_screen.isPlaying();
+    const bool playing = m_screen.scroll().isPlaying();
     setIconName(playing ? u"pause"_s : u"play_arrow"_s);
     const QString label = playing ? u"Pause"_s : u"Play"_s;
     setToolTip(withShortcut(label, u"Space"_s));
     setAccessibleName(label);
     // A performance starts and stops playback with keys only, so no click starts it by chance.
-    setVisible(m_screen.isLoaded() && (m_screen.isScrollable() || playing)
+    setVisible(m_screen.isLoaded() && (m_screen.scroll().isScrollable() || playing)
                && !m_screen.isPerforming());
     raise();
 }
@@ -106,7 +107,7 @@ void AutoScrollButton::openMeter()
     if (!m_pressed)
         return;
     m_dragging = true;
-    const double duration = m_screen.savedDuration().value_or(210);
+    const double duration = m_screen.scroll().savedPace().value_or(PageScroll::defaultPaceSeconds);
     m_fraction = std::clamp(paceFraction(duration), 0.0, 1.0);
     m_meter->setFraction(m_fraction);
     placeMeter();
@@ -151,7 +152,7 @@ void AutoScrollButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (rect().contains(event->position().toPoint()))
-        m_screen.toggleAutoScroll();
+        m_screen.scroll().toggle();
 }
 
 bool AutoScrollButton::eventFilter(QObject *watched, QEvent *event)

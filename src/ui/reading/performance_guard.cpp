@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "ui/navigation/modal_overlay.h"
 #include "ui/navigation/navigator.h"
+#include "ui/reading/page_turner.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/widgets/transient_message.h"
@@ -235,9 +236,9 @@ void PerformanceGuard::tapAt(QPointF globalPosition)
     const QWidget *viewport = m_screen.scrollArea()->viewport();
     const QPointF local = viewport->mapFromGlobal(globalPosition);
     if (local.y() < viewport->height() / 2.0)
-        m_screen.pageBack();
+        m_screen.turner().pageBack();
     else
-        m_screen.pageForward();
+        m_screen.turner().pageForward();
 }
 
 } // namespace mirl

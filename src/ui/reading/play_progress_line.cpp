@@ -1,6 +1,6 @@
 #include "ui/reading/play_progress_line.h"
 
-#include "ui/reading/song_detail_screen.h"
+#include "ui/reading/page_scroll.h"
 #include "ui/theme/mirl_palette.h"
 
 #include <QEvent>
@@ -12,29 +12,29 @@ using namespace Qt::StringLiterals;
 
 namespace mirl {
 
-PlayProgressLine::PlayProgressLine(SongDetailScreen &screen, QWidget *area)
-    : QWidget(area), m_screen(screen)
+PlayProgressLine::PlayProgressLine(PageScroll &scroll, QWidget *area)
+    : QWidget(area), m_scroll(scroll)
 {
     setObjectName(u"playProgress"_s);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     area->installEventFilter(this);
-    connect(&screen, &SongDetailScreen::stateChanged, this, &PlayProgressLine::follow);
-    connect(&screen, &SongDetailScreen::playheadMoved, this, qOverload<>(&QWidget::update));
+    connect(&scroll, &PageScroll::stateChanged, this, &PlayProgressLine::follow);
+    connect(&scroll, &PageScroll::playheadMoved, this, qOverload<>(&QWidget::update));
     follow();
 }
 
 qreal PlayProgressLine::fraction() const
 {
-    const qreal content = m_screen.maxScrollExtent() + m_screen.viewportHeight();
+    const qreal content = m_scroll.maxExtent() + m_scroll.viewportHeight();
     if (content <= 0)
         return 0;
-    return std::clamp(m_screen.playhead() / content, 0.0, 1.0);
+    return std::clamp(m_scroll.playhead() / content, 0.0, 1.0);
 }
 
 void PlayProgressLine::follow()
 {
     setGeometry(0, 0, parentWidget()->width(), thickness);
-    setVisible(m_screen.isPlaying());
+    setVisible(m_scroll.isPlaying());
     raise();
     update();
 }

@@ -4,7 +4,7 @@
 
 namespace mirl {
 
-class SongDetailScreen;
+class PageScroll;
 
 // A thin line along the top of the song while it scrolls by itself: it fills from the left as
 // the reading line travels through the song, so the reader sees at once that playing runs,
@@ -15,7 +15,7 @@ public:
     static constexpr int thickness = 3;
 
     // Lies over the top edge of `area`'s viewport.
-    PlayProgressLine(SongDetailScreen &screen, QWidget *area);
+    PlayProgressLine(PageScroll &scroll, QWidget *area);
 
     // How far the reading line has come, 0 to 1.
     qreal fraction() const;
@@ -27,7 +27,7 @@ protected:
 private:
     void follow();
 
-    SongDetailScreen &m_screen;
+    PageScroll &m_scroll;
 };
 
 } // namespace mirl

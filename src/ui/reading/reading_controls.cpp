@@ -190,8 +190,8 @@ void ReadingControls::sync()
     m_title->setText(title.isEmpty() ? u"Song"_s : title);
     QStringList subtitle;
     // Opened from a playlist, the reader sees where the song stands in it.
-    const QList<std::int64_t> ids = m_screen.order();
-    if (m_screen.playlistId() && ids.contains(m_screen.songId()))
+    const QList<std::int64_t> ids = m_screen.neighbours().order();
+    if (m_screen.neighbours().playlistId() && ids.contains(m_screen.songId()))
         subtitle << u"%1 / %2"_s.arg(ids.indexOf(m_screen.songId()) + 1).arg(ids.size());
     const QString artist = song ? song->artist().value_or(QString()).trimmed() : QString();
     if (!artist.isEmpty())
@@ -209,8 +209,8 @@ void ReadingControls::sync()
     m_stripHolder->setVisible(!fullscreen && width == WidthClass::wide && stripShown);
     m_previous->setVisible(width != WidthClass::narrow);
     m_next->setVisible(width != WidthClass::narrow);
-    m_previous->setEnabled(m_screen.previousSongId().has_value());
-    m_next->setEnabled(m_screen.nextSongId().has_value());
+    m_previous->setEnabled(m_screen.neighbours().previous().has_value());
+    m_next->setEnabled(m_screen.neighbours().next().has_value());
     m_tune->setVisible(width != WidthClass::extraWide);
     m_tune->setColorRole(width == WidthClass::wide && stripShown ? MirlPalette::Role::accent
                                                                  : MirlPalette::Role::inkSoft);
@@ -316,10 +316,10 @@ void ReadingControls::openOverflowMenu()
     if (m_screen.widthClass() == WidthClass::narrow) {
         add(u"skip_previous"_s, u"Previous song"_s, u"previousSongAction"_s,
             [](SongDetailScreen *s) { s->goToPrevious(); })
-            ->setEnabled(m_screen.previousSongId().has_value());
+            ->setEnabled(m_screen.neighbours().previous().has_value());
         add(u"skip_next"_s, u"Next song"_s, u"nextSongAction"_s, [](SongDetailScreen *s) {
             s->goToNext();
-        })->setEnabled(m_screen.nextSongId().has_value());
+        })->setEnabled(m_screen.neighbours().next().has_value());
         menu->addSeparator();
     }
     add(u"edit"_s, u"Edit"_s, u"editAction"_s, [](SongDetailScreen *s) { s->edit(); });

@@ -118,7 +118,7 @@ ReadingSheet::ReadingSheet(SongDetailScreen &screen, QWidget *anchor)
     m_setListOnly->setObjectName(u"sheetSetListOnly"_s);
     m_setListOnly->setAccessibleName(u"For this set list only"_s);
     m_setListOnly->setCheckable(true);
-    m_setListOnly->setVisible(screen.stage().has_value());
+    m_setListOnly->setVisible(screen.stage().values().has_value());
     layout->addWidget(m_setListOnly, 0, Qt::AlignLeft);
 
     m_sharps = sheetButton(Face::text, u"♯"_s, u"sheetSharps"_s, u"Sharps"_s, this);
@@ -220,7 +220,7 @@ void ReadingSheet::sync()
     m_capoValue->setText(QString::number(m_capo));
     m_capoDown->setEnabled(m_capo > 0);
     m_capoUp->setEnabled(m_capo < 11);
-    m_setListOnly->setChecked(m_screen.isSetListOnly());
+    m_setListOnly->setChecked(m_screen.stage().isSetListOnly());
     m_sharps->setChecked(!m_flats);
     m_flatsButton->setChecked(m_flats);
     m_sizeValue->setText(m_size ? QString::number(std::lround(*m_size)) : u"AUTO"_s);

@@ -210,8 +210,8 @@ void ReadingStrip::sync()
     m_capoValue->setText(QString::number(capo));
     m_capoDown->setEnabled(capo > 0);
     m_capoUp->setEnabled(capo < 11);
-    m_setListOnly->setVisible(m_screen.stage().has_value());
-    m_setListOnly->setChecked(m_screen.isSetListOnly());
+    m_setListOnly->setVisible(m_screen.stage().values().has_value());
+    m_setListOnly->setChecked(m_screen.stage().isSetListOnly());
     m_sharps->setChecked(!m_screen.preferFlats());
     m_flats->setChecked(m_screen.preferFlats());
     m_sizeValue->setText(fitting ? u"AUTO"_s : QString::number(std::lround(size)));

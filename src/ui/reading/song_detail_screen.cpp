@@ -11,27 +11,29 @@
 #include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/navigation/full_view_request.h"
 #include "ui/reading/auto_fit_song_view.h"
-#include "ui/reading/frame_ticker.h"
 #include "ui/reading/overlay_scroll_bar.h"
+#include "ui/reading/page_pointers.h"
+#include "ui/reading/page_scroll.h"
+#include "ui/reading/page_turner.h"
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
+#include "ui/reading/set_list_stage.h"
 #include "ui/reading/song_bumper.h"
+#include "ui/reading/song_performance.h"
 #include "ui/reading/song_view.h"
 #include "ui/reading/stage_note_banner.h"
-#include "ui/reading/zoom_overlay.h"
+#include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QEasingCurve>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -54,11 +56,8 @@ namespace {
 
 constexpr qreal minPace = ScrollDuration::fastest;
 constexpr qreal maxPace = ScrollDuration::slowest;
-
-double seconds(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e9;
-}
+constexpr int minTranspose = -11;
+constexpr int maxTranspose = 11;
 
 } // namespace
 
@@ -68,14 +67,13 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     : QWidget(parent),
       m_state(state),
       m_songId(songId),
-      m_playlistId(playlistId),
-      m_songIds(std::move(songIds))
+      m_neighbours(state, songId, playlistId, std::move(songIds))
 {
     setObjectName(u"songDetailScreen"_s);
     setProperty(roles::property, QString::fromLatin1(roles::page));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
-    m_clock.start();
+    m_openedClock.start();
 
     m_body = new QStackedWidget(this);
     auto *messagePage = new QWidget(m_body);
@@ -96,54 +94,45 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     messageLayout->addStretch();
     m_body->addWidget(messagePage);
 
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(u"songScroll"_s);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(false);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scrollArea = new QScrollArea(m_body);
+    m_scrollArea->setObjectName(u"songScroll"_s);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_content = new ReadingContent();
-    m_scroll->setWidget(m_content);
-    m_scroll->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-    m_scroll->viewport()->installEventFilter(this);
-    m_content->installEventFilter(this);
-    m_content->songView()->installEventFilter(this);
-    m_content->fitView()->installEventFilter(this);
-    m_content->fitView()->songView()->installEventFilter(this);
-    m_body->addWidget(m_scroll);
-    (new OverlayScrollBar(m_scroll))->setObjectName(u"songScrollBar"_s);
-    m_zoomOverlay = new ZoomOverlay(m_scroll);
+    m_scrollArea->setWidget(m_content);
+    m_scrollArea->viewport()->installEventFilter(this);
+    m_body->addWidget(m_scrollArea);
+    (new OverlayScrollBar(m_scrollArea))->setObjectName(u"songScrollBar"_s);
+
+    m_scroll = new PageScroll(
+        m_scrollArea, [this] { return m_body->currentIndex() == 1 && m_content->isLaidOut(); },
+        this);
+    connect(m_scroll, &PageScroll::stateChanged, this, &SongDetailScreen::stateChanged);
+    // The up-next line of a performance belongs to the last page.
+    connect(m_scroll, &PageScroll::moved, this, &SongDetailScreen::syncPerformance);
+    SheetZoom zoom {
+        [this] { return shownFont(); },
+        [this] { return isFitting(); },
+        [this] { setSize(std::nullopt, std::nullopt); },
+        [this](qreal font) { setSize(font, std::nullopt); },
+        [this](int step) { bumpFontSize(step); },
+        [this] { toggleAutoFit(); },
+    };
+    m_pointers = new PagePointers(m_scrollArea, *m_scroll, std::move(zoom), minManualFont,
+                                  maxManualFont, this);
+    for (QWidget *view : QList<QWidget *> { m_content, m_content->songView(), m_content->fitView(),
+                                            m_content->fitView()->songView() })
+        m_pointers->watch(view);
     m_bumper = new SongBumper(m_body);
+    m_turner = new PageTurner(
+        m_state, *m_scroll, *m_bumper, m_neighbours,
+        [this](bool forward) { forward ? goToNext() : goToPrevious(); }, this);
+    m_stage = new SetListStage(m_state, playlistId, m_songId, this);
 
     connect(m_content, &ReadingContent::laidOut, this, &SongDetailScreen::onContentLaidOut);
     connect(m_content->fitView(), &AutoFitSongView::fitted, this, &SongDetailScreen::onFitted);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_settingScroll)
-            return;
-        // The user moved the page (wheel, scroll bar): the animation gives way.
-        m_scrollAnimation->stop();
-        m_offset = value;
-        followManualScroll(value);
-    });
-    // The up-next line of a performance belongs to the last page.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &SongDetailScreen::syncPerformance);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &SongDetailScreen::syncPerformance);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-        const bool scrollable = maxScrollExtent() > 0.5;
-        if (scrollable != m_scrollable) {
-            m_scrollable = scrollable;
-            emit stateChanged();
-        }
-    });
-
-    m_scrollAnimation = new QVariantAnimation(this);
-    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { applyOffset(value.toDouble()); });
-
-    m_ticker = new FrameTicker([this] { autoScrollTick(seconds(m_clock)); }, this);
 
     m_controls = new ReadingControls(*this);
     auto *layout = new QVBoxLayout(this);
@@ -164,13 +153,16 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
                              { m_content->songView(), m_content->fitView()->songView() }, this);
     connect(this, &SongDetailScreen::stateChanged, m_controls, &ReadingControls::sync);
 
-    installShortcuts();
+    m_shortcuts = new ScreenShortcuts(this, keyBindings());
+    // Keys taught to the app while the song is open work at once.
+    m_stageSettingsWatch
+        = m_state.stageSettingsProvider.watch([this] { m_shortcuts->setBindings(keyBindings()); });
 
     m_rowWatch = m_state.songByIdProvider(m_songId).watch([this] { m_syncCall.schedule(); });
     m_songWatch = m_state.parsedSongProvider(m_songId).watch([this] { m_syncCall.schedule(); });
-    if (m_playlistId) {
+    if (playlistId) {
         m_playlistWatch
-            = m_state.playlistSongsProvider(*m_playlistId).watch([this] { emit stateChanged(); });
+            = m_state.playlistSongsProvider(*playlistId).watch([this] { emit stateChanged(); });
     }
     m_stripWatch = m_state.readingStripProvider.watch([this] { sync(); });
 
@@ -191,8 +183,6 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
 
 SongDetailScreen::~SongDetailScreen()
 {
-    m_ticker->stop();
-    m_scrollAnimation->stop();
     // Closing the screen in full screen gives the window its earlier state back.
     if (m_fullscreen && window() != this && window()->isFullScreen())
         window()->setWindowState(m_windowStateBeforeFullscreen & ~Qt::WindowFullScreen);
@@ -272,8 +262,8 @@ bool SongDetailScreen::starred() const
 
 bool SongDetailScreen::preferFlats() const
 {
-    if (m_setListOnly && m_stageFlats)
-        return *m_stageFlats;
+    if (const std::optional<bool> flats = m_stage->flats())
+        return *flats;
     if (m_pendingFlats)
         return *m_pendingFlats;
     const auto current = row();
@@ -286,11 +276,6 @@ ChordNotation SongDetailScreen::chordNotation() const
         return *m_pendingNotation;
     const auto current = row();
     return current ? current->chordNotation : ChordNotation::letters;
-}
-
-qreal SongDetailScreen::paceSeconds() const
-{
-    return m_previewDuration.value_or(m_savedDuration.value_or(defaultPaceSeconds));
 }
 
 bool SongDetailScreen::chordDiagramsShown() const
@@ -315,37 +300,6 @@ bool SongDetailScreen::stripShown() const
     }
 }
 
-QList<std::int64_t> SongDetailScreen::order() const
-{
-    if (!m_playlistId)
-        return m_songIds;
-    QList<std::int64_t> ids;
-    const auto *provider = m_state.playlistSongsProvider.find(*m_playlistId);
-    if (provider && provider->value().hasValue()) {
-        for (const auto &song : provider->value().value())
-            ids.append(song.id);
-    }
-    return ids;
-}
-
-std::optional<std::int64_t> SongDetailScreen::previousSongId() const
-{
-    const QList<std::int64_t> ids = order();
-    const qsizetype index = ids.indexOf(m_songId);
-    if (index > 0)
-        return ids.at(index - 1);
-    return std::nullopt;
-}
-
-std::optional<std::int64_t> SongDetailScreen::nextSongId() const
-{
-    const QList<std::int64_t> ids = order();
-    const qsizetype index = ids.indexOf(m_songId);
-    if (index >= 0 && index + 1 < ids.size())
-        return ids.at(index + 1);
-    return std::nullopt;
-}
-
 // --- Loading and drawing ---
 
 void SongDetailScreen::takeOverRow(const std::optional<SongRow> &row)
@@ -354,17 +308,15 @@ void SongDetailScreen::takeOverRow(const std::optional<SongRow> &row)
         return; // a missing row changes nothing
     m_transpose = row->transpose;
     m_capo = row->capo;
-    m_savedDuration = row->scrollDuration
-        ? std::optional<qreal>(std::clamp(*row->scrollDuration, minPace, maxPace))
-        : std::nullopt;
+    m_scroll->setSavedPace(row->scrollDuration ? std::optional<qreal>(
+                               std::clamp(*row->scrollDuration, minPace, maxPace))
+                                               : std::nullopt);
     m_font = row->readingFontSize
         ? std::optional<qreal>(std::clamp(*row->readingFontSize, minManualFont, maxManualFont))
         : std::nullopt;
     m_columns = std::clamp(row->readingColumns.value_or(1), 1, 3);
-    if (m_stage) {
-        m_transpose = m_stage->transpose.value_or(m_transpose);
-        m_capo = m_stage->capo.value_or(m_capo);
-    }
+    m_transpose = m_stage->transposeOver(m_transpose);
+    m_capo = m_stage->capoOver(m_capo);
     m_loaded = true;
     sync();
 }
@@ -443,13 +395,13 @@ void SongDetailScreen::relayout()
 {
     if (m_body->currentIndex() != 1)
         return;
-    const QSize viewport = m_scroll->viewport()->size();
+    const QSize viewport = m_scrollArea->viewport()->size();
     const qreal side = m_fullscreen ? 18 : 16;
     qreal top = m_fullscreen ? 20 : 16;
     qreal bottom = bottomInset;
     // A performance keeps the song clear of its clock and of the up-next line.
-    if (isPerforming()) {
-        top = performanceTopInset();
+    if (m_performance) {
+        top = m_performance->topInset();
         bottom = performanceBottomInset;
     }
     m_content->fitView()->setAvailableHeight(viewport.height() - top - bottom);
@@ -470,21 +422,8 @@ void SongDetailScreen::onFitted(int columns, qreal font)
 
 void SongDetailScreen::onContentLaidOut()
 {
-    // Keep the line under the fingers in place after a pinch changed the size.
-    if (m_zoomAnchor && hasScrollPosition()) {
-        const auto [fraction, y] = *m_zoomAnchor;
-        m_zoomAnchor.reset();
-        const qreal height = m_content->height();
-        const qreal offset
-            = std::clamp(fraction * height - y, 0.0, std::max(height - viewportHeight(), 0.0));
-        jumpTo(offset);
-        m_scroller.follow(offset, viewportHeight());
-    }
-    const bool scrollable = maxScrollExtent() > 0.5;
-    if (scrollable != m_scrollable) {
-        m_scrollable = scrollable;
-        emit stateChanged();
-    }
+    m_pointers->pageLaidOut(m_content->height());
+    m_scroll->updateScrollable();
 }
 
 void SongDetailScreen::resizeEvent(QResizeEvent *event)
@@ -515,34 +454,31 @@ void SongDetailScreen::watchWrite(const QFuture<void> &write, const QString &wha
 
 void SongDetailScreen::setTranspose(int semitones)
 {
-    m_transpose = semitones;
-    if (m_setListOnly) {
-        writeStage();
-        followKeyAsPlayed();
-        sync();
-        return;
-    }
-    const std::int64_t id = m_songId;
-    watchWrite(m_state.songsRepositoryProvider.run(
-                   [id, semitones](SongsRepository &songs) { songs.setTranspose(id, semitones); }),
-               u"Saving the transposition"_s);
-    followKeyAsPlayed();
-    sync();
+    storeKey(semitones, std::nullopt);
 }
 
 void SongDetailScreen::setCapo(int capo)
 {
-    m_capo = capo;
-    if (m_setListOnly) {
-        writeStage();
-        followKeyAsPlayed();
-        sync();
-        return;
+    storeKey(std::nullopt, capo);
+}
+
+void SongDetailScreen::storeKey(std::optional<int> transpose, std::optional<int> capo)
+{
+    m_transpose = transpose.value_or(m_transpose);
+    m_capo = capo.value_or(m_capo);
+    if (m_stage->isSetListOnly()) {
+        m_stage->store(m_transpose, m_capo);
+    } else {
+        const std::int64_t id = m_songId;
+        watchWrite(
+            m_state.songsRepositoryProvider.run([id, transpose, capo](SongsRepository &songs) {
+                if (transpose)
+                    songs.setTranspose(id, *transpose);
+                if (capo)
+                    songs.setCapo(id, *capo);
+            }),
+            transpose ? u"Saving the transposition"_s : u"Saving the capo"_s);
     }
-    const std::int64_t id = m_songId;
-    watchWrite(m_state.songsRepositoryProvider.run(
-                   [id, capo](SongsRepository &songs) { songs.setCapo(id, capo); }),
-               u"Saving the capo"_s);
     followKeyAsPlayed();
     sync();
 }
@@ -560,8 +496,8 @@ void SongDetailScreen::followKeyAsPlayed()
     if (!parsed || !row())
         return;
     const bool flats = playedSpelling(*parsed, shift().shapes) == Accidental::flat;
-    if (m_setListOnly) {
-        m_stageFlats = flats;
+    if (m_stage->isSetListOnly()) {
+        m_stage->setFlats(flats);
         return;
     }
     if (flats != preferFlats())
@@ -654,7 +590,7 @@ void SongDetailScreen::setPreferFlats(bool preferFlats)
 {
     if (!row())
         return;
-    m_stageFlats.reset();
+    m_stage->setFlats(std::nullopt);
     storePreferFlats(preferFlats);
     sync();
 }
@@ -698,20 +634,21 @@ void SongDetailScreen::goTo(std::optional<std::int64_t> songId)
     Navigator *navigator = Navigator::of(this);
     if (!songId || !navigator)
         return;
-    auto *next = new SongDetailScreen(m_state, *songId, m_playlistId, m_songIds);
+    auto *next
+        = new SongDetailScreen(m_state, *songId, m_neighbours.playlistId(), m_neighbours.songIds());
     next->setEditRoute(m_editRoute);
     // On stage, leaving full screen between two songs is the worst moment to fumble: the next
     // screen takes it over, and this one leaves the window as it is.
     const bool fullscreen = m_fullscreen;
-    const bool playOn = isPlaying() && m_state.stageSettingsProvider.playbackContinues();
+    const bool playOn = m_scroll->isPlaying() && m_state.stageSettingsProvider.playbackContinues();
     m_fullscreen = false;
     navigator->replace(next);
     if (fullscreen)
         next->continueFullscreen(m_windowStateBeforeFullscreen);
     if (m_performance)
-        next->startPerforming(*m_performance);
+        next->startPerforming(m_performance->set());
     if (playOn)
-        next->startAutoScroll();
+        next->scroll().start();
 }
 
 void SongDetailScreen::edit()
@@ -733,12 +670,12 @@ void SongDetailScreen::continueFullscreen(Qt::WindowStates before)
 
 void SongDetailScreen::goToPrevious()
 {
-    goTo(previousSongId());
+    goTo(m_neighbours.previous());
 }
 
 void SongDetailScreen::goToNext()
 {
-    goTo(nextSongId());
+    goTo(m_neighbours.next());
 }
 
 bool SongDetailScreen::handleBack()
@@ -760,14 +697,210 @@ void SongDetailScreen::goBack()
         navigator->pop();
 }
 
-SongView *SongDetailScreen::songView() const
+bool SongDetailScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    return m_content->songView();
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        relayout();
+    return false;
 }
 
-AutoFitSongView *SongDetailScreen::fitView() const
+// --- Automatic scrolling ---
+
+void SongDetailScreen::previewScrollSpeed(double fraction)
 {
-    return m_content->fitView();
+    m_scroll->previewPace(ScrollDuration::fromFraction(fraction));
+    if (!m_scroll->isPlaying())
+        m_scroll->start();
+    emit stateChanged();
+}
+
+void SongDetailScreen::commitScrollSpeed(double fraction)
+{
+    const qreal duration = ScrollDuration::fromFraction(fraction);
+    m_scroll->setSavedPace(duration);
+    const std::int64_t id = m_songId;
+    watchWrite(m_state.songsRepositoryProvider.run([id, duration](SongsRepository &songs) {
+        songs.setScrollDuration(id, duration);
+    }),
+               u"Saving the scroll speed"_s);
+    if (!m_scroll->isPlaying())
+        m_scroll->start();
+    emit stateChanged();
+}
+
+// --- The set list's values ---
+
+void SongDetailScreen::onRowRead(const std::optional<SongRow> &row)
+{
+    m_stage->read([this, row] {
+        takeOverRow(row);
+        if (m_stage->isSetListOnly())
+            followKeyAsPlayed();
+        syncNote();
+        sync();
+    });
+}
+
+void SongDetailScreen::setSetListOnly(bool setListOnly)
+{
+    if (!m_stage->setSetListOnly(setListOnly, m_transpose, m_capo))
+        return;
+    if (setListOnly) {
+        // The values shown become the set list's.
+        followKeyAsPlayed();
+    } else if (const auto current = row()) {
+        m_transpose = current->transpose;
+        m_capo = current->capo;
+    }
+    sync();
+}
+
+void SongDetailScreen::dismissNote()
+{
+    m_stage->dismissNote();
+    syncNote();
+}
+
+void SongDetailScreen::syncNote()
+{
+    const std::optional<QString> note = m_stage->note();
+    if (note)
+        m_noteBanner->setNote(*note);
+    // In full screen the Exit pill covers the banner's right end.
+    m_noteBanner->setRightInset(m_fullscreen ? m_controls->exitPill()->width() + 12 : 0);
+    m_noteBanner->setVisible(note.has_value());
+    emit stateChanged();
+}
+
+// --- Performing ---
+
+void SongDetailScreen::startPerforming(const PerformanceSet &set)
+{
+    if (m_neighbours.playlistId() != set.playlistId || isPerforming())
+        return;
+    m_performance = std::make_unique<SongPerformance>(*this, m_state, m_neighbours, set,
+                                                      m_openedClock, m_body);
+    m_shortcuts->setBindings(keyBindings());
+    connect(m_bumper, &SongBumper::shownChanged, this, &SongDetailScreen::syncPerformance,
+            Qt::UniqueConnection);
+    if (!m_fullscreen)
+        setFullscreen(true);
+    syncNote();
+    sync();
+}
+
+void SongDetailScreen::stopPerforming()
+{
+    if (!isPerforming())
+        return;
+    m_performance.reset();
+    m_shortcuts->setBindings(keyBindings());
+    if (m_fullscreen)
+        setFullscreen(false);
+    syncNote();
+    sync();
+}
+
+QList<QWidget *> SongDetailScreen::performanceClickables() const
+{
+    return { m_controls->exitPill(), m_noteBanner };
+}
+
+void SongDetailScreen::syncPerformance()
+{
+    if (!m_performance)
+        return;
+    // The line belongs to the last page; the bumper says the same while it is up.
+    const bool lastPage
+        = m_body->currentIndex() == 1 && (!m_scroll->hasPosition() || m_scroll->atEdge(true));
+    m_performance->sync(lastPage && !m_bumper->isVisibleTo(m_body));
+}
+
+// --- Keys ---
+
+QList<ShortcutBinding> SongDetailScreen::keyBindings()
+{
+    // The taught keys come first: a pedal that sends an arrow turns pages with it.
+    QList<ShortcutBinding> bindings = pedalBindings();
+    if (isPerforming()) {
+        // Only what turns pages and songs; Escape is the guard's (held, it leaves). Enter
+        // always turns: no control a stray press could reach takes the focus while performing.
+        bindings.append(turningBindings({}));
+        return bindings;
+    }
+
+    using K = KeyActivator;
+    const auto bump = [this](qreal delta) { return [this, delta] { bumpFontSize(delta); }; };
+    // Enter turns the page unless a control has the focus: there it presses the control.
+    bindings.append(turningBindings([this] {
+        const QWidget *focus = QApplication::focusWidget();
+        return !focus || focus == this || !qobject_cast<const QAbstractButton *>(focus);
+    }));
+    bindings.append({
+        { K::single(Qt::Key_Up, Qt::ControlModifier),
+          [this] {
+              if (transpose() < maxTranspose)
+                  setTranspose(transpose() + 1);
+          } },
+        { K::single(Qt::Key_Down, Qt::ControlModifier),
+          [this] {
+              if (transpose() > minTranspose)
+                  setTranspose(transpose() - 1);
+          } },
+        { K::single(Qt::Key_Equal), bump(1) },
+        { K::single(Qt::Key_Equal, Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Plus, Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Equal, Qt::ControlModifier), bump(1) },
+        { K::single(Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
+        { K::single(Qt::Key_Plus, Qt::ControlModifier), bump(1) },
+        { K::single(Qt::Key_Minus), bump(-1) },
+        { K::single(Qt::Key_Minus, Qt::ControlModifier), bump(-1) },
+        { K::single(Qt::Key_0, Qt::ControlModifier), [this] { fitToScreen(); } },
+        { K::single(Qt::Key_F11), [this] { toggleFullscreen(); } },
+        { K::single(Qt::Key_F), [this] { toggleFullscreen(); } },
+        { K::single(Qt::Key_S), [this] { toggleStar(); } },
+        { K::single(Qt::Key_Escape), [this] { goBack(); } },
+        { K::character(u"?"_s), [this] { showShortcutsHelp(this); } },
+    });
+    return bindings;
+}
+
+QList<ShortcutBinding> SongDetailScreen::pedalBindings()
+{
+    const StageSettingsNotifier &stage = m_state.stageSettingsProvider;
+    QList<ShortcutBinding> bindings;
+    const auto bind = [&bindings](std::optional<QKeyCombination> key, std::function<void()> turn) {
+        if (key) {
+            bindings.append(
+                { KeyActivator::single(key->key(), key->keyboardModifiers()), std::move(turn) });
+        }
+    };
+    bind(stage.pedalNext(), [this] { m_turner->pageForward(); });
+    bind(stage.pedalPrevious(), [this] { m_turner->pageBack(); });
+    return bindings;
+}
+
+QList<ShortcutBinding> SongDetailScreen::turningBindings(const std::function<bool()> &enterTurns)
+{
+    // Pedals send these. Up and Down move a line, but at the end of the song they turn to the
+    // next one as the page keys do.
+    using K = KeyActivator;
+    PageTurner *turner = m_turner;
+    PageScroll *scroll = m_scroll;
+    return {
+        { K::single(Qt::Key_Space), [scroll] { scroll->toggle(); } },
+        { K::single(Qt::Key_Up), [turner] { turner->lineBack(lineStep); } },
+        { K::single(Qt::Key_Down), [turner] { turner->lineForward(lineStep); } },
+        { K::single(Qt::Key_PageUp), [turner] { turner->pageBack(); } },
+        { K::single(Qt::Key_PageDown), [turner] { turner->pageForward(); } },
+        { K::single(Qt::Key_Return), [turner] { turner->pageForward(); }, enterTurns },
+        { K::single(Qt::Key_Enter), [turner] { turner->pageForward(); }, enterTurns },
+        { K::single(Qt::Key_Home), [scroll] { scroll->scrollToTop(); } },
+        { K::single(Qt::Key_End), [scroll] { scroll->scrollToBottom(); } },
+        { K::single(Qt::Key_Left), [this] { goToPrevious(); } },
+        { K::single(Qt::Key_Right), [this] { goToNext(); } },
+    };
 }
 
 } // namespace mirl

@@ -10,6 +10,12 @@ target_sources(mirl_ui PRIVATE
     reading/frame_ticker.h
     reading/overlay_scroll_bar.cpp
     reading/overlay_scroll_bar.h
+    reading/page_pointers.cpp
+    reading/page_pointers.h
+    reading/page_scroll.cpp
+    reading/page_scroll.h
+    reading/page_turner.cpp
+    reading/page_turner.h
     reading/pedal_keys_dialog.cpp
     reading/pedal_keys_dialog.h
     reading/performance_guard.cpp
@@ -33,18 +39,18 @@ target_sources(mirl_ui PRIVATE
     reading/reading_texts.h
     reading/reading_widgets.cpp
     reading/reading_widgets.h
+    reading/set_list_stage.cpp
+    reading/set_list_stage.h
     reading/song_actions.cpp
     reading/song_actions.h
-    reading/song_detail_keys.cpp
-    reading/song_detail_pointers.cpp
     reading/song_detail_screen.cpp
     reading/song_detail_screen.h
+    reading/song_neighbours.cpp
+    reading/song_neighbours.h
+    reading/song_performance.cpp
+    reading/song_performance.h
     reading/song_bumper.cpp
     reading/song_bumper.h
-    reading/song_detail_pedal.cpp
-    reading/song_detail_perform.cpp
-    reading/song_detail_scrolling.cpp
-    reading/song_detail_stage.cpp
     reading/song_layout.cpp
     reading/song_layout.h
     reading/song_layout_elements.cpp

@@ -22,14 +22,15 @@ using ChordDiagramsOnScreen = ReadingFixture;
 QStringList stripChords(const SongDetailScreen &screen)
 {
     QStringList names;
-    for (const ChordDiagram &diagram : screen.chordDiagrams()->row()->diagrams())
+    for (const ChordDiagram &diagram : screen.findChild<ChordDiagramStrip *>()->row()->diagrams())
         names.append(diagram.chord.render());
     return names;
 }
 
 SongView *shownView(const SongDetailScreen &screen)
 {
-    return screen.isFitting() ? screen.fitView()->songView() : screen.songView();
+    return screen.isFitting() ? screen.content()->fitView()->songView()
+                              : screen.content()->songView();
 }
 
 // The centre of the first drawn chord named `name`, in the view's coordinates.
@@ -45,19 +46,21 @@ TEST_F(ChordDiagramsOnScreen, TheButtonShowsTheStripAndEverySongRemembersIt)
 {
     const std::int64_t id = addSong(u"{title: T}\n[G]One [D/F#]two [Em]three\n[C]four [G]five"_s);
     SongDetailScreen *screen = open(id);
-    EXPECT_FALSE(screen->chordDiagrams()->isVisible());
+    EXPECT_FALSE(screen->findChild<ChordDiagramStrip *>()->isVisible());
 
     QTest::mouseClick(child<QAbstractButton>(screen, u"chordDiagramsButton"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([screen] { return screen->chordDiagrams()->isVisible(); }));
+    ASSERT_TRUE(
+        waitUntil([screen] { return screen->findChild<ChordDiagramStrip *>()->isVisible(); }));
     EXPECT_EQ(stripChords(*screen), (QStringList { u"G"_s, u"D/F#"_s, u"Em"_s, u"C"_s }));
     EXPECT_EQ(PreferenceStore(state().preferences.filePath()).boolean(ChordDiagramStrip::shownKey),
               true);
 
     navigator().pop();
     SongDetailScreen *again = open(addSong(u"{title: U}\n[Am]la"_s));
-    EXPECT_TRUE(again->chordDiagrams()->isVisible());
+    EXPECT_TRUE(again->findChild<ChordDiagramStrip *>()->isVisible());
     QTest::mouseClick(child<QAbstractButton>(again, u"chordDiagramsButton"_s), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([again] { return !again->chordDiagrams()->isVisible(); }));
+    EXPECT_TRUE(
+        waitUntil([again] { return !again->findChild<ChordDiagramStrip *>()->isVisible(); }));
     EXPECT_EQ(state().preferences.boolean(ChordDiagramStrip::shownKey), false);
 }
 
@@ -70,8 +73,9 @@ TEST_F(ChordDiagramsOnScreen, ACapoShowsTheShapesPlayedAndSaysSo)
     SongDetailScreen *screen = open(id);
     EXPECT_EQ(stripChords(*screen), (QStringList { u"G"_s, u"C"_s, u"D7"_s }));
     EXPECT_EQ(child<QLabel>(screen, u"diagramCapo"_s)->text(), u"Capo 2"_s);
-    EXPECT_EQ(screen->chordDiagrams()->row()->diagrams().front().shapes.front().frets,
-              (QList<int> { 3, 2, 0, 0, 0, 3 }));
+    EXPECT_EQ(
+        screen->findChild<ChordDiagramStrip *>()->row()->diagrams().front().shapes.front().frets,
+        (QList<int> { 3, 2, 0, 0, 0, 3 }));
 
     // The popup of a chord in the song shows the same shape, marked with the capo too.
     auto *popup = child<ChordDiagramPopup>(screen, u"chordDiagramPopup"_s);
@@ -93,7 +97,7 @@ TEST_F(ChordDiagramsOnScreen, TheSongsOwnShapesAndTheChosenInstrumentAreDrawn)
                                     "{define-ukulele: G base-fret 1 frets 0 2 3 2}\n[G]la [C]la"_s);
     state().preferences.setBoolean(ChordDiagramStrip::shownKey, true);
     SongDetailScreen *screen = open(id);
-    ChordDiagramRow *row = screen->chordDiagrams()->row();
+    ChordDiagramRow *row = screen->findChild<ChordDiagramStrip *>()->row();
     EXPECT_EQ(row->diagrams().front().source, ShapeSource::song);
     EXPECT_EQ(row->diagrams().front().shapes.front().frets, (QList<int> { 3, 2, 0, 0, 3, 3 }));
     EXPECT_EQ(row->diagrams().at(1).source, ShapeSource::dataSet);

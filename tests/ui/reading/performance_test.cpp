@@ -45,7 +45,7 @@ protected:
     {
         return waitUntil([this, id] {
             return top() && top()->songId() == id && top()->isLoaded()
-                && top()->hasScrollPosition();
+                && top()->scroll().hasPosition();
         });
     }
 
@@ -55,7 +55,7 @@ protected:
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << after;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << after;
         EXPECT_FALSE(ModalOverlay::isOpenAbove(screen)) << after;
-        EXPECT_EQ(screen->controls()->overflowMenu(), nullptr) << after;
+        EXPECT_EQ(screen->findChild<ReadingControls *>()->overflowMenu(), nullptr) << after;
         EXPECT_EQ(top(), screen) << after;
         EXPECT_TRUE(screen->isPerforming()) << after;
         EXPECT_TRUE(screen->isFullscreen()) << after;
@@ -109,10 +109,10 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
     SongDetailScreen *first = top();
     EXPECT_TRUE(first->isPerforming());
     EXPECT_TRUE(window().isFullScreen());
-    ASSERT_NE(first->setClock(), nullptr);
-    EXPECT_TRUE(first->setClock()->isVisible());
-    EXPECT_TRUE(first->setClock()->text().startsWith(u"Set 0:0"_s))
-        << first->setClock()->text().toStdString();
+    ASSERT_NE(first->performance(), nullptr);
+    EXPECT_TRUE(first->performance()->setClock()->isVisible());
+    EXPECT_TRUE(first->performance()->setClock()->text().startsWith(u"Set 0:0"_s))
+        << first->performance()->setClock()->text().toStdString();
 
     // The window's own shortcuts (help, quit) stand for every key a stray press could reach.
     int windowShortcuts = 0;
@@ -158,7 +158,7 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
     for (int index = 0; index < songs.size(); ++index) {
         ASSERT_TRUE(showing(songs.at(index))) << index;
         SongDetailScreen *screen = top();
-        screen->setScrollAnimationMs(0);
+        screen->scroll().setAnimationMs(0);
         EXPECT_TRUE(screen->isPerforming()) << index;
         EXPECT_TRUE(screen->isFullscreen()) << index;
         EXPECT_TRUE(window().isFullScreen()) << index;
@@ -166,8 +166,8 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
             EXPECT_TRUE(waitUntil([screen] { return screen->transpose() == 2; }));
         }
         // Down to the last page: the up-next line is there, and only there.
-        while (screen->scrollOffset() < screen->maxScrollExtent() - 1 && presses < 500) {
-            EXPECT_FALSE(screen->upNextLine()->isVisible()) << index;
+        while (screen->scroll().offset() < screen->scroll().maxExtent() - 1 && presses < 500) {
+            EXPECT_FALSE(screen->performance()->upNextLine()->isVisible()) << index;
             QTest::keyClick(screen, Qt::Key_PageDown);
             ++presses;
         }
@@ -180,14 +180,15 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
                 expected += u" · capo 2"_s;
         }
         EXPECT_TRUE(waitUntil([&] {
-            return screen->upNextLine()->isVisible() && screen->upNextLine()->text() == expected;
+            return screen->performance()->upNextLine()->isVisible()
+                && screen->performance()->upNextLine()->text() == expected;
         })) << index
-            << " " << screen->upNextLine()->text().toStdString();
+            << " " << screen->performance()->upNextLine()->text().toStdString();
         if (last)
             break;
         // The bumper asks once; the second press steps.
         QTest::keyClick(screen, Qt::Key_PageDown);
-        ASSERT_TRUE(screen->bumper()->isVisible()) << index;
+        ASSERT_TRUE(screen->findChild<SongBumper *>()->isVisible()) << index;
         EXPECT_EQ(top(), screen);
         QTest::keyClick(screen, Qt::Key_PageDown);
         presses += 2;
@@ -219,7 +220,7 @@ TEST_F(PerformanceTest, AWholeSetPlaysWithPageDownAloneInTheSetsKeysAndNothingEl
     sendAutoRepeat(lastScreen, QEvent::KeyPress);
     QTest::keyRelease(lastScreen, Qt::Key_Escape);
     EXPECT_EQ(top(), lastScreen);
-    EXPECT_EQ(lastScreen->setClock(), nullptr);
+    EXPECT_EQ(lastScreen->performance(), nullptr);
     // Now keys edit again.
     QTest::keyClick(lastScreen, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(lastScreen->transpose(), 1);
@@ -249,21 +250,22 @@ TEST_F(PerformanceTest, AClickTurnsThePageAndTheExitPillLeaves)
     QTest::mouseClick(test::child<QWidget>(playlistScreen, u"performButton"_s), Qt::LeftButton);
     ASSERT_TRUE(showing(song));
     SongDetailScreen *screen = top();
-    EXPECT_TRUE(screen->setClock()->isVisible());
-    screen->setScrollAnimationMs(0);
+    EXPECT_TRUE(screen->performance()->setClock()->isVisible());
+    screen->scroll().setAnimationMs(0);
     screen->setSize(40, 1);
-    ASSERT_TRUE(
-        waitUntil([screen] { return screen->maxScrollExtent() > screen->viewportHeight(); }));
+    ASSERT_TRUE(waitUntil(
+        [screen] { return screen->scroll().maxExtent() > screen->scroll().viewportHeight(); }));
 
     QWidget *viewport = screen->scrollArea()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(40, viewport->height() - 40));
-    EXPECT_NEAR(screen->scrollOffset(), screen->pageStep(), 1) << "the lower half turns forwards";
+    EXPECT_NEAR(screen->scroll().offset(), screen->scroll().pageStep(), 1)
+        << "the lower half turns forwards";
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(40, 40));
-    EXPECT_EQ(screen->scrollOffset(), 0) << "the upper half turns back";
-    EXPECT_FALSE(screen->controls()->playButton()->isVisible());
+    EXPECT_EQ(screen->scroll().offset(), 0) << "the upper half turns back";
+    EXPECT_FALSE(screen->findChild<ReadingControls *>()->playButton()->isVisible());
 
-    screen->controls()->sync();
-    QTest::mouseClick(screen->controls()->exitPill(), Qt::LeftButton);
+    screen->findChild<ReadingControls *>()->sync();
+    QTest::mouseClick(screen->findChild<ReadingControls *>()->exitPill(), Qt::LeftButton);
     EXPECT_FALSE(screen->isPerforming());
     EXPECT_FALSE(screen->isFullscreen());
     EXPECT_EQ(top(), screen);
@@ -298,13 +300,15 @@ TEST_F(PerformanceTest, TaughtPedalKeysTurnPagesBesideTheUsualOnes)
     const std::int64_t song = addSong(longSong(6));
     SongDetailScreen *screen = open(song);
     screen->setSize(40, 1);
-    ASSERT_TRUE(waitUntil([screen] { return screen->maxScrollExtent() > 3 * screen->pageStep(); }));
+    ASSERT_TRUE(waitUntil(
+        [screen] { return screen->scroll().maxExtent() > 3 * screen->scroll().pageStep(); }));
     QTest::keyClick(screen, Qt::Key_B, Qt::ShiftModifier);
-    EXPECT_NEAR(screen->scrollOffset(), screen->pageStep(), 1);
+    EXPECT_NEAR(screen->scroll().offset(), screen->scroll().pageStep(), 1);
     QTest::keyClick(screen, Qt::Key_PageDown);
-    EXPECT_NEAR(screen->scrollOffset(), 2 * screen->pageStep(), 1) << "the usual keys still turn";
+    EXPECT_NEAR(screen->scroll().offset(), 2 * screen->scroll().pageStep(), 1)
+        << "the usual keys still turn";
     QTest::keyClick(screen, Qt::Key_Tab);
-    EXPECT_NEAR(screen->scrollOffset(), screen->pageStep(), 1);
+    EXPECT_NEAR(screen->scroll().offset(), screen->scroll().pageStep(), 1);
 
     // Reset: the pedal's keys are plain keys again.
     teachPedalKeys(screen, stage);
@@ -321,7 +325,7 @@ TEST_F(PerformanceTest, TaughtPedalKeysTurnPagesBesideTheUsualOnes)
     ASSERT_TRUE(waitUntil([&] { return !ModalOverlay::isOpenAbove(screen); }));
     EXPECT_FALSE(stage.pedalNext().has_value());
     QTest::keyClick(screen, Qt::Key_B, Qt::ShiftModifier);
-    EXPECT_NEAR(screen->scrollOffset(), screen->pageStep(), 1);
+    EXPECT_NEAR(screen->scroll().offset(), screen->scroll().pageStep(), 1);
 }
 
 TEST_F(PerformanceTest, PlaybackGoesOnToTheNextSongOnlyWhenSet)
@@ -334,11 +338,11 @@ TEST_F(PerformanceTest, PlaybackGoesOnToTheNextSongOnlyWhenSet)
         state().stageSettingsProvider.setPlaybackContinues(continues);
         SongDetailScreen *screen = open(first, playlist);
         QTest::keyClick(screen, Qt::Key_Space);
-        ASSERT_TRUE(screen->isPlaying());
+        ASSERT_TRUE(screen->scroll().isPlaying());
         QTest::keyClick(screen, Qt::Key_Right);
         ASSERT_TRUE(showing(second)) << continues;
-        EXPECT_EQ(top()->isPlaying(), continues);
-        top()->stopAutoScroll();
+        EXPECT_EQ(top()->scroll().isPlaying(), continues);
+        top()->scroll().stop();
         navigator().pop();
     }
 }

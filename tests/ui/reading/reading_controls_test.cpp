@@ -51,8 +51,8 @@ protected:
 
     QMenu *openMenu(SongDetailScreen *screen)
     {
-        screen->controls()->openOverflowMenu();
-        QMenu *menu = screen->controls()->overflowMenu();
+        screen->findChild<ReadingControls *>()->openOverflowMenu();
+        QMenu *menu = screen->findChild<ReadingControls *>()->overflowMenu();
         EXPECT_NE(menu, nullptr);
         return menu;
     }
@@ -147,7 +147,7 @@ TEST_F(ReadingControlsTest, StripButtonsCallTheScreen)
     const std::int64_t id = addSong(test::longSong(1));
     window().resize(1000, 600);
     SongDetailScreen *screen = open(id);
-    QWidget *strip = screen->controls()->standaloneStrip();
+    QWidget *strip = screen->findChild<ReadingControls *>()->standaloneStrip();
     const qreal fitted = screen->fittedFont();
     auto *larger = test::child<QAbstractButton>(strip, u"largerTextButton"_s);
     auto *smaller = test::child<QAbstractButton>(strip, u"smallerTextButton"_s);
@@ -169,8 +169,8 @@ TEST_F(ReadingControlsTest, StripButtonsCallTheScreen)
     EXPECT_EQ(screen->capo(), 1);
     QTest::keyClick(up, Qt::Key_Space);
     EXPECT_EQ(screen->capo(), 1);
-    EXPECT_TRUE(screen->isPlaying());
-    screen->stopAutoScroll();
+    EXPECT_TRUE(screen->scroll().isPlaying());
+    screen->scroll().stop();
     EXPECT_TRUE(down->isEnabled());
     test::child<QAbstractButton>(strip, u"flatsButton"_s)->click();
     EXPECT_TRUE(waitUntil([screen] { return screen->preferFlats(); }));
@@ -181,8 +181,8 @@ TEST_F(ReadingControlsTest, ReadingSheetKeepsItsOwnCopy)
     const std::int64_t id = addSong(test::longSong(1));
     SongDetailScreen *screen = open(id);
     const qreal fitted = screen->fittedFont();
-    screen->controls()->openReadingSheet();
-    ReadingSheet *sheet = screen->controls()->readingSheet();
+    screen->findChild<ReadingControls *>()->openReadingSheet();
+    ReadingSheet *sheet = screen->findChild<ReadingControls *>()->readingSheet();
     ASSERT_TRUE(sheet);
     auto *size = test::child<PaintedText>(sheet, u"sheetSizeValue"_s);
     EXPECT_EQ(size->text(), u"AUTO"_s);
@@ -203,33 +203,33 @@ TEST_F(ReadingControlsTest, PaceMeterDragStaysWithinTheBoundsAndIsKept)
     const std::int64_t id = addSong(test::longSong());
     onSongs([id](SongsRepository &songs) { songs.setReadingSize(id, 40, 1); });
     SongDetailScreen *screen = open(id);
-    AutoScrollButton *play = screen->controls()->playButton();
+    AutoScrollButton *play = screen->findChild<ReadingControls *>()->playButton();
     ASSERT_TRUE(play->isVisible());
     play->setLongPressMs(1);
     const QPoint centre = play->rect().center();
 
     QTest::mousePress(play, Qt::LeftButton, {}, centre);
     ASSERT_TRUE(waitUntil([play] { return play->meter()->isVisible(); }));
-    EXPECT_TRUE(screen->isPlaying()) << "the preview starts playing";
+    EXPECT_TRUE(screen->scroll().isPlaying()) << "the preview starts playing";
     EXPECT_NEAR(play->meter()->fraction(), 90.0 / 210.0, 1e-9) << "from 210 s";
     QTest::mouseMove(play, centre - QPoint(0, 1000));
-    EXPECT_EQ(screen->paceSeconds(), 90);
+    EXPECT_EQ(screen->scroll().paceSeconds(), 90);
     QTest::mouseRelease(play, Qt::LeftButton, {}, centre - QPoint(0, 1000));
     EXPECT_FALSE(play->meter()->isVisible());
-    EXPECT_EQ(screen->savedDuration(), 90);
+    EXPECT_EQ(screen->scroll().savedPace(), 90);
     EXPECT_EQ(rowOf(id)->scrollDuration, 90);
 
     QTest::mousePress(play, Qt::LeftButton, {}, centre);
     ASSERT_TRUE(waitUntil([play] { return play->meter()->isVisible(); }));
     QTest::mouseMove(play, centre + QPoint(0, 1000));
     QTest::mouseRelease(play, Qt::LeftButton, {}, centre + QPoint(0, 1000));
-    EXPECT_EQ(screen->savedDuration(), 300);
+    EXPECT_EQ(screen->scroll().savedPace(), 300);
 
     // A short tap toggles playing.
     play->setLongPressMs(60000);
-    const bool playing = screen->isPlaying();
+    const bool playing = screen->scroll().isPlaying();
     QTest::mouseClick(play, Qt::LeftButton, {}, centre);
-    EXPECT_NE(screen->isPlaying(), playing);
+    EXPECT_NE(screen->scroll().isPlaying(), playing);
 }
 
 TEST_F(ReadingControlsTest, MakingTheShownKeyOriginalRewritesTheSong)
@@ -293,16 +293,17 @@ TEST_F(ReadingControlsTest, StarButtonAndExitPill)
     screen->toggleFullscreen();
     auto *pill = test::child<QAbstractButton>(screen, u"exitFullscreenPill"_s);
     EXPECT_TRUE(pill->isVisible());
-    EXPECT_FALSE(screen->controls()->appBar()->isVisible());
+    EXPECT_FALSE(screen->findChild<ReadingControls *>()->appBar()->isVisible());
     pill->click();
     EXPECT_FALSE(screen->isFullscreen());
-    EXPECT_TRUE(screen->controls()->appBar()->isVisible());
+    EXPECT_TRUE(screen->findChild<ReadingControls *>()->appBar()->isVisible());
 }
 
 // The chord runs of the sheet as drawn.
 QStringList drawnChordRuns(SongDetailScreen *screen)
 {
-    SongView *view = screen->isFitting() ? screen->fitView()->songView() : screen->songView();
+    SongView *view = screen->isFitting() ? screen->content()->fitView()->songView()
+                                         : screen->content()->songView();
     QStringList chords;
     for (const SongLayout::TextRun &run : view->currentLayout().textRuns()) {
         if (run.role == MirlPalette::Role::accent)

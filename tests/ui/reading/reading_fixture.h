@@ -4,10 +4,20 @@
 #include "exchange/embedded_fonts.h"
 #include "state/app_state.h"
 #include "support/temp_dir.h"
+#include "ui/diagrams/chord_diagram_strip.h"
 #include "ui/dialogs/modal_answers.h"
 #include "ui/navigation/navigator.h"
 #include "ui/reading/auto_fit_song_view.h"
+#include "ui/reading/page_scroll.h"
+#include "ui/reading/page_turner.h"
+#include "ui/reading/performance_overlay.h"
+#include "ui/reading/reading_content.h"
+#include "ui/reading/reading_controls.h"
+#include "ui/reading/set_list_stage.h"
+#include "ui/reading/song_bumper.h"
 #include "ui/reading/song_detail_screen.h"
+#include "ui/reading/song_performance.h"
+#include "ui/reading/stage_note_banner.h"
 #include "ui/theme/mirl_palette.h"
 
 #include <gtest/gtest.h>
@@ -97,12 +107,12 @@ protected:
                            QList<std::int64_t> ids = {})
     {
         auto *screen = new SongDetailScreen(*m_state, id, playlistId, std::move(ids));
-        screen->setTickerEnabled(false);
-        screen->setScrollAnimationMs(0);
+        screen->scroll().setTickerEnabled(false);
+        screen->scroll().setAnimationMs(0);
         m_navigator->push(screen);
         EXPECT_TRUE(waitUntil([screen] {
-            return screen->isLoaded() && screen->hasScrollPosition()
-                && !screen->fitView()->isMeasuring();
+            return screen->isLoaded() && screen->scroll().hasPosition()
+                && !screen->content()->fitView()->isMeasuring();
         }));
         return screen;
     }

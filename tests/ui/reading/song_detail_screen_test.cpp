@@ -34,8 +34,8 @@ using SongScreen = ReadingFixture;
 
 QString firstChord(const SongDetailScreen &screen)
 {
-    const Song song
-        = screen.isFitting() ? screen.fitView()->songView()->song() : screen.songView()->song();
+    const Song song = screen.isFitting() ? screen.content()->fitView()->songView()->song()
+                                         : screen.content()->songView()->song();
     return song.sections().at(0).lines().at(0).fragments().at(0).chord()->render();
 }
 
@@ -62,8 +62,8 @@ TEST_F(SongScreen, DrawsTheChordsMovedByTranspositionMinusCapo)
 // The chords of the first lines as drawn, with the spelling the screen draws them in.
 QString drawnChords(const SongDetailScreen &screen)
 {
-    const Song song
-        = screen.isFitting() ? screen.fitView()->songView()->song() : screen.songView()->song();
+    const Song song = screen.isFitting() ? screen.content()->fitView()->songView()->song()
+                                         : screen.content()->songView()->song();
     const Accidental spelling = screen.preferFlats() ? Accidental::flat : Accidental::sharp;
     QStringList chords;
     for (const SongLine &line : song.sections().at(0).lines()) {
@@ -147,8 +147,8 @@ TEST_F(SongScreen, StoredValuesAreClampedWhereTheyEnter)
     SongDetailScreen *screen = open(id);
     EXPECT_EQ(screen->manualFont(), 64);
     EXPECT_EQ(screen->manualColumns(), 3);
-    EXPECT_EQ(screen->paceSeconds(), 90);
-    EXPECT_EQ(screen->songView()->fontSize(), 64);
+    EXPECT_EQ(screen->scroll().paceSeconds(), 90);
+    EXPECT_EQ(screen->content()->songView()->fontSize(), 64);
 }
 
 TEST_F(SongScreen, MissingSongSaysSo)
@@ -245,39 +245,40 @@ TEST_F(SongScreen, KeyBindingsFireOnEveryPressAndRepeat)
           [](SongDetailScreen &s) { s.toggleFullscreen(); },
           [](SongDetailScreen &s) { return !s.isFullscreen() && s.isVisible(); } },
         { "Space", Qt::Key_Space, Qt::NoModifier, u" "_s, nothing,
-          [](SongDetailScreen &s) { return s.isPlaying(); } },
+          [](SongDetailScreen &s) { return s.scroll().isPlaying(); } },
         { "Down",
           Qt::Key_Down,
           Qt::NoModifier,
           {},
           nothing,
-          [](SongDetailScreen &s) { return s.scrollOffset() == 80; } },
+          [](SongDetailScreen &s) { return s.scroll().offset() == 80; } },
         { "Page Down",
           Qt::Key_PageDown,
           Qt::NoModifier,
           {},
           nothing,
           [](SongDetailScreen &s) {
-              return std::abs(s.scrollOffset() - std::round(0.85 * s.viewportHeight())) <= 1;
+              return std::abs(s.scroll().offset() - std::round(0.85 * s.scroll().viewportHeight()))
+                  <= 1;
           } },
         { "End",
           Qt::Key_End,
           Qt::NoModifier,
           {},
           nothing,
-          [](SongDetailScreen &s) { return s.scrollOffset() == s.maxScrollExtent(); } },
+          [](SongDetailScreen &s) { return s.scroll().offset() == s.scroll().maxExtent(); } },
         { "Home",
           Qt::Key_Home,
           Qt::NoModifier,
           {},
-          [](SongDetailScreen &s) { s.scrollToBottom(); },
-          [](SongDetailScreen &s) { return s.scrollOffset() == 0; } },
+          [](SongDetailScreen &s) { s.scroll().scrollToBottom(); },
+          [](SongDetailScreen &s) { return s.scroll().offset() == 0; } },
         { "Up",
           Qt::Key_Up,
           Qt::NoModifier,
           {},
-          [](SongDetailScreen &s) { s.scrollBy(200); },
-          [](SongDetailScreen &s) { return s.scrollOffset() == 120; } },
+          [](SongDetailScreen &s) { s.scroll().scrollBy(200); },
+          [](SongDetailScreen &s) { return s.scroll().offset() == 120; } },
     };
     // A manual size large enough to scroll: one layout per opening, no fitting.
     const std::int64_t id = addSong(longSong(3));
@@ -302,7 +303,7 @@ TEST_F(SongScreen, KeyBindingsFireOnEveryPressAndRepeat)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), i > 0);
         QApplication::sendEvent(screen, &press);
     }
-    EXPECT_EQ(screen->scrollOffset(), 240);
+    EXPECT_EQ(screen->scroll().offset(), 240);
 }
 
 TEST_F(SongScreen, EscapeGoesBackAndStarTogglesTheStoredStar)
@@ -347,7 +348,7 @@ TEST_F(SongScreen, WritesToALibraryThatCannotBeWrittenSaySo)
         EXPECT_TRUE(waitUntil([&] { return message->isShowing() && message->text() == step.says; }))
             << step.says.toStdString() << " / shown: " << message->text().toStdString();
     }
-    screen->stopAutoScroll();
+    screen->scroll().stop();
     EXPECT_FALSE(screen->starred());
     EXPECT_FALSE(rowOf(id)->starred);
 }
@@ -356,29 +357,29 @@ TEST_F(SongScreen, AutomaticScrollingSweepsTheSongInItsPace)
 {
     const std::int64_t id = addSong(longSong());
     SongDetailScreen *screen = open(id);
-    ASSERT_TRUE(screen->isScrollable());
-    const qreal viewport = screen->viewportHeight();
-    const qreal content = screen->maxScrollExtent() + viewport;
+    ASSERT_TRUE(screen->scroll().isScrollable());
+    const qreal viewport = screen->scroll().viewportHeight();
+    const qreal content = screen->scroll().maxExtent() + viewport;
     const qreal rate = content / 210; // without a stored pace: the whole song in 210 seconds
 
     // Started at the very bottom it jumps to the top first; the reading line starts one second
     // before the middle of the page, so the page moves at once instead of after half a page.
-    screen->scrollToBottom();
-    screen->startAutoScroll();
-    EXPECT_EQ(screen->scrollOffset(), 0);
+    screen->scroll().scrollToBottom();
+    screen->scroll().start();
+    EXPECT_EQ(screen->scroll().offset(), 0);
     const qreal start = viewport / 2 - rate;
-    EXPECT_NEAR(screen->playhead(), start, 1e-6);
+    EXPECT_NEAR(screen->scroll().playhead(), start, 1e-6);
 
-    screen->autoScrollTick(1000); // resynchronises, moves nothing
-    EXPECT_NEAR(screen->playhead(), start, 1e-6);
-    screen->autoScrollTick(1000 + 1.5);
-    EXPECT_GT(screen->scrollOffset(), 0) << "moving within a second or two";
-    screen->autoScrollTick(1000 + 105);
-    EXPECT_NEAR(screen->playhead(), start + content / 2, 1e-6);
-    EXPECT_NEAR(screen->scrollOffset(), start + content / 2 - viewport / 2, 1);
-    screen->autoScrollTick(1000 + 210);
-    EXPECT_FALSE(screen->isPlaying()) << "the end of the song stops it";
-    EXPECT_EQ(screen->scrollOffset(), screen->maxScrollExtent());
+    screen->scroll().tick(1000); // resynchronises, moves nothing
+    EXPECT_NEAR(screen->scroll().playhead(), start, 1e-6);
+    screen->scroll().tick(1000 + 1.5);
+    EXPECT_GT(screen->scroll().offset(), 0) << "moving within a second or two";
+    screen->scroll().tick(1000 + 105);
+    EXPECT_NEAR(screen->scroll().playhead(), start + content / 2, 1e-6);
+    EXPECT_NEAR(screen->scroll().offset(), start + content / 2 - viewport / 2, 1);
+    screen->scroll().tick(1000 + 210);
+    EXPECT_FALSE(screen->scroll().isPlaying()) << "the end of the song stops it";
+    EXPECT_EQ(screen->scroll().offset(), screen->scroll().maxExtent());
 }
 
 TEST_F(SongScreen, PlayingShowsAtOnceWithTheButtonAndAProgressLine)
@@ -393,13 +394,13 @@ TEST_F(SongScreen, PlayingShowsAtOnceWithTheButtonAndAProgressLine)
     EXPECT_EQ(play->accessibleName(), u"Play"_s);
 
     QTest::keyClick(screen, Qt::Key_Space);
-    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_TRUE(screen->scroll().isPlaying());
     EXPECT_TRUE(line->isVisible()) << "shown before the page has moved";
     EXPECT_EQ(play->accessibleName(), u"Pause"_s);
     const qreal before = line->fraction();
-    screen->autoScrollTick(10);
-    screen->autoScrollTick(10.5); // still in the lead-in: the page stands, the line grows
-    EXPECT_EQ(screen->scrollOffset(), 0);
+    screen->scroll().tick(10);
+    screen->scroll().tick(10.5); // still in the lead-in: the page stands, the line grows
+    EXPECT_EQ(screen->scroll().offset(), 0);
     EXPECT_GT(line->fraction(), before);
 
     QTest::keyClick(screen, Qt::Key_Space);
@@ -412,67 +413,67 @@ TEST_F(SongScreen, HoldingFreezesAndReleaseGoesOnFromWhereThePageWasDragged)
     const std::int64_t id = addSong(longSong());
     onSongs([id](SongsRepository &songs) { songs.setScrollDuration(id, 30); });
     SongDetailScreen *screen = open(id);
-    const qreal viewport = screen->viewportHeight();
-    const qreal content = screen->maxScrollExtent() + viewport;
-    screen->startAutoScroll();
-    const qreal start = screen->playhead();
-    screen->autoScrollTick(0);
-    screen->autoScrollTick(45); // a stored 30 plays in 90 seconds
-    EXPECT_NEAR(screen->playhead(), start + content / 2, 1e-6);
+    const qreal viewport = screen->scroll().viewportHeight();
+    const qreal content = screen->scroll().maxExtent() + viewport;
+    screen->scroll().start();
+    const qreal start = screen->scroll().playhead();
+    screen->scroll().tick(0);
+    screen->scroll().tick(45); // a stored 30 plays in 90 seconds
+    EXPECT_NEAR(screen->scroll().playhead(), start + content / 2, 1e-6);
 
     QWidget *page = screen->scrollArea()->viewport();
     QTest::mousePress(page, Qt::LeftButton, {}, QPoint(50, 50));
-    EXPECT_TRUE(screen->isHolding());
-    const qreal held = screen->scrollOffset();
-    screen->autoScrollTick(60);
-    EXPECT_EQ(screen->scrollOffset(), held);
+    EXPECT_TRUE(screen->scroll().isHolding());
+    const qreal held = screen->scroll().offset();
+    screen->scroll().tick(60);
+    EXPECT_EQ(screen->scroll().offset(), held);
 
     screen->scrollArea()->verticalScrollBar()->setValue(100); // the reader drags the page
     QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(50, 50));
-    EXPECT_FALSE(screen->isHolding());
-    EXPECT_EQ(screen->playhead(), 100 + viewport / 2);
-    screen->autoScrollTick(61); // resynchronises
-    EXPECT_EQ(screen->scrollOffset(), 100);
-    screen->autoScrollTick(62);
-    EXPECT_GT(screen->scrollOffset(), 100);
+    EXPECT_FALSE(screen->scroll().isHolding());
+    EXPECT_EQ(screen->scroll().playhead(), 100 + viewport / 2);
+    screen->scroll().tick(61); // resynchronises
+    EXPECT_EQ(screen->scroll().offset(), 100);
+    screen->scroll().tick(62);
+    EXPECT_GT(screen->scroll().offset(), 100);
 }
 
 TEST_F(SongScreen, WheelOrScrollBarWhilePlayingMovesThePlayPosition)
 {
     const std::int64_t id = addSong(longSong());
     SongDetailScreen *screen = open(id);
-    const qreal viewport = screen->viewportHeight();
+    const qreal viewport = screen->scroll().viewportHeight();
     QWidget *page = screen->scrollArea()->viewport();
     const auto wheel = [page](int delta) {
         QWheelEvent event(QPointF(50, 50), page->mapToGlobal(QPointF(50, 50)), QPoint(),
                           QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(page, &event);
     };
-    screen->startAutoScroll();
-    screen->autoScrollTick(0);
-    screen->autoScrollTick(20);
-    const qreal playing = screen->scrollOffset();
+    screen->scroll().start();
+    screen->scroll().tick(0);
+    screen->scroll().tick(20);
+    const qreal playing = screen->scroll().offset();
 
     wheel(-360); // down
-    const qreal wheeled = screen->scrollOffset();
+    const qreal wheeled = screen->scroll().offset();
     ASSERT_GT(wheeled, playing);
-    EXPECT_EQ(screen->playhead(), wheeled + viewport / 2);
-    screen->autoScrollTick(21); // resynchronises: no snap back
-    EXPECT_EQ(screen->scrollOffset(), wheeled);
-    screen->autoScrollTick(22);
-    EXPECT_GT(screen->scrollOffset(), wheeled) << "plays on from there";
+    EXPECT_EQ(screen->scroll().playhead(), wheeled + viewport / 2);
+    screen->scroll().tick(21); // resynchronises: no snap back
+    EXPECT_EQ(screen->scroll().offset(), wheeled);
+    screen->scroll().tick(22);
+    EXPECT_GT(screen->scroll().offset(), wheeled) << "plays on from there";
 
     // The overlay bar drags the area's own bar.
     auto *bar = screen->findChild<QScrollBar *>(u"songScrollBar"_s);
     ASSERT_TRUE(bar);
     bar->setValue(40);
-    EXPECT_EQ(screen->scrollOffset(), 40);
-    EXPECT_EQ(screen->playhead(), 40 + viewport / 2);
-    screen->autoScrollTick(23);
-    screen->autoScrollTick(23.5);
-    EXPECT_GE(screen->scrollOffset(), 40);
-    EXPECT_LT(screen->scrollOffset(), 60);
-    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_EQ(screen->scroll().offset(), 40);
+    EXPECT_EQ(screen->scroll().playhead(), 40 + viewport / 2);
+    screen->scroll().tick(23);
+    screen->scroll().tick(23.5);
+    EXPECT_GE(screen->scroll().offset(), 40);
+    EXPECT_LT(screen->scroll().offset(), 60);
+    EXPECT_TRUE(screen->scroll().isPlaying());
 }
 
 TEST_F(SongScreen, FittingAndManualSizesFollowTheOperations)
@@ -513,10 +514,10 @@ TEST_F(SongScreen, AHugeSongIsFittedWhileTheWindowKeepsAnswering)
     // Thousands of lines: every trial layout of the fit is slow.
     const std::int64_t id = addSong(longSong(400));
     auto *screen = new SongDetailScreen(state(), id, std::nullopt, {});
-    screen->setTickerEnabled(false);
+    screen->scroll().setTickerEnabled(false);
     test::child<ReadingContent>(screen, u"readingContent"_s)->setFitProgressDelayMs(0);
     navigator().push(screen);
-    ASSERT_TRUE(waitUntil([screen] { return screen->fitView()->isMeasuring(); }));
+    ASSERT_TRUE(waitUntil([screen] { return screen->content()->fitView()->isMeasuring(); }));
     auto *progress = test::child<QWidget>(screen, u"songFitting"_s);
     EXPECT_TRUE(waitUntil([progress] { return progress->isVisible(); }))
         << "a progress bar tells the fit is under way";
@@ -526,9 +527,10 @@ TEST_F(SongScreen, AHugeSongIsFittedWhileTheWindowKeepsAnswering)
     QTimer::singleShot(0, screen, [&turned] { turned = true; });
     ASSERT_TRUE(waitUntil([&turned] { return turned; }));
     QTest::keyClick(screen, Qt::Key_Space);
-    EXPECT_TRUE(screen->isPlaying());
-    EXPECT_TRUE(screen->fitView()->isMeasuring()) << "the fit is still under way";
-    EXPECT_FALSE(screen->fitView()->isShown()) << "nothing is drawn before the first fit";
+    EXPECT_TRUE(screen->scroll().isPlaying());
+    EXPECT_TRUE(screen->content()->fitView()->isMeasuring()) << "the fit is still under way";
+    EXPECT_FALSE(screen->content()->fitView()->isShown())
+        << "nothing is drawn before the first fit";
 }
 
 TEST_F(SongScreen, AFittedSongThatFitsNeverScrollsAfterResizing)
@@ -583,14 +585,14 @@ Are [Am]settled [D]in the [G]deep.
         // Settled: no fit under way and none about to start.
         ASSERT_TRUE(waitUntil([screen] {
             QCoreApplication::sendPostedEvents();
-            return !screen->fitView()->isMeasuring();
+            return !screen->content()->fitView()->isMeasuring();
         }));
         QCoreApplication::sendPostedEvents();
-        ASSERT_FALSE(screen->fitView()->isMeasuring());
+        ASSERT_FALSE(screen->content()->fitView()->isMeasuring());
         const AutoFit::Trial shown
-            = screen->fitView()->fit().results().value(screen->fittedColumns());
+            = screen->content()->fitView()->fit().results().value(screen->fittedColumns());
         if (shown.fits) {
-            EXPECT_FALSE(screen->isScrollable()) << size.width() << "x" << size.height();
+            EXPECT_FALSE(screen->scroll().isScrollable()) << size.width() << "x" << size.height();
         }
     }
 }
@@ -605,14 +607,14 @@ TEST_F(SongScreen, FullScreenShowsOnlyTheSongWithoutTheHomeTabBar)
     const BottomTabsBar *bar = home.tabsBar();
     ASSERT_TRUE(bar->isVisible());
     auto *screen = new SongDetailScreen(state(), id, std::nullopt, {});
-    screen->setTickerEnabled(false);
+    screen->scroll().setTickerEnabled(false);
     home.navigator(HomeScreen::libraryTab)->push(screen);
     ASSERT_TRUE(waitUntil([screen] { return screen->isLoaded(); }));
 
     QTest::keyClick(screen, Qt::Key_F11);
     ASSERT_TRUE(screen->isFullscreen());
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_FALSE(screen->controls()->appBar()->isVisible());
+    EXPECT_FALSE(screen->findChild<ReadingControls *>()->appBar()->isVisible());
     EXPECT_TRUE(test::child<QWidget>(screen, u"exitFullscreenPill"_s)->isVisible());
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_FALSE(screen->isFullscreen());
@@ -643,9 +645,9 @@ TEST_F(SongScreen, ControlWheelZoomsAndPlainWheelScrolls)
     wheel(-120, Qt::ControlModifier);
     wheel(-120, Qt::ControlModifier);
     EXPECT_EQ(screen->manualFont(), 19);
-    EXPECT_EQ(screen->scrollOffset(), 0);
+    EXPECT_EQ(screen->scroll().offset(), 0);
     wheel(-120, Qt::NoModifier);
-    EXPECT_GT(screen->scrollOffset(), 0);
+    EXPECT_GT(screen->scroll().offset(), 0);
 }
 
 TEST_F(SongScreen, PinchTurnsFittingOffAndZoomsWithinTheBounds)
@@ -681,7 +683,7 @@ TEST_F(SongScreen, PreviousAndNextFollowTheListOrThePlaylist)
     SongDetailScreen *screen = open(b, std::nullopt, { a, b, c });
     QList<std::int64_t> edited;
     screen->setEditRoute([&edited](QWidget *, std::int64_t id) { edited.append(id); });
-    EXPECT_EQ(screen->previousSongId(), a);
+    EXPECT_EQ(screen->neighbours().previous(), a);
     QTest::keyClick(screen, Qt::Key_Right);
     ASSERT_TRUE(waitUntil([this, c] { return top() && top()->songId() == c; }));
     EXPECT_EQ(navigator().depth(), 2) << "replaced, not pushed";
@@ -701,13 +703,13 @@ TEST_F(SongScreen, PreviousAndNextFollowTheListOrThePlaylist)
         })
         .waitForFinished();
     SongDetailScreen *inPlaylist = open(a, playlist, { a, b, c });
-    EXPECT_TRUE(waitUntil([inPlaylist, c] { return inPlaylist->previousSongId() == c; }));
-    EXPECT_EQ(inPlaylist->nextSongId(), std::nullopt);
+    EXPECT_TRUE(waitUntil([inPlaylist, c] { return inPlaylist->neighbours().previous() == c; }));
+    EXPECT_EQ(inPlaylist->neighbours().next(), std::nullopt);
     navigator().pop();
 
     SongDetailScreen *alone = open(a);
-    EXPECT_EQ(alone->previousSongId(), std::nullopt);
-    EXPECT_EQ(alone->nextSongId(), std::nullopt);
+    EXPECT_EQ(alone->neighbours().previous(), std::nullopt);
+    EXPECT_EQ(alone->neighbours().next(), std::nullopt);
 }
 
 TEST_F(SongScreen, PreviousAndNextWalkThePlaylistTheSongWasOpenedFrom)
@@ -728,12 +730,13 @@ TEST_F(SongScreen, PreviousAndNextWalkThePlaylistTheSongWasOpenedFrom)
         return waitUntil([this, id] { return top() && top()->songId() == id; });
     };
     // Waits until the shown screen has read the playlist.
-    const auto neighbours = [this](std::optional<std::int64_t> previous,
-                                   std::optional<std::int64_t> next) {
-        return waitUntil([&] {
-            return top() && top()->previousSongId() == previous && top()->nextSongId() == next;
-        });
-    };
+    const auto neighbours
+        = [this](std::optional<std::int64_t> previous, std::optional<std::int64_t> next) {
+              return waitUntil([&] {
+                  return top() && top()->neighbours().previous() == previous
+                      && top()->neighbours().next() == next;
+              });
+          };
 
     // The playlist screen opens its songs with the playlist and no list of its own.
     open(a, playlist, {});
@@ -766,7 +769,7 @@ TEST_F(SongScreen, PreviousAndNextWalkThePlaylistTheSongWasOpenedFrom)
         .waitForFinished();
     invalidatePlaylistProviders(state(), playlist);
     EXPECT_TRUE(neighbours(d, a));
-    EXPECT_NE(top()->nextSongId(), b);
+    EXPECT_NE(top()->neighbours().next(), b);
 }
 
 TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
@@ -777,8 +780,8 @@ TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
     screen->setCapo(1);
     screen->setSize(22, 2);
     screen->commitScrollSpeed(1.0);
-    EXPECT_EQ(screen->paceSeconds(), 90);
-    screen->stopAutoScroll();
+    EXPECT_EQ(screen->scroll().paceSeconds(), 90);
+    screen->scroll().stop();
     screen->setPreferFlats(true);
     EXPECT_TRUE(screen->preferFlats()) << "shown at once";
     EXPECT_TRUE(waitUntil([&] { return rowOf(id)->preferFlats; }));
@@ -798,7 +801,7 @@ TEST_F(SongScreen, EveryReadingValueIsStoredAndReadBackOnTheNextOpening)
     EXPECT_EQ(again->capo(), 1);
     EXPECT_EQ(again->manualFont(), 22);
     EXPECT_EQ(again->manualColumns(), 2);
-    EXPECT_EQ(again->savedDuration(), 90);
+    EXPECT_EQ(again->scroll().savedPace(), 90);
     EXPECT_TRUE(waitUntil([again] { return again->preferFlats(); }));
     EXPECT_EQ(firstChord(*again), u"D"_s) << "C moved up 3 and down 1, spelt as written";
 }

@@ -32,8 +32,8 @@ protected:
 
     QString firstChord(const SongDetailScreen &screen)
     {
-        const Song song
-            = screen.isFitting() ? screen.fitView()->songView()->song() : screen.songView()->song();
+        const Song song = screen.isFitting() ? screen.content()->fitView()->songView()->song()
+                                             : screen.content()->songView()->song();
         return song.sections().at(0).lines().at(0).fragments().at(0).chord()->render();
     }
 
@@ -41,7 +41,7 @@ protected:
     {
         return waitUntil([this, id] {
             return top() && top()->songId() == id && top()->isLoaded()
-                && top()->hasScrollPosition();
+                && top()->scroll().hasPosition();
         });
     }
 };
@@ -53,12 +53,12 @@ TEST_F(StageTest, ASongFromTheSetListPlaysInTheSetListsKeyAndLeavesTheSongAlone)
     setStage(playlist, song, { 2, 1, u"Start with the chorus\nsegue into the next"_s });
 
     SongDetailScreen *screen = open(song, playlist);
-    ASSERT_TRUE(waitUntil([screen] { return screen->stage().has_value(); }));
+    ASSERT_TRUE(waitUntil([screen] { return screen->stage().values().has_value(); }));
     EXPECT_EQ(screen->transpose(), 2);
     EXPECT_EQ(screen->capo(), 1);
     EXPECT_EQ(firstChord(*screen), u"G#"_s) << "up two, down one for the capo";
-    EXPECT_TRUE(screen->isSetListOnly());
-    EXPECT_TRUE(screen->isNoteShown());
+    EXPECT_TRUE(screen->stage().isSetListOnly());
+    EXPECT_TRUE(screen->findChild<StageNoteBanner *>()->isVisibleTo(screen));
     auto *setListOnly = test::child<QAbstractButton>(screen, u"setListOnlyButton"_s);
     EXPECT_TRUE(setListOnly->isChecked());
 
@@ -72,12 +72,12 @@ TEST_F(StageTest, ASongFromTheSetListPlaysInTheSetListsKeyAndLeavesTheSongAlone)
 
     // The note goes away for this visit.
     QTest::mouseClick(test::child<QWidget>(screen, u"dismissNoteButton"_s), Qt::LeftButton);
-    EXPECT_FALSE(screen->isNoteShown());
+    EXPECT_FALSE(screen->findChild<StageNoteBanner *>()->isVisibleTo(screen));
 
     // Leaving "for this set list only" shows the song's own key and forgets the set list's.
-    screen->controls()->sync();
+    screen->findChild<ReadingControls *>()->sync();
     QTest::mouseClick(setListOnly, Qt::LeftButton);
-    EXPECT_FALSE(screen->isSetListOnly());
+    EXPECT_FALSE(screen->stage().isSetListOnly());
     EXPECT_EQ(screen->transpose(), 0);
     EXPECT_EQ(screen->capo(), 0);
     EXPECT_TRUE(waitUntil([&] {
@@ -92,8 +92,8 @@ TEST_F(StageTest, ASongFromTheSetListPlaysInTheSetListsKeyAndLeavesTheSongAlone)
     // Opened from the library the song knows nothing of the set list.
     SongDetailScreen *alone = open(song);
     EXPECT_EQ(alone->transpose(), 1);
-    EXPECT_FALSE(alone->stage().has_value());
-    EXPECT_FALSE(alone->isNoteShown());
+    EXPECT_FALSE(alone->stage().values().has_value());
+    EXPECT_FALSE(alone->findChild<StageNoteBanner *>()->isVisibleTo(alone));
     EXPECT_FALSE(test::child<QWidget>(alone, u"setListOnlyButton"_s)->isVisibleTo(alone));
 }
 
@@ -117,26 +117,28 @@ TEST_F(StageTest, APedalPlaysAWholeSetInFullScreenAndNeverSkipsASong)
     for (int index = 0; index < songs.size(); ++index) {
         ASSERT_TRUE(showing(songs.at(index))) << index;
         SongDetailScreen *screen = top();
-        screen->setScrollAnimationMs(0);
+        screen->scroll().setAnimationMs(0);
         EXPECT_TRUE(screen->isFullscreen()) << index;
         EXPECT_TRUE(window().isFullScreen()) << index;
         if (index == 4) {
             EXPECT_TRUE(waitUntil([screen] { return screen->transpose() == 2; }));
         }
         // Turn pages to the end of the song: the bumper waits for a second press.
-        while (!screen->bumper()->isVisible() && top() == screen && presses < 500) {
+        while (!screen->findChild<SongBumper *>()->isVisible() && top() == screen
+               && presses < 500) {
             QTest::keyClick(screen, Qt::Key_PageDown);
             ++presses;
-            if (index + 1 == songs.size() && screen->scrollOffset() >= screen->maxScrollExtent())
+            if (index + 1 == songs.size()
+                && screen->scroll().offset() >= screen->scroll().maxExtent())
                 break;
         }
         if (index + 1 == songs.size())
             break;
-        ASSERT_TRUE(screen->bumper()->isVisible()) << index;
+        ASSERT_TRUE(screen->findChild<SongBumper *>()->isVisible()) << index;
         EXPECT_EQ(top(), screen) << "the first press at the end stays";
         const QString expected
             = u"Next: Song %1 — press again"_s.arg(index + 2, 2, 10, QLatin1Char('0'));
-        EXPECT_EQ(screen->bumper()->text(), expected);
+        EXPECT_EQ(screen->findChild<SongBumper *>()->text(), expected);
         QTest::keyClick(screen, Qt::Key_PageDown);
         ++presses;
     }
@@ -144,7 +146,7 @@ TEST_F(StageTest, APedalPlaysAWholeSetInFullScreenAndNeverSkipsASong)
     EXPECT_TRUE(top()->isFullscreen());
     // The last song: no bumper, nothing to step to.
     QTest::keyClick(top(), Qt::Key_PageDown);
-    EXPECT_FALSE(top()->bumper()->isVisible());
+    EXPECT_FALSE(top()->findChild<SongBumper *>()->isVisible());
     EXPECT_EQ(top()->songId(), songs.last());
 }
 
@@ -155,36 +157,36 @@ TEST_F(StageTest, PageBackAtTheTopStepsBackOnTheSecondPressAndHalfTurnsMoveHalfA
     const std::int64_t playlist = makeSet({ first, second });
     SongDetailScreen *screen = open(second, playlist);
     screen->setSize(40, 1);
-    ASSERT_TRUE(
-        waitUntil([screen] { return screen->maxScrollExtent() > 2 * screen->viewportHeight(); }));
+    ASSERT_TRUE(waitUntil(
+        [screen] { return screen->scroll().maxExtent() > 2 * screen->scroll().viewportHeight(); }));
 
     state().pageTurnProvider.set(PageTurn::half);
     QTest::keyClick(screen, Qt::Key_PageDown);
-    EXPECT_NEAR(screen->scrollOffset(), 0.5 * screen->viewportHeight(), 1);
+    EXPECT_NEAR(screen->scroll().offset(), 0.5 * screen->scroll().viewportHeight(), 1);
     QTest::keyClick(screen, Qt::Key_Return);
-    EXPECT_NEAR(screen->scrollOffset(), screen->viewportHeight(), 1);
+    EXPECT_NEAR(screen->scroll().offset(), screen->scroll().viewportHeight(), 1);
     state().pageTurnProvider.set(PageTurn::whole);
     QTest::keyClick(screen, Qt::Key_PageUp);
-    EXPECT_NEAR(screen->scrollOffset(), 0.15 * screen->viewportHeight(), 1);
+    EXPECT_NEAR(screen->scroll().offset(), 0.15 * screen->scroll().viewportHeight(), 1);
     QTest::keyClick(screen, Qt::Key_PageUp);
-    EXPECT_EQ(screen->scrollOffset(), 0);
-    EXPECT_FALSE(screen->bumper()->isVisible());
+    EXPECT_EQ(screen->scroll().offset(), 0);
+    EXPECT_FALSE(screen->findChild<SongBumper *>()->isVisible());
 
     // At the top: the first press names the song before, the second goes there.
     QTest::keyClick(screen, Qt::Key_PageUp);
-    ASSERT_TRUE(screen->bumper()->isVisible());
-    EXPECT_EQ(screen->bumper()->text(), u"Previous: First — press again"_s);
+    ASSERT_TRUE(screen->findChild<SongBumper *>()->isVisible());
+    EXPECT_EQ(screen->findChild<SongBumper *>()->text(), u"Previous: First — press again"_s);
     // A turn the other way puts the bumper away, so a later press at the top asks again.
     QTest::keyClick(screen, Qt::Key_PageDown);
-    EXPECT_FALSE(screen->bumper()->isVisible());
+    EXPECT_FALSE(screen->findChild<SongBumper *>()->isVisible());
     QTest::keyClick(screen, Qt::Key_Home);
     // A bumper that timed out asks again rather than stepping.
-    screen->bumper()->setTimeoutMs(1);
+    screen->findChild<SongBumper *>()->setTimeoutMs(1);
     QTest::keyClick(screen, Qt::Key_PageUp);
-    EXPECT_TRUE(waitUntil([screen] { return !screen->bumper()->isVisible(); }));
-    screen->bumper()->setTimeoutMs(60000);
+    EXPECT_TRUE(waitUntil([screen] { return !screen->findChild<SongBumper *>()->isVisible(); }));
+    screen->findChild<SongBumper *>()->setTimeoutMs(60000);
     QTest::keyClick(screen, Qt::Key_PageUp);
-    EXPECT_TRUE(screen->bumper()->isVisible());
+    EXPECT_TRUE(screen->findChild<SongBumper *>()->isVisible());
     EXPECT_EQ(top(), screen);
     QTest::keyClick(screen, Qt::Key_PageUp);
     EXPECT_TRUE(showing(first));
