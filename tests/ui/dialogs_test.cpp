@@ -204,6 +204,24 @@ TEST_F(DialogsTest, ClosingTheWindowAnswersTheDismissResult)
     EXPECT_FALSE(answer.result());
 }
 
+TEST_F(DialogsTest, ALayerOpenedUntilClosedFinishesHoweverItCloses)
+{
+    auto *panel = new QWidget();
+    panel->setMinimumSize(200, 100);
+    auto *dismissed = new ModalOverlay(&window, panel, ModalOverlay::Placement::centre);
+    dismissed->setObjectName(u"plainLayer"_s);
+    const QFuture<void> dismissal = dismissed->openUntilClosed();
+    EXPECT_FALSE(dismissal.isFinished());
+    close(overlay(u"plainLayer"_s), Close::clickOutside);
+    EXPECT_TRUE(dismissal.isFinished());
+
+    // Deleted with its window, it finishes too.
+    auto *layer = new ModalOverlay(&window, new QWidget(), ModalOverlay::Placement::bottom);
+    const QFuture<void> closed = layer->openUntilClosed();
+    delete layer;
+    EXPECT_TRUE(closed.isFinished());
+}
+
 TEST_F(DialogsTest, QueuedAnswersAreTakenWithoutShowingAnything)
 {
     ModalAnswers::answerNext(ModalQuestion::confirmation, true);

@@ -7,41 +7,112 @@
 #include <QFile>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace mirl {
 namespace {
 
-struct PaletteRow
+struct Variant
 {
     const MirlPalette &palette;
     const char *name;
-    std::array<QRgb, 11> colours; // accent ... background, in field order
 };
 
-TEST(MirlPalette, VariantsHaveTheirExactColours)
+const Variant variants[] = {
+    { MirlPalette::light(), "light" },
+    { MirlPalette::paper(), "paper" },
+    { MirlPalette::dark(), "dark" },
+};
+
+// The contrast ratio of two opaque colours as the web's accessibility guidelines define it:
+// 1 for the same colour, 21 for black on white.
+double contrast(const QColor &a, const QColor &b)
 {
-    const PaletteRow rows[] = {
-        { MirlPalette::light(),
-          "light",
-          { 0xFFB5392B, 0xFFF1D9D3, 0xFFECC55D, 0xFF1B1410, 0xFF5B4A3C, 0xFF8A7A66, 0xFFE0CFB0,
-            0xFFC9B58E, 0xFFFFFBF1, 0xFFF4E9D1, 0xFFFBF4E6 } },
-        { MirlPalette::paper(),
-          "paper",
-          { 0xFFB5392B, 0xFFF1DDD7, 0xFFECC55D, 0xFF0E0E0E, 0xFF5A5A5A, 0xFF8C8C8C, 0xFFE5E3DD,
-            0xFFCDCBC4, 0xFFFFFFFF, 0xFFF1F0EB, 0xFFF4F2ED } },
-        { MirlPalette::dark(),
-          "dark",
-          { 0xFFFF7461, 0xFF3A1F1A, 0xFFECC55D, 0xFFF4EAD3, 0xFFB5A584, 0xFF7E715A, 0xFF3A3127,
-            0xFF56492F, 0xFF1F1A14, 0xFF2A2419, 0xFF15110D } },
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
     };
-    for (const PaletteRow &row : rows) {
-        for (int role = 0; role < 11; ++role) {
-            EXPECT_EQ(row.palette.color(static_cast<MirlPalette::Role>(role)).rgba(),
-                      row.colours[static_cast<size_t>(role)])
-                << row.name << " role " << role;
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(MirlPalette, TextReadsOnEveryGroundInItsOrderOfEmphasis)
+{
+    using R = MirlPalette::Role;
+    struct Pair
+    {
+        R text;
+        R ground;
+        double atLeast; // ratios of the accessibility guidelines
+    };
+    const Pair pairs[] = {
+        // Song text and titles: enhanced contrast.
+        { R::ink, R::background, 7 },
+        { R::ink, R::surface, 7 },
+        { R::ink, R::sunken, 7 },
+        // Secondary text: normal contrast.
+        { R::inkSoft, R::background, 4.5 },
+        { R::inkSoft, R::surface, 4.5 },
+        { R::inkSoft, R::sunken, 4.5 },
+        { R::accent, R::background, 4.5 },
+        { R::accent, R::surface, 4.5 },
+        // Hints and placeholders: large text and controls.
+        { R::muted, R::background, 3 },
+        { R::muted, R::surface, 3 },
+        // The transient message turns the page's colours round.
+        { R::surface, R::ink, 7 },
+        // The dark theme's light accent carries its white icons least well.
+        { R::onAccent, R::accent, 2.5 },
+    };
+    for (const Variant &variant : variants) {
+        const MirlPalette &p = variant.palette;
+        for (const Pair &pair : pairs) {
+            EXPECT_GE(contrast(p.color(pair.text), p.color(pair.ground)), pair.atLeast)
+                << variant.name << " text role " << int(pair.text) << " on role "
+                << int(pair.ground);
         }
+        // Each step down in emphasis is a step down in contrast.
+        EXPECT_GT(contrast(p.ink, p.background), contrast(p.inkSoft, p.background)) << variant.name;
+        EXPECT_GT(contrast(p.inkSoft, p.background), contrast(p.muted, p.background))
+            << variant.name;
+        EXPECT_GT(contrast(p.ruleStrong, p.surface), contrast(p.rule, p.surface)) << variant.name;
+        EXPECT_GT(contrast(p.rule, p.surface), 1.1) << variant.name << ": rules must show";
     }
+}
+
+TEST(MirlPalette, RolesAreDistinctOpaqueColoursAndTheShadowIsTranslucent)
+{
+    using R = MirlPalette::Role;
+    const R opaque[] = { R::accent, R::accentSoft, R::star,    R::ink,    R::inkSoft,   R::muted,
+                         R::rule,   R::ruleStrong, R::surface, R::sunken, R::background };
+    for (const Variant &variant : variants) {
+        const MirlPalette &p = variant.palette;
+        for (const R role : opaque) {
+            EXPECT_EQ(p.color(role).alpha(), 255) << variant.name << " role " << int(role);
+            for (const R other : opaque) {
+                if (other != role) {
+                    EXPECT_NE(p.color(role), p.color(other))
+                        << variant.name << " roles " << int(role) << " and " << int(other);
+                }
+            }
+        }
+        EXPECT_EQ(p.onAccent.alpha(), 255) << variant.name;
+        EXPECT_NE(p.onAccent, p.accent) << variant.name;
+        EXPECT_GT(p.shadow.alpha(), 0) << variant.name;
+        EXPECT_LT(p.shadow.alpha(), 255) << variant.name;
+        EXPECT_LT(p.shadow.lightness(), p.background.lightness()) << variant.name;
+    }
+    // The themes differ: a switch is seen.
+    EXPECT_NE(MirlPalette::light(), MirlPalette::paper());
+    EXPECT_NE(MirlPalette::light(), MirlPalette::dark());
+    EXPECT_NE(MirlPalette::paper(), MirlPalette::dark());
 }
 
 TEST(MirlPalette, LerpHalfwayGivesEachColourHalfway)
@@ -115,8 +186,8 @@ TEST(AppTheme, ComponentsTakeTheirColoursFromThePalette)
         u"border-top-left-radius: 22px"_s,
         u"*[mirlRole=\"card\"] { background-color: %1; border: 1px solid %2; border-radius: 12px; }"_s
             .arg(cssColour(p.surface), cssColour(p.rule)),
-        u"QPushButton[mirlRole=\"filledButton\"] { color: white; background-color: %1;"_s.arg(
-            cssColour(p.accent)),
+        u"QPushButton[mirlRole=\"filledButton\"] { color: %1; background-color: %2;"_s.arg(
+            cssColour(p.onAccent), cssColour(p.accent)),
         u"QPushButton { color: %1;"_s.arg(cssColour(p.inkSoft)),
         u"background-color: %1; border: 1.5px solid transparent; border-radius: 12px;"_s.arg(
             cssColour(p.sunken)),

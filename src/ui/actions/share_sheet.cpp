@@ -23,7 +23,6 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QPointer>
-#include <QPromise>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardItemModel>
@@ -251,11 +250,7 @@ QFuture<void> shareFiles(QWidget *context, const QStringList &files, const QStri
     auto *overlay = new ModalOverlay(context, sheet, ModalOverlay::Placement::centre);
     overlay->setObjectName(u"shareDialog"_s);
     overlay->setInitialFocus(sheet->initialFocus());
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise] { promise->finish(); });
-    overlay->open();
-    return promise->future();
+    return overlay->openUntilClosed();
 }
 
 } // namespace mirl

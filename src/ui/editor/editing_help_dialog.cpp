@@ -221,7 +221,7 @@ QFuture<void> showEditingHelp(QWidget *context)
     overlay->setObjectName(u"editingHelpDialog"_s);
     overlay->setInitialFocus(gotIt);
     QObject::connect(gotIt, &QPushButton::clicked, overlay, [overlay] { overlay->dismiss(); });
-    return QFuture<void>(overlay->openForAnswer<bool>([](const QVariant &) { return true; }));
+    return overlay->openUntilClosed();
 }
 
 } // namespace mirl

@@ -58,7 +58,7 @@ QFuture<void> ImportSummaryDialog::show(QWidget *context, const QList<ImportResu
     overlay->setObjectName(u"importSummaryDialog"_s);
     // Enter closes it, as it closes every other dialog with one answer.
     overlay->setInitialFocus(dialog->findChild<QPushButton *>(u"closeButton"_s));
-    return overlay->openForAnswer<int>([](const QVariant &) { return 0; }).then([](int) {});
+    return overlay->openUntilClosed();
 }
 
 ImportSummaryDialog::ImportSummaryDialog(const QList<ImportResult> &results, QWidget *parent)

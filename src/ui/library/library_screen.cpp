@@ -87,7 +87,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette.accent);
         painter.drawEllipse(badge);
-        painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+        painter.setPen(palette.onAccent);
         painter.setFont(textFont(10, 700));
         painter.drawText(badge, Qt::AlignCenter, QString::number(m_count));
     }

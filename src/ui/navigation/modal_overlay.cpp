@@ -1,10 +1,11 @@
 #include "ui/navigation/modal_overlay.h"
 
 #include "ui/navigation/navigator.h"
+#include "ui/theme/mirl_palette.h"
+#include "ui/widgets/drop_shadow.h"
 #include "ui/widgets/enclosing_widget.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -29,11 +30,8 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *panel, Placement placement
     setAttribute(Qt::WA_NoSystemBackground);
     panel->setParent(this);
     panel->setAttribute(Qt::WA_StyledBackground);
-    auto *shadow = new QGraphicsDropShadowEffect(panel);
-    shadow->setBlurRadius(placement == Placement::centre ? 32 : 20);
-    shadow->setOffset(0, placement == Placement::centre ? 8 : -2);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    panel->setGraphicsEffect(shadow);
+    addDropShadow(panel, placement == Placement::centre ? 32 : 20,
+                  placement == Placement::centre ? 8 : -2);
     parentWidget()->installEventFilter(this);
     qApp->installEventFilter(this);
     hide();
@@ -148,7 +146,7 @@ void ModalOverlay::focusFirst()
 void ModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, scrimAlpha));
+    painter.fillRect(rect(), withAlpha(MirlPalette::of(this).shadow, scrimAlpha));
 }
 
 void ModalOverlay::mousePressEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <type_traits>
 
 namespace mirl {
 
@@ -44,11 +45,19 @@ public:
         promise->start();
         connect(this, &ModalOverlay::finished, this,
                 [promise, convert = std::move(convert)](const QVariant &result) {
-                    promise->addResult(convert(result));
+                    if constexpr (std::is_void_v<T>)
+                        convert(result);
+                    else
+                        promise->addResult(convert(result));
                     promise->finish();
                 });
         open();
         return promise->future();
+    }
+    // Opens the layer; the future finishes when it closes, however it closes.
+    QFuture<void> openUntilClosed()
+    {
+        return openForAnswer<void>([](const QVariant &) {});
     }
     // Closes with `result`; later calls do nothing.
     void finish(const QVariant &result);

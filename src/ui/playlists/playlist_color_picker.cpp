@@ -59,7 +59,7 @@ protected:
         painter.setBrush(fill);
         painter.drawEllipse(circle);
         if (m_current) {
-            QPen mark(QColor(0xFF, 0xFF, 0xFF), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen mark(palette.onAccent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter.setPen(mark);
             painter.setBrush(Qt::NoBrush);
             QPainterPath path;

@@ -37,7 +37,7 @@ void paintSwipeBackground(QPainter &painter, const QRect &rect, const MirlPalett
     painter.drawEllipse(circle);
     painter.drawPixmap(
         QRect(circle.center().x() - 10, circle.center().y() - 10, 20, 20),
-        icons::pixmap(u"close"_s, QColor(0xFF, 0xFF, 0xFF), 20, icons::IconStyle::filled, ratio));
+        icons::pixmap(u"close"_s, palette.onAccent, 20, icons::IconStyle::filled, ratio));
     painter.setPen(palette.accent);
     painter.setFont(textFont(14, 600));
     painter.drawText(

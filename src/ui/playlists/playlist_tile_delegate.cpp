@@ -82,9 +82,9 @@ void PlaylistTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (swiped) {
         // What lies under the tile: the delete background with its icon at the right.
         painter->fillRect(rect, AppTheme::errorColor());
-        painter->drawPixmap(QRect(rect.right() - 20 - 24, rect.center().y() - 12, 24, 24),
-                            icons::pixmap(u"delete"_s, QColor(0xFF, 0xFF, 0xFF), 24,
-                                          icons::IconStyle::filled, ratio));
+        painter->drawPixmap(
+            QRect(rect.right() - 20 - 24, rect.center().y() - 12, 24, 24),
+            icons::pixmap(u"delete"_s, palette.onAccent, 24, icons::IconStyle::filled, ratio));
         rect.translate(view->swipeOffset(), 0);
     }
     const bool dragged = view && view->dragRow() == index.row();

@@ -6,9 +6,9 @@
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/drop_shadow.h"
 #include "ui/widgets/icon_button.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,11 +26,7 @@ PaceMeter::PaceMeter(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"paceMeter"_s);
     setFixedSize(meterWidth, meterHeight);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    setGraphicsEffect(shadow);
+    addDropShadow(this, 12, 2);
     hide();
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/key_line.h"
 #include "state/app_state.h"
 #include "ui/reading/auto_scroll_button.h"
+#include "ui/widgets/drop_shadow.h"
 #include "ui/widgets/icon_button.h"
 
 #include "ui/reading/reading_strip.h"
@@ -16,7 +17,6 @@
 
 #include <QActionGroup>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -53,11 +53,7 @@ public:
         setAccessibleName(u"Exit"_s);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(12);
-        shadow->setOffset(0, 3);
-        shadow->setColor(QColor(0, 0, 0, 70));
-        setGraphicsEffect(shadow);
+        addDropShadow(this, 12, 3);
         const QFontMetrics metrics(textFont(12, 600));
         setFixedSize(14 + metrics.horizontalAdvance(u"Exit"_s) + 6 + 18 + 12, 34);
         screen->installEventFilter(this);

@@ -4,10 +4,10 @@
 #include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/drop_shadow.h"
 #include "ui/widgets/icon_button.h"
 
 #include <QEasingCurve>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -85,11 +85,7 @@ ReadingSheet::ReadingSheet(SongDetailScreen &screen, QWidget *anchor)
     setAccessibleName(u"Reading controls"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    setGraphicsEffect(shadow);
+    addDropShadow(this, 16, 4);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(shadowRoom + inset, shadowRoom + inset, shadowRoom + inset,

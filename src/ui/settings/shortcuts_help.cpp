@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -147,11 +146,7 @@ QFuture<void> openShortcutsHelp(QWidget *context)
     overlay->setObjectName(u"shortcutsHelp"_s);
     overlay->setInitialFocus(close);
     QObject::connect(close, &QPushButton::clicked, overlay, [overlay] { overlay->dismiss(); });
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QObject::connect(overlay, &ModalOverlay::finished, overlay, [promise] { promise->finish(); });
-    overlay->open();
-    return promise->future();
+    return overlay->openUntilClosed();
 }
 
 } // namespace mirl

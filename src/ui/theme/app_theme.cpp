@@ -9,9 +9,6 @@ namespace mirl {
 
 namespace {
 
-const QColor white = QColor(0xFF, 0xFF, 0xFF);
-const QColor black = QColor(0, 0, 0);
-
 QString css(const QColor &color)
 {
     return u"rgba(%1, %2, %3, %4)"_s.arg(color.red())
@@ -66,9 +63,9 @@ QPalette derivePalette(const MirlPalette &p)
         colors.setColor(group, QPalette::Text, p.ink);
         colors.setColor(group, QPalette::Button, p.surface);
         colors.setColor(group, QPalette::ButtonText, p.ink);
-        colors.setColor(group, QPalette::BrightText, white);
+        colors.setColor(group, QPalette::BrightText, p.onAccent);
         colors.setColor(group, QPalette::Highlight, p.accent);
-        colors.setColor(group, QPalette::HighlightedText, white);
+        colors.setColor(group, QPalette::HighlightedText, p.onAccent);
         colors.setColor(group, QPalette::Link, p.accent);
         colors.setColor(group, QPalette::LinkVisited, p.accent);
         colors.setColor(group, QPalette::PlaceholderText, p.muted);
@@ -78,7 +75,7 @@ QPalette derivePalette(const MirlPalette &p)
         colors.setColor(group, QPalette::Midlight, p.rule);
         colors.setColor(group, QPalette::Mid, p.ruleStrong);
         colors.setColor(group, QPalette::Dark, p.ruleStrong);
-        colors.setColor(group, QPalette::Shadow, black);
+        colors.setColor(group, QPalette::Shadow, withAlpha(p.shadow, 255));
     }
     for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         colors.setColor(QPalette::Disabled, role, p.muted);
@@ -151,8 +148,8 @@ QString deriveStyleSheet(const MirlPalette &p)
     rule(u"QPushButton:pressed { background-color: %1; }"_s.arg(css(withAlpha(p.ink, 15))));
     rule(u"QPushButton:disabled { color: %1; }"_s.arg(css(withAlpha(p.muted, 120))));
     rule(
-        u"QPushButton[mirlRole=\"filledButton\"] { color: white; background-color: %1; padding: 10px 24px; font-weight: 600; }"_s
-            .arg(css(p.accent)));
+        u"QPushButton[mirlRole=\"filledButton\"] { color: %1; background-color: %2; padding: 10px 24px; font-weight: 600; }"_s
+            .arg(css(p.onAccent), css(p.accent)));
     rule(u"QPushButton[mirlRole=\"filledButton\"]:hover { background-color: %1; }"_s.arg(
         css(p.accent.lighter(108))));
     rule(u"QPushButton[mirlRole=\"filledButton\"]:pressed { background-color: %1; }"_s.arg(
@@ -183,14 +180,14 @@ QString deriveStyleSheet(const MirlPalette &p)
 
     // Text fields.
     rule(
-        u"QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox { color: %1; background-color: %2; border: 1.5px solid transparent; border-radius: 12px; padding: 10px 12px; selection-background-color: %3; selection-color: white; }"_s
-            .arg(css(p.ink), css(p.sunken), css(p.accent)));
+        u"QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox { color: %1; background-color: %2; border: 1.5px solid transparent; border-radius: 12px; padding: 10px 12px; selection-background-color: %3; selection-color: %4; }"_s
+            .arg(css(p.ink), css(p.sunken), css(p.accent), css(p.onAccent)));
     rule(
         u"QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus { border: 1.5px solid %1; }"_s
             .arg(css(p.accent)));
     rule(
-        u"QTextEdit[mirlRole=\"songEditor\"], QTextEdit[mirlRole=\"songEditor\"]:focus { color: %1; background-color: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 4px; selection-background-color: %4; selection-color: white; }"_s
-            .arg(css(p.ink), css(p.surface), css(p.rule), css(p.accent)));
+        u"QTextEdit[mirlRole=\"songEditor\"], QTextEdit[mirlRole=\"songEditor\"]:focus { color: %1; background-color: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 4px; selection-background-color: %4; selection-color: %5; }"_s
+            .arg(css(p.ink), css(p.surface), css(p.rule), css(p.accent), css(p.onAccent)));
 
     // Menus and tooltips.
     rule(

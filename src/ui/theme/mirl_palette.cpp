@@ -33,9 +33,9 @@ QColor mixColor(const QColor &from, const QColor &to, double t)
 const MirlPalette &MirlPalette::light()
 {
     static const MirlPalette palette {
-        argb(0xFFB5392B), argb(0xFFF1D9D3), argb(0xFFECC55D), argb(0xFF1B1410),
-        argb(0xFF5B4A3C), argb(0xFF8A7A66), argb(0xFFE0CFB0), argb(0xFFC9B58E),
-        argb(0xFFFFFBF1), argb(0xFFF4E9D1), argb(0xFFFBF4E6),
+        argb(0xFFB5392B), argb(0xFFF1D9D3), argb(0xFFECC55D), argb(0xFF1B1410), argb(0xFF5B4A3C),
+        argb(0xFF8A7A66), argb(0xFFE0CFB0), argb(0xFFC9B58E), argb(0xFFFFFBF1), argb(0xFFF4E9D1),
+        argb(0xFFFBF4E6), argb(0xFFFFFFFF), argb(0x46000000),
     };
     return palette;
 }
@@ -43,9 +43,9 @@ const MirlPalette &MirlPalette::light()
 const MirlPalette &MirlPalette::paper()
 {
     static const MirlPalette palette {
-        argb(0xFFB5392B), argb(0xFFF1DDD7), argb(0xFFECC55D), argb(0xFF0E0E0E),
-        argb(0xFF5A5A5A), argb(0xFF8C8C8C), argb(0xFFE5E3DD), argb(0xFFCDCBC4),
-        argb(0xFFFFFFFF), argb(0xFFF1F0EB), argb(0xFFF4F2ED),
+        argb(0xFFB5392B), argb(0xFFF1DDD7), argb(0xFFECC55D), argb(0xFF0E0E0E), argb(0xFF5A5A5A),
+        argb(0xFF8C8C8C), argb(0xFFE5E3DD), argb(0xFFCDCBC4), argb(0xFFFFFFFF), argb(0xFFF1F0EB),
+        argb(0xFFF4F2ED), argb(0xFFFFFFFF), argb(0x46000000),
     };
     return palette;
 }
@@ -53,9 +53,9 @@ const MirlPalette &MirlPalette::paper()
 const MirlPalette &MirlPalette::dark()
 {
     static const MirlPalette palette {
-        argb(0xFFFF7461), argb(0xFF3A1F1A), argb(0xFFECC55D), argb(0xFFF4EAD3),
-        argb(0xFFB5A584), argb(0xFF7E715A), argb(0xFF3A3127), argb(0xFF56492F),
-        argb(0xFF1F1A14), argb(0xFF2A2419), argb(0xFF15110D),
+        argb(0xFFFF7461), argb(0xFF3A1F1A), argb(0xFFECC55D), argb(0xFFF4EAD3), argb(0xFFB5A584),
+        argb(0xFF7E715A), argb(0xFF3A3127), argb(0xFF56492F), argb(0xFF1F1A14), argb(0xFF2A2419),
+        argb(0xFF15110D), argb(0xFFFFFFFF), argb(0x46000000),
     };
     return palette;
 }
@@ -85,6 +85,10 @@ QColor MirlPalette::color(Role role) const
         return sunken;
     case Role::background:
         return background;
+    case Role::onAccent:
+        return onAccent;
+    case Role::shadow:
+        return shadow;
     }
     return ink;
 }
@@ -105,6 +109,8 @@ MirlPalette MirlPalette::lerp(const MirlPalette *other, double t) const
         mixColor(surface, other->surface, t),
         mixColor(sunken, other->sunken, t),
         mixColor(background, other->background, t),
+        mixColor(onAccent, other->onAccent, t),
+        mixColor(shadow, other->shadow, t),
     };
 }
 

@@ -7,8 +7,9 @@ class QWidget;
 
 namespace mirl {
 
-// The eleven named colours of one theme variant. Screens take every colour by name from the
-// palette of the window they live in (`MirlPalette::of`), never from literals.
+// The named colours of one theme variant: the eleven of the theme, and the two that sit with
+// them (what is drawn on the accent, and the shadows). Screens take every colour by name from
+// the palette of the window they live in (`MirlPalette::of`), never from literals.
 struct MirlPalette
 {
     enum class Role {
@@ -23,6 +24,8 @@ struct MirlPalette
         surface,
         sunken,
         background,
+        onAccent,
+        shadow,
     };
 
     QColor accent;
@@ -36,6 +39,11 @@ struct MirlPalette
     QColor surface;
     QColor sunken;
     QColor background;
+    // Text, icons and marks drawn on a strong fill: the accent (the play button, a checked box),
+    // the error colour, a playlist's colour.
+    QColor onAccent;
+    // Drop shadows of raised panels and the scrim behind dialogs: translucent.
+    QColor shadow;
 
     static const MirlPalette &light();
     static const MirlPalette &paper();

@@ -29,7 +29,7 @@ void paintCheckBox(QPainter &painter, const QRectF &outer, Qt::CheckState state,
     painter.drawRoundedRect(box, 3, 3);
 
     if (checked) {
-        QPen mark(QColor(0xFF, 0xFF, 0xFF), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen mark(palette.onAccent, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(mark);
         painter.setBrush(Qt::NoBrush);
         QPainterPath path;

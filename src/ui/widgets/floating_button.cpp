@@ -2,10 +2,11 @@
 
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
+#include "ui/theme/mirl_palette.h"
+#include "ui/widgets/drop_shadow.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QScrollBar>
 
 namespace mirl {
@@ -27,11 +28,7 @@ FloatingButton::FloatingButton(const QString &iconName, QWidget *screen)
     setFixedSize(diameter, diameter);
     setIconSize(QSize(fabIconSize, fabIconSize));
     setCursor(Qt::PointingHandCursor);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 3);
-    shadow->setColor(QColor(0, 0, 0, 80));
-    setGraphicsEffect(shadow);
+    addDropShadow(this, 12, 3);
     refreshIcon();
     screen->installEventFilter(this);
     place();
@@ -46,8 +43,7 @@ void FloatingButton::setIconName(const QString &name)
 
 void FloatingButton::refreshIcon()
 {
-    // The foreground on the accent is white in every variant.
-    setIcon(icons::icon(m_iconName, QColor(0xFF, 0xFF, 0xFF), fabIconSize));
+    setIcon(icons::icon(m_iconName, MirlPalette::of(this).onAccent, fabIconSize));
 }
 
 void FloatingButton::place()
