@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace mirl {
@@ -218,27 +220,59 @@ TEST_F(SongsRepositoryTest, UpdateChordproKeepsOrChangesIdentity)
 
 TEST_F(SongsRepositoryTest, SettersWriteOneColumnEach)
 {
+    struct Setter
+    {
+        const char *name;
+        std::function<void(std::int64_t)> write;
+        // What the row then holds besides what it held before.
+        std::function<void(SongRow &)> expect;
+    };
+    const Setter setters[] = {
+        { "reading size", [&](std::int64_t id) { songs.setReadingSize(id, 18.0, 3); },
+          [](SongRow &row) {
+              row.readingFontSize = 18.0;
+              row.readingColumns = 3;
+          } },
+        // Fitting on clears the manual columns with the manual size.
+        { "fitting", [&](std::int64_t id) { songs.setReadingSize(id, std::nullopt, 2); },
+          [](SongRow &row) {
+              row.readingFontSize = std::nullopt;
+              row.readingColumns = std::nullopt;
+          } },
+        { "capo", [&](std::int64_t id) { songs.setCapo(id, 5); },
+          [](SongRow &row) { row.capo = 5; } },
+        { "transpose", [&](std::int64_t id) { songs.setTranspose(id, -4); },
+          [](SongRow &row) { row.transpose = -4; } },
+        { "star", [&](std::int64_t id) { songs.setStarred(id, true); },
+          [](SongRow &row) { row.starred = true; } },
+        { "scroll duration", [&](std::int64_t id) { songs.setScrollDuration(id, 95.5); },
+          [](SongRow &row) { row.scrollDuration = 95.5; } },
+        { "spelling", [&](std::int64_t id) { songs.setPreferFlats(id, true); },
+          [](SongRow &row) { row.preferFlats = true; } },
+    };
     const std::int64_t id = addSong(u"S"_s);
-    songs.setReadingSize(id, 18.0, 3);
-    EXPECT_EQ(song(id).readingFontSize, 18.0);
-    EXPECT_EQ(song(id).readingColumns, 3);
-    songs.setReadingSize(id, std::nullopt, 2);
-    EXPECT_EQ(song(id).readingFontSize, std::nullopt);
-    EXPECT_EQ(song(id).readingColumns, std::nullopt);
-
-    songs.setCapo(id, 5);
-    songs.setTranspose(id, -4);
-    songs.setStarred(id, true);
-    songs.setScrollDuration(id, 95.5);
-    const SongRow row = song(id);
-    EXPECT_EQ(row.capo, 5);
-    EXPECT_EQ(row.transpose, -4);
-    EXPECT_TRUE(row.starred);
-    EXPECT_EQ(row.scrollDuration, 95.5);
+    const std::int64_t other = addSong(u"Other"_s);
+    // Every column the setters write holds a value of its own first, so a setter that wrote a
+    // neighbour's column too would show.
+    db().run(u"UPDATE songs SET capo = 1, transpose = 2, starred = 0, scroll_duration = 120, "
+             "reading_font_size = 30, reading_columns = 2, prefer_flats = 0 WHERE id IN (?, ?)",
+             id, other);
+    const SongRow otherBefore = song(other);
+    SongRow expected = song(id);
+    for (const Setter &setter : setters) {
+        setter.write(id);
+        setter.expect(expected);
+        SongRow written = song(id);
+        // A setting is a change: its clocks move, which is tested on its own.
+        expected.updatedAt = written.updatedAt;
+        expected.changedAt = written.changedAt;
+        EXPECT_EQ(written, expected) << setter.name;
+    }
+    EXPECT_EQ(song(other), otherBefore) << "another song keeps every column";
 
     // A missing id changes nothing and is no error.
-    EXPECT_NO_THROW(songs.setTranspose(id + 1, 1));
-    EXPECT_NO_THROW(songs.markOpened(id + 1));
+    EXPECT_NO_THROW(songs.setTranspose(id + 100, 1));
+    EXPECT_NO_THROW(songs.markOpened(id + 100));
 }
 
 TEST_F(SongsRepositoryTest, OpeningIsNotAChangeButSettingsAre)

@@ -4,12 +4,12 @@
 #include "state/library_restore.h"
 #include "state/license_registry.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gmock/gmock.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 #include <functional>
 #include <stdexcept>
@@ -35,7 +35,7 @@ template<typename Row> QStringList titlesOf(const QList<Row> &rows)
 // Waits for settled data (a reload does not count) and returns it.
 template<typename T> const T &dataOf(FutureProvider<T> &provider)
 {
-    const bool settled = QTest::qWaitFor([&] { return provider.value().hasData(); }, waitMs);
+    const bool settled = test::waitUntil([&] { return provider.value().hasData(); }, waitMs);
     EXPECT_TRUE(settled) << "no data; error: " << provider.value().errorMessage().toStdString();
     if (!settled)
         throw std::runtime_error("provider did not settle");
@@ -99,13 +99,13 @@ TEST_F(AppStateTest, TheListIsComputedOnlyWhenWatchedAndFollowsSearchSortAndFilt
 
     state.searchQueryProvider.update(u"  yellow "_s);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return state.searchQueryProvider.value() == u"yellow"_s; }, waitMs));
+        test::waitUntil([&] { return state.searchQueryProvider.value() == u"yellow"_s; }, waitMs));
     EXPECT_THAT(titlesOf(dataOf(state.songListProvider)), ElementsAre(u"Cherry"_s));
 
     clearAllFilters(state);
     state.searchQueryProvider.update(QString());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return state.searchQueryProvider.value().isEmpty(); }, waitMs));
+        test::waitUntil([&] { return state.searchQueryProvider.value().isEmpty(); }, waitMs));
     EXPECT_EQ(dataOf(state.songListProvider).size(), 3);
 }
 
@@ -134,7 +134,7 @@ TEST_F(AppStateTest, TheListFollowsEverySearchFilterAndSortValueAndTheTotalFollo
             others.push_back(provider->revision());
         row.change();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return state.songListProvider.revision() != list; }, waitMs));
+            test::waitUntil([&] { return state.songListProvider.revision() != list; }, waitMs));
         for (std::size_t i = 0; i < others.size(); ++i)
             EXPECT_EQ(unaffected[i]->revision(), others[i]) << "provider " << i;
     }
@@ -245,7 +245,7 @@ TEST_F(AppStateTest, ASongAndItsParsedFormFollowEditsAndDeletion)
         return 0;
     });
     invalidateSongProviders(state, id);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             const auto &value = state.parsedSongProvider(id).value();
             return value.hasData() && value.value() && value.value()->title() == u"After"_s;
@@ -255,7 +255,7 @@ TEST_F(AppStateTest, ASongAndItsParsedFormFollowEditsAndDeletion)
 
     onSongs([id](SongsRepository &songs) { return songs.deleteMany({ id }); });
     invalidateSongProviders(state, id);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             const auto &value = state.parsedSongProvider(id).value();
             return value.hasData() && !value.value().has_value();
@@ -366,7 +366,7 @@ TEST_F(AppStateTest, ReplacingTheDatabaseRecomputesEveryProvider)
               if (!QFile::copy(otherFile, target))
                   throw std::runtime_error("copy failed");
           });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced.isFinished(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return replaced.isFinished(); }, waitMs));
     replaced.waitForFinished();
 
     EXPECT_THAT(titlesOf(dataOf(state.songListProvider)),
@@ -384,7 +384,7 @@ TEST_F(AppStateTest, AFailedReplacementStillRecomputesAndReportsTheFailure)
 
     QFuture<void> replaced = state.appDatabaseProvider.replaceDatabase(
         [](const QString &) { throw std::runtime_error("disk full"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced.isFinished(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return replaced.isFinished(); }, waitMs));
     EXPECT_THROW(replaced.waitForFinished(), std::runtime_error);
     // The old file is opened again.
     EXPECT_THAT(titlesOf(dataOf(state.songListProvider)), ElementsAre(u"Mine"_s));
@@ -400,13 +400,13 @@ TEST_F(AppStateTest, ADamagedLibraryFileShowsAsAnErrorThatInvalidationRetries)
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'x')) != 4096)
             throw std::runtime_error("write failed");
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.songListProvider.value().hasError(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return state.songListProvider.value().hasError(); }, waitMs));
     EXPECT_FALSE(state.songListProvider.value().errorMessage().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return broken.isFinished(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return broken.isFinished(); }, waitMs));
 
     QFuture<void> repaired = state.appDatabaseProvider.replaceDatabase(
         [](const QString &target) { QFile::remove(target); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return repaired.isFinished(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return repaired.isFinished(); }, waitMs));
     EXPECT_TRUE(dataOf(state.songListProvider).isEmpty());
 }
 
@@ -424,12 +424,12 @@ TEST_F(AppStateTest, SwappingInABackupShowsItsLibraryAndABadOneLeavesTheLibraryA
     ASSERT_EQ(dataOf(state.totalSongCountProvider), 2);
 
     QFuture<void> refused = swapLibrary(state, QByteArray("not a backup"), dir.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isFinished(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return refused.isFinished(); }, waitMs));
     EXPECT_THROW(refused.waitForFinished(), BackupException);
     EXPECT_EQ(dataOf(state.totalSongCountProvider), 2);
 
     QFuture<void> restored = swapLibrary(state, backup, dir.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restored.isFinished(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return restored.isFinished(); }, waitMs));
     restored.waitForFinished();
     EXPECT_THAT(titlesOf(dataOf(state.songListProvider)), ElementsAre(u"Kept"_s));
     EXPECT_EQ(dataOf(state.totalSongCountProvider), 1);

@@ -1,6 +1,7 @@
 #include "state/incoming_files.h"
 #include "state/single_instance.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gmock/gmock.h>
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTest>
 #include <QUuid>
 #include <QtEndian>
 
@@ -77,7 +77,7 @@ TEST_F(IncomingFilesTest, ALaterStartHandsItsFilesToTheRunningInstance)
     auto delivered
         = handOverInBackground(name, { first, dir.filePath(u"missing.cho"_s), folder, second });
     ASSERT_TRUE(opened.wait(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(delivered); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return settled(delivered); }, 5000));
     EXPECT_TRUE(delivered.get());
     EXPECT_THAT(opened.at(0).at(0).toStringList(), ElementsAre(first, folder, second));
     EXPECT_EQ(activations.count(), 1);
@@ -94,7 +94,7 @@ TEST_F(IncomingFilesTest, AStartWithoutFilesOnlyBringsTheWindowForward)
 
     auto delivered = handOverInBackground(name, {});
     ASSERT_TRUE(activations.wait(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(delivered); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return settled(delivered); }, 5000));
     EXPECT_TRUE(delivered.get());
     EXPECT_EQ(opened.count(), 0);
 }
@@ -131,7 +131,7 @@ TEST_F(IncomingFilesTest, ALiveInstanceKeepsItsSocketFromALaterOne)
 
     auto delivered = handOverInBackground(name, { first });
     ASSERT_TRUE(received.wait(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(delivered); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return settled(delivered); }, 5000));
     EXPECT_TRUE(delivered.get());
 }
 
@@ -168,7 +168,7 @@ TEST_F(IncomingFilesTest, MalformedHandOversAreDroppedAndTheServerGoesOn)
         ASSERT_TRUE(socket.waitForConnected(5000));
         socket.write(row.bytes);
         socket.flush();
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitUntil(
             [&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
         EXPECT_EQ(socket.readAll(), QByteArray()) << "no acknowledgement";
     }
@@ -176,7 +176,7 @@ TEST_F(IncomingFilesTest, MalformedHandOversAreDroppedAndTheServerGoesOn)
 
     auto delivered = handOverInBackground(name, { first });
     ASSERT_TRUE(received.wait(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(delivered); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return settled(delivered); }, 5000));
     EXPECT_TRUE(delivered.get());
 }
 
@@ -192,7 +192,7 @@ TEST_F(IncomingFilesTest, AClientThatNeverFinishesItsFrameIsCutOff)
     socket.write(frameWithLength(100, "/only part"));
     socket.flush();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+        test::waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
 }
 
 TEST(HandOverPayload, KeepsOnlyAbsolutePaths)

@@ -2,11 +2,11 @@
 #include "state/family_provider.h"
 #include "state/future_provider.h"
 #include "state/state_provider.h"
+#include "support/wait_until.h"
 
 #include <gmock/gmock.h>
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <stdexcept>
 
@@ -21,7 +21,7 @@ constexpr int waitMs = 5000;
 
 template<typename T> bool waitForData(const FutureProvider<T> &provider)
 {
-    return QTest::qWaitFor([&] { return provider.value().hasData(); }, waitMs);
+    return test::waitUntil([&] { return provider.value().hasData(); }, waitMs);
 }
 
 // Lets queued starts and deliveries run.
@@ -69,7 +69,7 @@ TEST(FutureProvider, InvalidatingAWatchedProviderRecomputesOnceKeepingOldDataMea
     ASSERT_TRUE(provider.value().hasValue());
     EXPECT_EQ(provider.value().value(), 1);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return computations.started() == 2; }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return computations.started() == 2; }, waitMs));
     drainEvents();
     EXPECT_EQ(computations.started(), 2) << "invalidations before the restart are coalesced";
     computations.finish(1, 2);
@@ -106,7 +106,7 @@ TEST(FutureProvider, AResultOfASupersededComputationNeverOverwritesANewerOne)
     FutureProvider<int> provider([&] { return computations.start(); });
     Watch watch = provider.watch();
     provider.invalidate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return computations.started() == 2; }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return computations.started() == 2; }, waitMs));
 
     // The newer computation answers first, the older one later.
     computations.finish(1, 2);
@@ -123,7 +123,7 @@ TEST(FutureProvider, AStaleResultArrivingFirstIsDroppedToo)
     FutureProvider<int> provider([&] { return computations.start(); });
     Watch watch = provider.watch();
     provider.invalidate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return computations.started() == 2; }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return computations.started() == 2; }, waitMs));
 
     computations.finish(0, 1);
     drainEvents();
@@ -140,12 +140,12 @@ TEST(FutureProvider, AFailureBecomesAnErrorAndInvalidationRetries)
     FutureProvider<int> provider([&] { return computations.start(); });
     Watch watch = provider.watch();
     computations.fail(0, std::make_exception_ptr(std::runtime_error("disk I/O error")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.value().hasError(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return provider.value().hasError(); }, waitMs));
     EXPECT_EQ(provider.value().errorMessage(), u"disk I/O error"_s);
     EXPECT_FALSE(provider.value().hasValue());
 
     provider.invalidate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return computations.started() == 2; }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return computations.started() == 2; }, waitMs));
     computations.finish(1, 5);
     ASSERT_TRUE(waitForData(provider));
     EXPECT_EQ(provider.value().value(), 5);
@@ -155,7 +155,7 @@ TEST(FutureProvider, AComputationThatThrowsAtOnceIsAnErrorNotACrash)
 {
     FutureProvider<int> provider([]() -> QFuture<int> { throw std::runtime_error("closed"); });
     Watch watch = provider.watch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.value().hasError(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return provider.value().hasError(); }, waitMs));
     EXPECT_EQ(provider.value().errorMessage(), u"closed"_s);
 }
 
@@ -174,9 +174,9 @@ TEST(FutureProvider, RecomputesWhenAStateItDependsOnChanges)
     EXPECT_EQ(computations.started(), 1);
 
     factor.set(3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return computations.started() == 2; }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return computations.started() == 2; }, waitMs));
     computations.finish(1, 10 * factor.value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.value().hasData(); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return provider.value().hasData(); }, waitMs));
     EXPECT_EQ(provider.value().value(), 30);
 }
 
@@ -197,9 +197,9 @@ TEST(FutureProvider, ADependentRecomputesOncePerInvalidationOfItsSourceNotWhenIt
     EXPECT_EQ(derivedRuns, 1);
 
     source.invalidate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.started() == 2; }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return sources.started() == 2; }, waitMs));
     sources.finish(1, 10);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return derived.value().hasData() && derived.value().value() == 11; }, waitMs));
     drainEvents();
     EXPECT_EQ(derivedRuns, 2);
@@ -247,7 +247,7 @@ TEST(FamilyProvider, KeptInstancesStayAndInvalidatingAnAbsentKeyMakesNoInstance)
 
     family.invalidate(1);
     Watch watch = family(1).watch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 2; }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return runs == 2; }, waitMs));
 }
 
 TEST(FamilyProvider, ReleasingAnInstanceReleasesTheInstancesItWatched)
@@ -281,7 +281,7 @@ TEST(FamilyProvider, AScreenThatStopsWatchingInsideItsCallbackReleasesTheInstanc
             watch.reset();
     });
     computations.finish(0, 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !family.contains(1); }, waitMs));
+    ASSERT_TRUE(test::waitUntil([&] { return !family.contains(1); }, waitMs));
     drainEvents();
 }
 

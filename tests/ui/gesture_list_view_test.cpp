@@ -1,3 +1,4 @@
+#include "support/wait_until.h"
 #include "ui/lists/gesture_list_view.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(GestureListViewTest, ClicksAndKeysNameTheRowByItsId)
     // A held press is a long press, and its release is no click.
     view.setLongPressDuration(20ms);
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, centreOf(5));
-    QTRY_COMPARE(longPressed.size(), 2);
+    ASSERT_TRUE(test::waitUntil([&longPressed] { return longPressed.size() == 2; }));
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, centreOf(5));
     EXPECT_EQ(longPressed.at(1).at(0).value<std::int64_t>(), 105);
     EXPECT_EQ(clicked.size(), 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/wait_until.h"
 #include "ui/dialogs/modal_answers.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,6 @@ template<typename T = QWidget> T *child(const QObject *parent, const QString &na
     T *found = parent->findChild<T *>(name);
     EXPECT_NE(found, nullptr) << "no child named " << name.toStdString();
     return found;
-}
-
-// Spins the event loop until `condition` holds or `timeoutMs` pass; returns the condition.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-template<typename T> bool waitFor(const QFuture<T> &future, int timeoutMs = 5000)
-{
-    return waitUntil([&future] { return future.isFinished(); }, timeoutMs);
 }
 
 // Fails the running test on each fault of the answers it gave modal questions in advance: an
