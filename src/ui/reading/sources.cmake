@@ -16,8 +16,6 @@ target_sources(mirl_ui PRIVATE
     reading/page_scroll.h
     reading/page_turner.cpp
     reading/page_turner.h
-    reading/pedal_keys_dialog.cpp
-    reading/pedal_keys_dialog.h
     reading/performance_guard.cpp
     reading/performance_guard.h
     reading/performance_overlay.cpp

@@ -7,6 +7,8 @@ target_sources(mirl_ui PRIVATE
     settings/licenses_screen.h
     settings/package_info.cpp
     settings/package_info.h
+    settings/pedal_keys_dialog.cpp
+    settings/pedal_keys_dialog.h
     settings/settings_entry.cpp
     settings/settings_entry.h
     settings/settings_rows.cpp

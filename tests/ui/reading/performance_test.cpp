@@ -4,11 +4,11 @@
 #include "ui/playlists/playlist_detail_screen.h"
 #include "ui/playlists/playlist_songs_model.h"
 #include "ui/reading/auto_scroll_button.h"
-#include "ui/reading/pedal_keys_dialog.h"
 #include "ui/reading/performance_guard.h"
 #include "ui/reading/performance_overlay.h"
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/song_bumper.h"
+#include "ui/settings/pedal_keys_dialog.h"
 #include "ui/widgets/transient_message.h"
 
 #include <QApplication>

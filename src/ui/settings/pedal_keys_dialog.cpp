@@ -1,4 +1,4 @@
-#include "ui/reading/pedal_keys_dialog.h"
+#include "ui/settings/pedal_keys_dialog.h"
 
 #include "state/stage_settings_notifier.h"
 #include "ui/dialogs/dialog_parts.h"
