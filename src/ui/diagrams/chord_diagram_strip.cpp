@@ -1,9 +1,9 @@
 #include "ui/diagrams/chord_diagram_strip.h"
 
 #include "state/preference_store.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/control_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

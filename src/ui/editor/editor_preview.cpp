@@ -3,10 +3,10 @@
 #include "domain/chord_diagrams.h"
 #include "ui/diagrams/chord_diagram_popup.h"
 #include "ui/diagrams/chord_diagram_strip.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_view.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/control_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,12 +8,12 @@
 
 #include "ui/reading/reading_strip.h"
 #include "ui/reading/reading_texts.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_actions.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/control_widgets.h"
 
 #include <QActionGroup>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "ui/reading/reading_sheet.h"
 
 #include "ui/reading/reading_texts.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/control_widgets.h"
 #include "ui/widgets/drop_shadow.h"
 #include "ui/widgets/icon_button.h"
 

@@ -1,10 +1,10 @@
 #include "ui/reading/reading_strip.h"
 
 #include "ui/reading/reading_texts.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/text_roles.h"
+#include "ui/widgets/control_widgets.h"
 #include "ui/widgets/icon_button.h"
 
 #include <QHBoxLayout>

@@ -35,8 +35,6 @@ target_sources(mirl_ui PRIVATE
     reading/reading_strip.h
     reading/reading_texts.cpp
     reading/reading_texts.h
-    reading/reading_widgets.cpp
-    reading/reading_widgets.h
     reading/set_list_stage.cpp
     reading/set_list_stage.h
     reading/song_actions.cpp

@@ -2,8 +2,8 @@
 
 #include "ui/playlists/playlist_detail_screen.h"
 #include "ui/playlists/playlist_songs_model.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_detail_screen.h"
+#include "ui/widgets/control_widgets.h"
 #include "ui/widgets/search_field.h"
 
 #include <gmock/gmock.h>

@@ -5,9 +5,9 @@
 #include "ui/reading/reading_sheet.h"
 #include "ui/reading/reading_strip.h"
 #include "ui/reading/reading_texts.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_view.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/control_widgets.h"
 #include "ui/widgets/transient_message.h"
 
 #include <QAbstractButton>

@@ -4,10 +4,10 @@
 #include "ui/reading/play_progress_line.h"
 #include "ui/reading/reading_content.h"
 #include "ui/reading/reading_controls.h"
-#include "ui/reading/reading_widgets.h"
 #include "ui/reading/song_view.h"
 #include "ui/shell/bottom_tabs_bar.h"
 #include "ui/shell/home_screen.h"
+#include "ui/widgets/control_widgets.h"
 #include "ui/widgets/transient_message.h"
 
 #include <QLabel>

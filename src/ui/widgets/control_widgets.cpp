@@ -1,4 +1,4 @@
-#include "ui/reading/reading_widgets.h"
+#include "ui/widgets/control_widgets.h"
 
 #include "ui/theme/mirl_icons.h"
 #include "ui/theme/text_roles.h"
