@@ -3,6 +3,7 @@
 #include "domain/chord_diagrams.h"
 #include "ui/diagrams/chord_diagram_popup.h"
 #include "ui/diagrams/chord_diagram_strip.h"
+#include "ui/reading/chord_popup_controller.h"
 #include "ui/reading/song_view.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/text_roles.h"

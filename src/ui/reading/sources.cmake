@@ -7,6 +7,8 @@ target_sources(mirl_ui PRIVATE
     reading/auto_scroll_button.h
     reading/auto_scroller.cpp
     reading/auto_scroller.h
+    reading/chord_popup_controller.cpp
+    reading/chord_popup_controller.h
     reading/frame_ticker.h
     reading/overlay_scroll_bar.cpp
     reading/overlay_scroll_bar.h

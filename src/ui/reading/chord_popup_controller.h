@@ -1,0 +1,48 @@
+#pragma once
+
+#include "domain/chord.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+
+#include <optional>
+
+class QWidget;
+
+namespace mirl {
+
+class ChordDiagramPopup;
+class ChordDiagramStrip;
+class SongLayout;
+class SongView;
+
+// The chord whose name is drawn at `point` (sheet coordinates) of a laid-out sheet.
+std::optional<Chord> chordAt(const SongLayout &layout, QPointF point);
+
+// Shows the popup when the pointer rests on a chord of a song view, or when a chord is clicked
+// or tapped; hides it when the pointer leaves the chord or the view. The diagrams follow the
+// strip's instrument and the song's own shapes.
+class ChordPopupController : public QObject
+{
+    Q_OBJECT
+
+public:
+    ChordPopupController(ChordDiagramStrip &strip, QList<SongView *> views, QWidget *window);
+
+    ChordDiagramPopup *popup() const { return m_popup; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showFor(SongView *view, QPointF point);
+
+    ChordDiagramStrip &m_strip;
+    QList<QPointer<SongView>> m_views;
+    ChordDiagramPopup *m_popup = nullptr;
+    std::optional<Chord> m_shownChord;
+};
+
+} // namespace mirl
