@@ -19,14 +19,12 @@
 #include "ui/reading/reading_controls.h"
 #include "ui/reading/set_list_stage.h"
 #include "ui/reading/song_bumper.h"
+#include "ui/reading/song_keys.h"
 #include "ui/reading/song_performance.h"
 #include "ui/reading/song_view.h"
 #include "ui/reading/stage_note_banner.h"
-#include "ui/settings/settings_entry.h"
 #include "ui/theme/app_theme.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -56,8 +54,6 @@ namespace {
 
 constexpr qreal minPace = ScrollDuration::fastest;
 constexpr qreal maxPace = ScrollDuration::slowest;
-constexpr int minTranspose = -11;
-constexpr int maxTranspose = 11;
 
 } // namespace
 
@@ -153,10 +149,10 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
                              { m_content->songView(), m_content->fitView()->songView() }, this);
     connect(this, &SongDetailScreen::stateChanged, m_controls, &ReadingControls::sync);
 
-    m_shortcuts = new ScreenShortcuts(this, keyBindings());
+    m_shortcuts = new ScreenShortcuts(this, songScreenKeys(*this));
     // Keys taught to the app while the song is open work at once.
-    m_stageSettingsWatch
-        = m_state.stageSettingsProvider.watch([this] { m_shortcuts->setBindings(keyBindings()); });
+    m_stageSettingsWatch = m_state.stageSettingsProvider.watch(
+        [this] { m_shortcuts->setBindings(songScreenKeys(*this)); });
 
     m_rowWatch = m_state.songByIdProvider(m_songId).watch([this] { m_syncCall.schedule(); });
     m_songWatch = m_state.parsedSongProvider(m_songId).watch([this] { m_syncCall.schedule(); });
@@ -780,7 +776,7 @@ void SongDetailScreen::startPerforming(const PerformanceSet &set)
         return;
     m_performance = std::make_unique<SongPerformance>(*this, m_state, m_neighbours, set,
                                                       m_openedClock, m_body);
-    m_shortcuts->setBindings(keyBindings());
+    m_shortcuts->setBindings(songScreenKeys(*this));
     connect(m_bumper, &SongBumper::shownChanged, this, &SongDetailScreen::syncPerformance,
             Qt::UniqueConnection);
     if (!m_fullscreen)
@@ -794,7 +790,7 @@ void SongDetailScreen::stopPerforming()
     if (!isPerforming())
         return;
     m_performance.reset();
-    m_shortcuts->setBindings(keyBindings());
+    m_shortcuts->setBindings(songScreenKeys(*this));
     if (m_fullscreen)
         setFullscreen(false);
     syncNote();
@@ -814,93 +810,6 @@ void SongDetailScreen::syncPerformance()
     const bool lastPage
         = m_body->currentIndex() == 1 && (!m_scroll->hasPosition() || m_scroll->atEdge(true));
     m_performance->sync(lastPage && !m_bumper->isVisibleTo(m_body));
-}
-
-// --- Keys ---
-
-QList<ShortcutBinding> SongDetailScreen::keyBindings()
-{
-    // The taught keys come first: a pedal that sends an arrow turns pages with it.
-    QList<ShortcutBinding> bindings = pedalBindings();
-    if (isPerforming()) {
-        // Only what turns pages and songs; Escape is the guard's (held, it leaves). Enter
-        // always turns: no control a stray press could reach takes the focus while performing.
-        bindings.append(turningBindings({}));
-        return bindings;
-    }
-
-    using K = KeyActivator;
-    const auto bump = [this](qreal delta) { return [this, delta] { bumpFontSize(delta); }; };
-    // Enter turns the page unless a control has the focus: there it presses the control.
-    bindings.append(turningBindings([this] {
-        const QWidget *focus = QApplication::focusWidget();
-        return !focus || focus == this || !qobject_cast<const QAbstractButton *>(focus);
-    }));
-    bindings.append({
-        { K::single(Qt::Key_Up, Qt::ControlModifier),
-          [this] {
-              if (transpose() < maxTranspose)
-                  setTranspose(transpose() + 1);
-          } },
-        { K::single(Qt::Key_Down, Qt::ControlModifier),
-          [this] {
-              if (transpose() > minTranspose)
-                  setTranspose(transpose() - 1);
-          } },
-        { K::single(Qt::Key_Equal), bump(1) },
-        { K::single(Qt::Key_Equal, Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Plus, Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Equal, Qt::ControlModifier), bump(1) },
-        { K::single(Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier), bump(1) },
-        { K::single(Qt::Key_Plus, Qt::ControlModifier), bump(1) },
-        { K::single(Qt::Key_Minus), bump(-1) },
-        { K::single(Qt::Key_Minus, Qt::ControlModifier), bump(-1) },
-        { K::single(Qt::Key_0, Qt::ControlModifier), [this] { fitToScreen(); } },
-        { K::single(Qt::Key_F11), [this] { toggleFullscreen(); } },
-        { K::single(Qt::Key_F), [this] { toggleFullscreen(); } },
-        { K::single(Qt::Key_S), [this] { toggleStar(); } },
-        { K::single(Qt::Key_Escape), [this] { goBack(); } },
-        { K::character(u"?"_s), [this] { showShortcutsHelp(this); } },
-    });
-    return bindings;
-}
-
-QList<ShortcutBinding> SongDetailScreen::pedalBindings()
-{
-    const StageSettingsNotifier &stage = m_state.stageSettingsProvider;
-    QList<ShortcutBinding> bindings;
-    const auto bind = [&bindings](std::optional<QKeyCombination> key, std::function<void()> turn) {
-        if (key) {
-            bindings.append(
-                { KeyActivator::single(key->key(), key->keyboardModifiers()), std::move(turn) });
-        }
-    };
-    bind(stage.pedalNext(), [this] { m_turner->pageForward(); });
-    bind(stage.pedalPrevious(), [this] { m_turner->pageBack(); });
-    return bindings;
-}
-
-QList<ShortcutBinding> SongDetailScreen::turningBindings(const std::function<bool()> &enterTurns)
-{
-    // Pedals send these. Up and Down move a line, but at the end of the song they turn to the
-    // next one as the page keys do.
-    using K = KeyActivator;
-    PageTurner *turner = m_turner;
-    PageScroll *scroll = m_scroll;
-    return {
-        { K::single(Qt::Key_Space), [scroll] { scroll->toggle(); } },
-        { K::single(Qt::Key_Up), [turner] { turner->lineBack(lineStep); } },
-        { K::single(Qt::Key_Down), [turner] { turner->lineForward(lineStep); } },
-        { K::single(Qt::Key_PageUp), [turner] { turner->pageBack(); } },
-        { K::single(Qt::Key_PageDown), [turner] { turner->pageForward(); } },
-        { K::single(Qt::Key_Return), [turner] { turner->pageForward(); }, enterTurns },
-        { K::single(Qt::Key_Enter), [turner] { turner->pageForward(); }, enterTurns },
-        { K::single(Qt::Key_Home), [scroll] { scroll->scrollToTop(); } },
-        { K::single(Qt::Key_End), [scroll] { scroll->scrollToBottom(); } },
-        { K::single(Qt::Key_Left), [this] { goToPrevious(); } },
-        { K::single(Qt::Key_Right), [this] { goToNext(); } },
-    };
 }
 
 } // namespace mirl

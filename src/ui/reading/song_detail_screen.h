@@ -126,6 +126,8 @@ public:
     void setSize(std::optional<qreal> font, std::optional<int> columns);
     void bumpFontSize(qreal delta);
     void toggleAutoFit();
+    // Ctrl+0: fitting on; nothing when it already is.
+    void fitToScreen();
     void previewScrollSpeed(double fraction);
     void commitScrollSpeed(double fraction);
     void toggleFullscreen();
@@ -179,17 +181,10 @@ private:
     void storeAndReadAgain(const QFuture<void> &write, const QString &what);
     void onContentLaidOut();
     void onFitted(int columns, qreal font);
-    // Ctrl+0: fitting on; nothing when it already is.
-    void fitToScreen();
     void setFullscreen(bool fullscreen);
     void goTo(std::optional<std::int64_t> songId);
     // The screen that replaces another in full screen stays there.
     void continueFullscreen(Qt::WindowStates before);
-    QList<ShortcutBinding> keyBindings();
-    QList<ShortcutBinding> pedalBindings();
-    // The keys that turn pages and songs; Enter and Return only while `enterTurns` holds
-    // (always when empty).
-    QList<ShortcutBinding> turningBindings(const std::function<bool()> &enterTurns);
     void syncPerformance();
 
     AppState &m_state;

@@ -43,6 +43,8 @@ target_sources(mirl_ui PRIVATE
     reading/song_actions.h
     reading/song_detail_screen.cpp
     reading/song_detail_screen.h
+    reading/song_keys.cpp
+    reading/song_keys.h
     reading/song_neighbours.cpp
     reading/song_neighbours.h
     reading/song_performance.cpp
