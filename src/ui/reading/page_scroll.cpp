@@ -155,17 +155,6 @@ qreal PageScroll::paceSeconds() const
     return m_previewPace.value_or(m_savedPace.value_or(defaultPaceSeconds));
 }
 
-void PageScroll::setSavedPace(std::optional<qreal> seconds)
-{
-    m_savedPace = seconds;
-    m_previewPace.reset();
-}
-
-void PageScroll::previewPace(qreal seconds)
-{
-    m_previewPace = seconds;
-}
-
 ScrollGeometry PageScroll::geometry() const
 {
     return { m_offset, maxExtent(), viewportHeight() };

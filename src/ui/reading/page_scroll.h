@@ -52,8 +52,9 @@ public:
     // The song's pace: the one being chosen, else the saved one, else 210 seconds.
     qreal paceSeconds() const;
     std::optional<qreal> savedPace() const { return m_savedPace; }
-    void setSavedPace(std::optional<qreal> seconds);
-    void previewPace(qreal seconds);
+    void setSavedPace(std::optional<qreal> seconds) { m_savedPace = seconds; }
+    // The pace being chosen (the pace meter held), or none once it is chosen.
+    void setPreviewPace(std::optional<qreal> seconds) { m_previewPace = seconds; }
 
     bool isPlaying() const { return m_scroller.isPlaying(); }
     bool isHolding() const { return m_holding; }

@@ -704,7 +704,7 @@ bool SongDetailScreen::eventFilter(QObject *watched, QEvent *event)
 
 void SongDetailScreen::previewScrollSpeed(double fraction)
 {
-    m_scroll->previewPace(ScrollDuration::fromFraction(fraction));
+    m_scroll->setPreviewPace(ScrollDuration::fromFraction(fraction));
     if (!m_scroll->isPlaying())
         m_scroll->start();
     emit stateChanged();
@@ -713,6 +713,7 @@ void SongDetailScreen::previewScrollSpeed(double fraction)
 void SongDetailScreen::commitScrollSpeed(double fraction)
 {
     const qreal duration = ScrollDuration::fromFraction(fraction);
+    m_scroll->setPreviewPace(std::nullopt);
     m_scroll->setSavedPace(duration);
     const std::int64_t id = m_songId;
     watchWrite(m_state.songsRepositoryProvider.run([id, duration](SongsRepository &songs) {

@@ -68,8 +68,8 @@ void SongPerformance::readNextSong()
         m_upNext,
         [this](const std::optional<SongRow> &row) {
             m_nextRow = row;
-            // The line is shown again by the screen's next sync, with the key now known.
-            sync(m_upNext->isVisible());
+            // A line already shown now names the key too.
+            sync(m_upNext->isVisibleTo(m_upNext->parentWidget()));
         },
         [](const QString &error) {
             // The line still names the song, without its key.

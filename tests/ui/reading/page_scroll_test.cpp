@@ -110,11 +110,13 @@ TEST_F(PageScrollTest, ThePaceChosenWinsOverTheSavedOneWhichWinsOverTheDefault)
     EXPECT_EQ(scroll.paceSeconds(), PageScroll::defaultPaceSeconds);
     scroll.setSavedPace(120);
     EXPECT_EQ(scroll.paceSeconds(), 120);
-    scroll.previewPace(90);
+    scroll.setPreviewPace(90);
     EXPECT_EQ(scroll.paceSeconds(), 90);
     EXPECT_EQ(scroll.savedPace(), 120);
     scroll.setSavedPace(150);
-    EXPECT_EQ(scroll.paceSeconds(), 150) << "saving ends the preview";
+    EXPECT_EQ(scroll.paceSeconds(), 90) << "the pace being chosen wins until it is chosen";
+    scroll.setPreviewPace(std::nullopt);
+    EXPECT_EQ(scroll.paceSeconds(), 150);
     scroll.setSavedPace(std::nullopt);
     EXPECT_EQ(scroll.paceSeconds(), PageScroll::defaultPaceSeconds);
 }
