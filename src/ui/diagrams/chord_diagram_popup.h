@@ -32,3 +32,5 @@ private:
     Accidental m_spelling = Accidental::sharp;
     int m_capo = 0;
 };
+
+} // namespace mirl
