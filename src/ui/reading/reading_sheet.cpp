@@ -1,6 +1,7 @@
 #include "ui/reading/reading_sheet.h"
 
 #include "ui/reading/reading_texts.h"
+#include "ui/reading/set_list_stage.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/text_roles.h"
 #include "ui/widgets/control_widgets.h"

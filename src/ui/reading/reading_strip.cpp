@@ -1,6 +1,7 @@
 #include "ui/reading/reading_strip.h"
 
 #include "ui/reading/reading_texts.h"
+#include "ui/reading/set_list_stage.h"
 #include "ui/reading/song_detail_screen.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/text_roles.h"
