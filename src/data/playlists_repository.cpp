@@ -287,6 +287,11 @@ void PlaylistsRepository::reorderPlaylists(const QList<std::int64_t> &ids)
     });
 }
 
+void PlaylistsRepository::setPosition(std::int64_t id, int position)
+{
+    connection().run(u"UPDATE playlists SET position = ? WHERE id = ?", position, id);
+}
+
 void PlaylistsRepository::recordPlay(std::int64_t id)
 {
     connection().run(u"UPDATE playlists SET play_count = play_count + 1, played_at = ? "

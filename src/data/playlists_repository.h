@@ -77,6 +77,9 @@ public:
 
     // Numbers the given playlists 0, 1, 2... in list order; others keep their positions.
     void reorderPlaylists(const QList<std::int64_t> &ids);
+    // One playlist's place, the others left where they are (another computer's order arrives
+    // one playlist at a time).
+    void setPosition(std::int64_t id, int position);
     // Counts one play now. A play is not an edit: neither updated_at nor the change clock move.
     void recordPlay(std::int64_t id);
     int deletePlaylists(const OrderedSet<std::int64_t> &ids);

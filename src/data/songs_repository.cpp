@@ -230,6 +230,22 @@ std::int64_t SongsRepository::upsertFromChordPro(const QString &chordpro,
     });
 }
 
+std::int64_t SongsRepository::storeWithGuid(const QString &guid, const QString &chordpro)
+{
+    return connection().transaction([&] {
+        const std::int64_t id = upsertFromChordPro(chordpro, { .matchExisting = false });
+        // A text whose identity line was emptied by hand got a fresh guid above; the song
+        // keeps the identity every computer knows it by, and the fresh one leaves no trace.
+        if (!getByGuid(guid)) {
+            connection().run(u"DELETE FROM tombstones WHERE kind = 'song' AND guid = "
+                             u"(SELECT guid FROM songs WHERE id = ?)",
+                             id);
+            connection().run(u"UPDATE songs SET guid = ? WHERE id = ?", guid, id);
+        }
+        return id;
+    });
+}
+
 bool SongsRepository::updateChordpro(std::int64_t id, const QString &chordpro)
 {
     const Song song = ChordProParser::parse(chordpro);
@@ -291,6 +307,11 @@ void SongsRepository::setReadingSize(std::int64_t id, std::optional<double> font
 void SongsRepository::setScrollDuration(std::int64_t id, double seconds)
 {
     setColumn(connection(), u"UPDATE songs SET scroll_duration = ? WHERE id = ?", id, seconds);
+}
+
+void SongsRepository::clearScrollDuration(std::int64_t id)
+{
+    connection().run(u"UPDATE songs SET scroll_duration = NULL WHERE id = ?", id);
 }
 
 void SongsRepository::markOpened(std::int64_t id)

@@ -62,6 +62,9 @@ public:
     // Stores a source as a new song or over the song it matches (by x_guid, else by title and
     // artist) and returns the song's id. A source without an x_guid gets one put in front.
     std::int64_t upsertFromChordPro(const QString &chordpro, const UpsertOptions &options = {});
+    // Stores a source that came from another computer as the song known everywhere as `guid`
+    // (a new song, or the one with that guid) and returns its id.
+    std::int64_t storeWithGuid(const QString &guid, const QString &chordpro);
 
     // Replaces one song's source and re-derives its columns. A missing song changes nothing:
     // false tells the caller that the song is gone (deleted, or replaced by a restore).
@@ -78,6 +81,8 @@ public:
     void setReadingSize(std::int64_t id, std::optional<double> fontSize,
                         std::optional<int> columns);
     void setScrollDuration(std::int64_t id, double seconds);
+    // Back to the library's default pace.
+    void clearScrollDuration(std::int64_t id);
     // Opening is not an edit: it does not advance the change clock.
     void markOpened(std::int64_t id);
 

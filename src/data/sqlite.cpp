@@ -304,6 +304,11 @@ int Connection::changes() const
     return sqlite3_changes(m_db);
 }
 
+std::int64_t Connection::totalChanges() const
+{
+    return sqlite3_total_changes64(m_db);
+}
+
 void Connection::requireLiveTransaction() const
 {
     if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_db) != 0) {

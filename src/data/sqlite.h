@@ -156,6 +156,9 @@ public:
 
     std::int64_t lastInsertRowId() const;
     int changes() const;
+    // Rows inserted, changed or deleted through this connection since it opened: a cheap way
+    // to notice that something was written between two looks.
+    std::int64_t totalChanges() const;
     bool inTransaction() const noexcept { return m_transactionDepth > 0; }
 
     template<typename Body> auto transaction(Body &&body) -> std::invoke_result_t<Body>

@@ -143,9 +143,8 @@ void LibraryState::writeSongValues(std::int64_t id, const Values &wanted, const 
     if (differs(u"pace"_s)) {
         if (const std::optional<double> pace = optionalReal(wanted[u"pace"_s]))
             songs.setScrollDuration(id, *pace);
-        else // the repository only ever sets a pace; taking it away is this one statement
-            m_library.database.connection().run(
-                u"UPDATE songs SET scroll_duration = NULL WHERE id = ?", id);
+        else
+            songs.clearScrollDuration(id);
     }
 }
 
@@ -230,9 +229,8 @@ void LibraryState::writePlaylistValues(std::int64_t id, const Values &wanted, co
             tags.append(tag.toString());
         playlists.setTags(id, tags);
     }
-    if (differs(u"position"_s)) // one playlist's place; reorderPlaylists renumbers a whole list
-        m_library.database.connection().run(u"UPDATE playlists SET position = ? WHERE id = ?",
-                                            wanted[u"position"_s].toInt(), id);
+    if (differs(u"position"_s))
+        playlists.setPosition(id, wanted[u"position"_s].toInt());
     if (wanted.contains(u"entries"_s)) {
         const QJsonArray entries = presentEntries(wanted[u"entries"_s].toArray());
         if (!sameValue(u"entries"_s, entries, current.value(u"entries"_s))) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -104,6 +106,51 @@ TEST(SyncthingSync, ASongAndAReorderedSetListCrossBetweenTwoComputers)
     for (const SongListItem &song : laptop.library.songs.listSongs(SongSort::title))
         laptopTitles.append(song.title);
     EXPECT_EQ(laptopTitles, (QStringList { u"Encore"_s, u"Harbour"_s, u"Morning"_s }));
+}
+
+TEST(SyncthingSync, ADeviceFileTurnedIntoALinkChangesNothingOutsideTheFolder)
+{
+    test::SyncthingPair pair;
+    const QString started = pair.start(60s);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    test::TempDir data;
+    ASSERT_TRUE(QDir().mkpath(data.filePath(u"laptop"_s)));
+    ASSERT_TRUE(QDir().mkpath(data.filePath(u"rehearsal"_s)));
+    Computer laptop(data.filePath(u"laptop"_s), pair.folder(0), u"Laptop"_s);
+    Computer rehearsal(data.filePath(u"rehearsal"_s), pair.folder(1), u"Rehearsal"_s);
+    const auto carry = [&pair](int from) {
+        const QString equal = pair.waitUntilEqual(from, 90s);
+        EXPECT_TRUE(equal.isEmpty()) << equal.toStdString();
+        return equal.isEmpty();
+    };
+    const QString precious = data.write(u"user-file.txt"_s, "precious\n");
+
+    laptop.library.songs.upsertFromChordPro(u"{title: Harbour}\n[G]Lamps [C]low"_s);
+    ASSERT_TRUE(laptop.sync().ok());
+    ASSERT_TRUE(rehearsal.sync().ok());
+    ASSERT_TRUE(carry(0));
+    ASSERT_TRUE(carry(1));
+
+    // On the rehearsal side the device file becomes a link to a user's file; the sync program
+    // carries the link to the laptop as it is.
+    const QString deviceFile
+        = SyncEngine::syncRoot(pair.folder(1)) + u'/' + rehearsal.device + u"/device.mirlsync"_s;
+    ASSERT_TRUE(QFile::remove(deviceFile));
+    ASSERT_TRUE(QFile::link(precious, deviceFile));
+    ASSERT_TRUE(carry(1));
+
+    for (int round = 0; round < 2; ++round) {
+        rehearsal.library.songs.upsertFromChordPro(
+            u"{title: Encore %1}\n[E]One [B]more"_s.arg(round));
+        ASSERT_TRUE(laptop.sync().ok());
+        ASSERT_TRUE(rehearsal.sync().ok());
+        ASSERT_TRUE(carry(1));
+        ASSERT_TRUE(carry(0));
+    }
+    ASSERT_TRUE(laptop.sync().ok());
+    EXPECT_EQ(test::readAll(precious), QByteArray("precious\n"));
+    EXPECT_FALSE(QFileInfo(deviceFile).isSymLink());
+    EXPECT_EQ(laptop.library.songs.countSongs(), 3);
 }
 
 } // namespace
