@@ -78,7 +78,6 @@ const QHash<QString, QString> &suffixAliases()
             { u"13b5b9"_s, { u"13b5b9"_s } },
             { u"b13b9"_s, { u"b13b9"_s, u"7b9b13"_s, u"7b13b9"_s } },
             { u"b13#9"_s, { u"b13#9"_s, u"7#9b13"_s, u"7b13#9"_s } },
-            { u"alt"_s, { u"alt"_s, u"7alt"_s } },
             { u"maj7"_s, { u"maj7"_s, u"ma7"_s, u"j7"_s, u"maj77"_s } },
             { u"maj7b5"_s, { u"maj7b5"_s } },
             { u"maj7#5"_s, { u"maj7#5"_s, u"augmaj7"_s, u"maj7aug"_s } },
@@ -229,6 +228,47 @@ int stringCount(Instrument instrument)
     return 0;
 }
 
+QList<BarreSpan> barreSpans(const FrettedShape &shape)
+{
+    QList<BarreSpan> spans;
+    const qsizetype strings = shape.frets.size();
+    const bool knowsFingers = shape.fingers.size() == strings;
+    for (int fret : shape.barres) {
+        // The finger that holds most strings at this fret is the one laid flat.
+        int finger = 0;
+        if (knowsFingers) {
+            QHash<int, int> stringsHeld;
+            for (qsizetype s = 0; s < strings; ++s)
+                if (shape.frets[s] == fret && shape.fingers[s] > 0)
+                    ++stringsHeld[shape.fingers[s]];
+            for (auto it = stringsHeld.cbegin(); it != stringsHeld.cend(); ++it)
+                if (finger == 0 || it.value() > stringsHeld.value(finger))
+                    finger = it.key();
+        }
+        const auto held = [&](qsizetype s) {
+            return shape.frets[s] == fret && (finger == 0 || shape.fingers[s] == finger);
+        };
+        // Runs of strings the bar can press (fretted at or above it), each with two held strings.
+        qsizetype s = 0;
+        while (s < strings) {
+            while (s < strings && shape.frets[s] < fret)
+                ++s;
+            int first = -1;
+            int last = -1;
+            for (; s < strings && shape.frets[s] >= fret; ++s) {
+                if (!held(s))
+                    continue;
+                if (first < 0)
+                    first = int(s);
+                last = int(s);
+            }
+            if (first >= 0 && last > first)
+                spans.append(BarreSpan { fret, first, last });
+        }
+    }
+    return spans;
+}
+
 std::optional<QString> shapeSuffix(QStringView quality)
 {
     const auto &aliases = suffixAliases();
@@ -317,8 +357,11 @@ ChordShapeLibrary ChordShapeLibrary::fromText(QStringView text)
         for (qsizetype i = 3; i < fields.size(); ++i)
             if (const auto shape = readPosition(fields[i], stringCount(instrument)))
                 shapes.append(*shape);
-        if (!shapes.isEmpty())
-            library.m_shapes.insert(lookupKey(instrument, *root, suffix, bass), shapes);
+        if (shapes.isEmpty())
+            continue;
+        library.m_index.insert(lookupKey(instrument, *root, suffix, bass),
+                               library.m_entries.size());
+        library.m_entries.append(Entry { instrument, *root, suffix, bass, shapes });
     }
     return library;
 }
@@ -344,7 +387,8 @@ QList<FrettedShape> ChordShapeLibrary::shapes(Instrument instrument, PitchClass 
         return {};
     if (suffix == u"5" && !bass && instrument == Instrument::guitar)
         return { guitarPowerChord(root) };
-    return m_shapes.value(lookupKey(instrument, root, suffix, bass));
+    const auto found = m_index.constFind(lookupKey(instrument, root, suffix, bass));
+    return found == m_index.cend() ? QList<FrettedShape>() : m_entries.at(*found).shapes;
 }
 
 } // namespace mirl
