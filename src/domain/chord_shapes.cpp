@@ -234,36 +234,35 @@ QList<BarreSpan> barreSpans(const FrettedShape &shape)
     const qsizetype strings = shape.frets.size();
     const bool knowsFingers = shape.fingers.size() == strings;
     for (int fret : shape.barres) {
-        // The finger that holds most strings at this fret is the one laid flat.
-        int finger = 0;
-        if (knowsFingers) {
-            QHash<int, int> stringsHeld;
-            for (qsizetype s = 0; s < strings; ++s)
-                if (shape.frets[s] == fret && shape.fingers[s] > 0)
-                    ++stringsHeld[shape.fingers[s]];
-            for (auto it = stringsHeld.cbegin(); it != stringsHeld.cend(); ++it)
-                if (finger == 0 || it.value() > stringsHeld.value(finger))
-                    finger = it.key();
+        // Each finger that holds two or more strings at this fret lies flat across them; without
+        // a fingering, one finger holds them all.
+        QList<int> fingers;
+        for (qsizetype s = 0; s < strings; ++s) {
+            const int finger = knowsFingers ? shape.fingers[s] : 0;
+            if (shape.frets[s] == fret && !fingers.contains(finger))
+                fingers.append(finger);
         }
-        const auto held = [&](qsizetype s) {
-            return shape.frets[s] == fret && (finger == 0 || shape.fingers[s] == finger);
-        };
-        // Runs of strings the bar can press (fretted at or above it), each with two held strings.
-        qsizetype s = 0;
-        while (s < strings) {
-            while (s < strings && shape.frets[s] < fret)
-                ++s;
-            int first = -1;
-            int last = -1;
-            for (; s < strings && shape.frets[s] >= fret; ++s) {
-                if (!held(s))
-                    continue;
-                if (first < 0)
-                    first = int(s);
-                last = int(s);
+        for (int finger : std::as_const(fingers)) {
+            const auto held = [&](qsizetype s) {
+                return shape.frets[s] == fret && (!knowsFingers || shape.fingers[s] == finger);
+            };
+            // Runs of strings the bar can press (fretted at or above it), each with two held.
+            qsizetype s = 0;
+            while (s < strings) {
+                while (s < strings && shape.frets[s] < fret)
+                    ++s;
+                int first = -1;
+                int last = -1;
+                for (; s < strings && shape.frets[s] >= fret; ++s) {
+                    if (!held(s))
+                        continue;
+                    if (first < 0)
+                        first = int(s);
+                    last = int(s);
+                }
+                if (first >= 0 && last > first)
+                    spans.append(BarreSpan { fret, first, last });
             }
-            if (first >= 0 && last > first)
-                spans.append(BarreSpan { fret, first, last });
         }
     }
     return spans;

@@ -239,11 +239,12 @@ TEST(BarreSpans, TheBarLiesOnlyWhereItsFingerHoldsTheStrings)
         { "full barre",
           { frets({ 1, 3, 3, 2, 1, 1 }), frets({ 1, 3, 4, 2, 1, 1 }), 1, { 1 } },
           { { 1, 0, 5 } } },
-        // D9 at the fourth fret: the second finger holds the two low strings, the third
-        // string is a fret lower, so a bar across all six would stop it a semitone sharp.
+        // D9 at the fourth fret: the second finger holds the two low strings and the third two
+        // upper ones; the third string is a fret lower, so a bar across all six would stop it a
+        // semitone sharp.
         { "two-string barre",
           { frets({ 2, 2, 1, 2, 2, 2 }), frets({ 2, 2, 1, 3, 3, 4 }), 4, { 2 } },
-          { { 2, 0, 1 } } },
+          { { 2, 0, 1 }, { 2, 3, 4 } } },
         // Without a fingering the bar still stops at a string fretted lower or left open.
         { "no fingering", { frets({ -1, 1, 3, 3, 3, 1 }), {}, 3, { 1 } }, { { 1, 1, 5 } } },
         { "open string inside",
