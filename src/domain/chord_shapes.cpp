@@ -1,5 +1,6 @@
 #include "domain/chord_shapes.h"
 
+#include "domain/chord_tones.h"
 #include "domain/log_categories.h"
 
 #include <QFile>
@@ -11,35 +12,6 @@ using namespace Qt::StringLiterals;
 namespace mirl {
 
 namespace {
-
-// The quality as the alias table below knows it: no parentheses or blanks, Unicode signs
-// spelled out, words in one case, and "-" or "+" before a digit read as "b" or "#" ("7-9",
-// "9+11"), except at the start, where the chord parser has already made them "m" and "aug".
-QString normalisedQuality(QStringView quality)
-{
-    QString q;
-    q.reserve(quality.size());
-    for (QChar c : quality) {
-        if (c == u'(' || c == u')' || c.isSpace())
-            continue;
-        q.append(c);
-    }
-    q.replace(u"\u266D"_s, u"b"_s).replace(u"\u266F"_s, u"#"_s);
-    q.replace(u"\u00F8"_s, u"m7b5"_s)
-        .replace(u"\u00B0"_s, u"dim"_s)
-        .replace(u"\u0394"_s, u"maj7"_s);
-    q.replace(u"Maj"_s, u"maj"_s).replace(u"MAJ"_s, u"maj"_s).replace(u"Min"_s, u"m"_s);
-    q.replace(u"min"_s, u"m"_s).replace(u"Sus"_s, u"sus"_s).replace(u"Add"_s, u"add"_s);
-    for (qsizetype i = 1; i + 1 < q.size(); ++i) {
-        if (!q.at(i + 1).isDigit())
-            continue;
-        if (q.at(i) == u'-')
-            q[i] = u'b';
-        else if (q.at(i) == u'+')
-            q[i] = u'#';
-    }
-    return q;
-}
 
 const QHash<QString, QString> &suffixAliases()
 {
@@ -268,16 +240,9 @@ QList<BarreSpan> barreSpans(const FrettedShape &shape)
     return spans;
 }
 
-std::optional<QString> shapeSuffix(QStringView quality)
-{
-    const auto &aliases = suffixAliases();
-    const auto found = aliases.constFind(normalisedQuality(quality));
-    if (found == aliases.cend())
-        return std::nullopt;
-    return *found;
-}
+namespace {
 
-QList<int> suffixIntervals(QStringView suffix)
+const QHash<QString, QList<int>> &intervalsOfSuffixes()
 {
     static const QHash<QString, QList<int>> intervals {
         { u"major"_s, { 0, 4, 7 } },
@@ -327,7 +292,31 @@ QList<int> suffixIntervals(QStringView suffix)
         { u"add9"_s, { 0, 4, 7, 14 } },
         { u"madd9"_s, { 0, 3, 7, 14 } },
     };
-    return intervals.value(suffix.toString());
+    return intervals;
+}
+
+} // namespace
+
+std::optional<QString> shapeSuffix(QStringView quality)
+{
+    const QString plain = plainQuality(quality);
+    const auto &aliases = suffixAliases();
+    if (const auto found = aliases.constFind(plain); found != aliases.cend())
+        return *found;
+    // Another spelling of a chord the data set has: the same tones.
+    const std::optional<ChordTones> tones = chordTones(plain);
+    if (!tones)
+        return std::nullopt;
+    const auto &intervals = intervalsOfSuffixes();
+    for (auto it = intervals.cbegin(); it != intervals.cend(); ++it)
+        if (it.value() == tones->intervals)
+            return it.key();
+    return std::nullopt;
+}
+
+QList<int> suffixIntervals(QStringView suffix)
+{
+    return intervalsOfSuffixes().value(suffix.toString());
 }
 
 ChordShapeLibrary ChordShapeLibrary::fromText(QStringView text)

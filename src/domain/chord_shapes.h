@@ -28,6 +28,7 @@ struct FrettedShape
     QList<int> fingers; // 0 for none; empty when the fingering is not known
     int baseFret = 1;
     QList<int> barres; // relative frets held by one finger across strings
+    bool generated = false; // built from the chord's tones, not read from data or a song
 
     friend bool operator==(const FrettedShape &, const FrettedShape &) = default;
 };
@@ -49,8 +50,9 @@ QList<BarreSpan> barreSpans(const FrettedShape &shape);
 
 // A chord quality reduced to the name the fingering data uses ("major", "minor", "m7", "7sus4",
 // "mmaj7"...), from the many ways sheets write it: "", "M" and "maj" are major, "min" and "-"
-// minor, "sus" is sus4, "m7-5" and "ø" are m7b5, "7+" and "+7" aug7, "6/9" is 69, parentheses do
-// not count ("m(maj7)"). None for a quality no such name stands for.
+// minor, "sus" is sus4, "m7-5" and "ø" are m7b5, "7+" and "+7" aug7, "6/9" is 69, parentheses and
+// marks do not count ("m(maj7)", "F*", "D(III)"), and any other spelling of the same tones finds
+// the name ("ma9" is maj9, "9aug" aug9, "m2" madd9). None for a quality no such name stands for.
 std::optional<QString> shapeSuffix(QStringView quality);
 
 // The intervals above the root, in semitones, of a suffix of shapeSuffix ("m7" gives 0 3 7 10;

@@ -63,23 +63,23 @@ struct Quality
 };
 
 const Quality qualities[] = {
-    { u"major", u"_ M maj", "1 3 5?" },
-    { u"minor", u"m min -", "1 b3 5?" },
+    { u"major", u"_ M maj * \u2020 ' (III)", "1 3 5?" },
+    { u"minor", u"m min - m*", "1 b3 5?" },
     { u"5", u"5", "1 5" },
     { u"dim", u"dim °", "1 b3 b5" },
     { u"dim7", u"dim7 °7", "1 b3 b5 bb7" },
     { u"sus2", u"sus2", "1 2 5?" },
     { u"sus4", u"sus4 sus", "1 4 5?" },
     { u"7sus4", u"7sus4 7sus", "1 4 5? b7" },
-    { u"aug", u"aug +", "1 3 #5" },
+    { u"aug", u"aug + aug* 5aug", "1 3 #5" },
     { u"6", u"6", "1 3 5? 6" },
     { u"69", u"6/9", "1? 3 5? 6 9" },
-    { u"7", u"7", "1 3 5? b7" },
+    { u"7", u"7 7(II)", "1 3 5? b7" },
     { u"7b5", u"7b5", "1 3 b5 b7" },
-    { u"aug7", u"7#5 aug7 +7", "1 3 #5 b7" },
+    { u"aug7", u"7#5 aug7 +7 7aug5", "1 3 #5 b7" },
     { u"9", u"9", "1? 3 5? b7 9" },
     { u"9b5", u"9b5", "1? 3 b5 b7 9" },
-    { u"aug9", u"9#5 aug9", "1? 3 #5 b7 9" },
+    { u"aug9", u"9#5 aug9 9aug", "1? 3 #5 b7 9" },
     { u"7b9", u"7b9", "1? 3 5? b7 b9" },
     { u"7#9", u"7#9", "1? 3 5? b7 #9" },
     { u"7b9#5", u"7b9#5", "1? 3 #5 b7 b9" },
@@ -92,17 +92,17 @@ const Quality qualities[] = {
     { u"b13#9", u"7#9b13", "1? 3 5? b7 #9 b13" },
     // An altered dominant keeps root, third and seventh; its fifth and ninth may be altered.
     { u"", u"alt 7alt", "1 3 b7 b5? #5? b9? #9?" },
-    { u"maj7", u"maj7 M7", "1 3 5? 7" },
+    { u"maj7", u"maj7 M7 ma7 \u03947", "1 3 5? 7" },
     { u"maj7b5", u"maj7b5", "1 3 b5 7" },
     { u"maj7#5", u"maj7#5", "1 3 #5 7" },
-    { u"maj9", u"maj9", "1? 3 5? 7 9" },
+    { u"maj9", u"maj9 ma9 \u03949", "1? 3 5? 7 9" },
     { u"maj11", u"maj11", "1? 3 5? 7 9? 11" },
     { u"maj13", u"maj13", "1? 3 5? 7 9? 11? 13" },
     { u"m6", u"m6", "1 b3 5? 6" },
     { u"m69", u"m6/9", "1? b3 5? 6 9" },
     { u"m7", u"m7 min7 -7", "1 b3 5? b7" },
-    { u"m7b5", u"m7b5 ø", "1 b3 b5 b7" },
-    { u"m9", u"m9", "1? b3 5? b7 9" },
+    { u"m7b5", u"m7b5 \u00F8 \u00F87", "1 b3 b5 b7" },
+    { u"m9", u"m9 m7add2", "1? b3 5? b7 9" },
     { u"m9b5", u"m9b5", "1? b3 b5 b7 9" },
     { u"m11", u"m11", "1? b3 5? b7 9? 11" },
     { u"mmaj7", u"m(maj7) mM7", "1 b3 5? 7" },
@@ -110,7 +110,16 @@ const Quality qualities[] = {
     { u"mmaj9", u"mmaj9", "1? b3 5? 7 9" },
     { u"mmaj11", u"mmaj11", "1? b3 5? 7 9? 11" },
     { u"add9", u"add9 add2", "1 3 5? 9" },
-    { u"madd9", u"madd9 m(add9)", "1 b3 5? 9" },
+    { u"madd9", u"madd9 m(add9) m2", "1 b3 5? 9" },
+    // Qualities the data set lacks: their shapes are built from these tones.
+    { u"", u"7sus2", "1 2 5? b7" },
+    { u"", u"6sus2", "1 2 5? 6" },
+    { u"", u"7#9#5 7(#9#5)", "1? 3 #5 b7 #9" },
+    { u"", u"13#5 13(#5)", "1? 3 #5 b7 9? 13" },
+    { u"", u"m7sus4", "1 4 5? b7" },
+    { u"", u"m7sus2", "1 2 5? b7" },
+    { u"", u"m9#5 m9aug", "1? b3 #5 b7 9" },
+    { u"", u"maj7#11", "1 3 5? 7 #11" },
 };
 
 const Quality *qualityForSuffix(QStringView suffix)
@@ -251,8 +260,12 @@ TEST(ChordShapeTheory, EveryShapeShownSoundsTheChordNamed)
                                 = chordDiagram(sounding->transpose(-capo), instrument);
                             const QString where = instrumentName(instrument) + u' ' + name
                                 + (capo ? u" capo "_s + QString::number(capo) : QString());
+                            // Four strings cannot hold five tones besides the root.
+                            const bool fits = instrument == Instrument::guitar
+                                || tones.required.size() - tones.required.contains(0) <= 4;
                             if (diagram.shapes.isEmpty()) {
-                                missing.append(where);
+                                if (fits)
+                                    missing.append(where);
                                 continue;
                             }
                             const auto shownBass = diagram.bassLeftOut ? std::nullopt : bass;
@@ -270,8 +283,8 @@ TEST(ChordShapeTheory, EveryShapeShownSoundsTheChordNamed)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                   << faults.join(u'\n').toStdString();
-    // Qualities the data set lacks have no shape yet.
-    std::printf("%lld chord names without a shape\n", qlonglong(missing.size()));
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " without a shape:\n"
+                                   << missing.join(u'\n').toStdString();
 }
 
 } // namespace
