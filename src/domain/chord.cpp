@@ -235,6 +235,29 @@ const std::array<QString, 40> &commonQualities()
     return table;
 }
 
+// A triangle or a slashed o already says "seventh", so the digit written after it names no
+// second one: CΔ7 is Cmaj7 (not "maj77"), CΔ9 Cmaj9, Cø7 Cm7b5 and Cø9 Cm9b5. None when the
+// quality does not open with one of these signs and a digit.
+std::optional<QString> qualityAfterSeventhSign(QStringView quality)
+{
+    if (quality.size() < 2 || !isAsciiDigit(quality[1]))
+        return std::nullopt;
+    const QChar sign = quality.front();
+    const bool triangle = sign == u'\u0394' || sign == u'\u2206';
+    if (!triangle && sign != u'\u00F8')
+        return std::nullopt;
+    qsizetype end = 1;
+    while (end < quality.size() && isAsciiDigit(quality[end]))
+        ++end;
+    const QStringView extension = quality.sliced(1, end - 1);
+    const QStringView rest = quality.sliced(end);
+    if (triangle)
+        return u"maj" % extension % rest;
+    if (extension == u"7")
+        return u"m7b5" % rest;
+    return u"m" % extension % u"b5" % rest;
+}
+
 // The canonical quality of a written quality (accidentals already normalised or not).
 QString canonicalQuality(QStringView written)
 {
@@ -244,6 +267,8 @@ QString canonicalQuality(QStringView written)
         normalised = normalisedCopy(written);
         quality = normalised;
     }
+    if (auto signed7 = qualityAfterSeventhSign(quality))
+        return *std::move(signed7);
     QStringView head;
     QStringView rest = quality;
     for (const CanonicalRule &rule : canonicalRules) {

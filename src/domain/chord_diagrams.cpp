@@ -1,5 +1,7 @@
 #include "domain/chord_diagrams.h"
 
+#include "domain/chord_tones.h"
+#include "domain/chord_voicings.h"
 #include "domain/chordpro_syntax.h"
 #include "domain/song.h"
 
@@ -228,12 +230,32 @@ QList<SongChordShape> songChordShapes(const QStringList &otherDirectives)
     return shapes;
 }
 
+namespace {
+
+// The chord's tones from its quality, else from the data set's name it stands for.
+std::optional<ChordTones> tonesOf(QStringView quality, const std::optional<QString> &suffix)
+{
+    if (auto tones = chordTones(quality))
+        return tones;
+    if (!suffix)
+        return std::nullopt;
+    ChordTones tones { suffixIntervals(*suffix), {} };
+    if (tones.intervals.isEmpty())
+        return std::nullopt;
+    if (tones.intervals.contains(7))
+        tones.optional.append(7);
+    return tones;
+}
+
+} // namespace
+
 ChordDiagram chordDiagram(const Chord &chord, Instrument instrument,
                           const QList<SongChordShape> &songShapes, const ChordShapeLibrary &library)
 {
     ChordDiagram diagram { chord, instrument, ShapeSource::none, {}, {}, 0, {}, false };
     const auto suffix = shapeSuffix(chord.quality());
-    const QList<int> intervals = suffix ? suffixIntervals(*suffix) : QList<int> {};
+    const std::optional<ChordTones> tones = tonesOf(chord.quality(), suffix);
+    const QList<int> intervals = tones ? tones->intervals : QList<int> {};
     addNotes(diagram, intervals);
     const Chord withoutBass(chord.root(), chord.quality());
 
@@ -252,27 +274,42 @@ ChordDiagram chordDiagram(const Chord &chord, Instrument instrument,
         diagram.shapes = { own->fretted };
         return diagram;
     }
-    if (suffix && hasBass) {
-        diagram.shapes = library.shapes(instrument, chord.root(), *suffix, chord.bass());
-        if (!diagram.shapes.isEmpty()) {
-            diagram.source = ShapeSource::dataSet;
-            return diagram;
-        }
+    const auto found = [&diagram](QList<FrettedShape> shapes) {
+        if (shapes.isEmpty())
+            return false;
+        const bool built = std::all_of(shapes.begin(), shapes.end(),
+                                       [](const FrettedShape &s) { return s.generated; });
+        diagram.source = built ? ShapeSource::generated : ShapeSource::dataSet;
+        diagram.shapes = std::move(shapes);
+        return true;
+    };
+    QList<FrettedShape> chordShapes;
+    if (suffix)
+        chordShapes = library.shapes(instrument, chord.root(), *suffix);
+    if (tones) {
+        const VoicedChord plain { chord.root(), *tones, std::nullopt };
+        chordShapes = chordShapes.isEmpty() ? generatedShapes(instrument, plain)
+                                            : orderedForReading(chordShapes, instrument, plain);
     }
     if (hasBass) {
+        if (suffix && found(library.shapes(instrument, chord.root(), *suffix, chord.bass())))
+            return diagram;
         if (const SongChordShape *own = songShapeFor(withoutBass, instrument, songShapes)) {
             diagram.source = ShapeSource::song;
             diagram.shapes = { own->fretted };
             diagram.bassLeftOut = true;
             return diagram;
         }
+        if (tones) {
+            const VoicedChord over { chord.root(), *tones, chord.bass() };
+            if (found(withBassBelow(chordShapes, instrument, over))
+                || found(generatedShapes(instrument, over)))
+                return diagram;
+        }
+        diagram.bassLeftOut = found(chordShapes);
+        return diagram;
     }
-    if (suffix)
-        diagram.shapes = library.shapes(instrument, chord.root(), *suffix);
-    if (!diagram.shapes.isEmpty()) {
-        diagram.source = ShapeSource::dataSet;
-        diagram.bassLeftOut = hasBass;
-    }
+    found(chordShapes);
     return diagram;
 }
 

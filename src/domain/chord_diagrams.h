@@ -34,8 +34,9 @@ struct SongChordShape
 // order. Directives that do not read as a shape are left out.
 QList<SongChordShape> songChordShapes(const QStringList &otherDirectives);
 
-// Where a diagram's shape came from.
-enum class ShapeSource { song, dataSet, none };
+// Where a diagram's shape came from: the song's own define, the data set, or built from the
+// chord's tones (a quality the data set lacks, a slash bass it has no shape over).
+enum class ShapeSource { song, dataSet, generated, none };
 
 struct ChordDiagram
 {
@@ -63,9 +64,13 @@ struct ChordDiagram
     }
 };
 
-// The diagram of `chord` as played on `instrument`. The song's shapes win over the data set;
-// a slash chord takes a shape over its bass where there is one, else the chord's own shape,
-// marked as such; a chord whose quality is not known has no shape, never a wrong one.
+// The diagram of `chord` as played on `instrument`. The song's shapes win over the data set,
+// whose shapes come in the order song books print them (the root lowest first); where the data
+// set has none, shapes are built from the chord's tones. A slash chord takes a shape over its
+// bass: the data set's, else the chord's shape with the bass on a lower string, else one built;
+// only when none plays, the chord's own shape, marked as leaving the bass out. A mark on a chord
+// (F*, D(III)) falls back to the chord; a quality that reads as no chord has no shape, never a
+// wrong one.
 ChordDiagram chordDiagram(const Chord &chord, Instrument instrument,
                           const QList<SongChordShape> &songShapes = {},
                           const ChordShapeLibrary &library = ChordShapeLibrary::builtIn());

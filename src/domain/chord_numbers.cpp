@@ -22,8 +22,19 @@ struct QualityParts
     QString rest;
 };
 
+bool opensWithDigitAfter(QStringView quality, qsizetype length)
+{
+    return quality.size() > length && quality[length].isDigit();
+}
+
 QualityParts partsOf(QStringView quality)
 {
+    // "ma7" and "ma9" are major sevenths and ninths, never minor chords.
+    if (quality.startsWith(u"ma") && opensWithDigitAfter(quality, 2))
+        return { Triad::major, quality.toString() };
+    // A small o is the diminished sign typed without the degree sign: "o", "o7".
+    if (quality == u"o" || (quality.startsWith(u"o") && opensWithDigitAfter(quality, 1)))
+        return { Triad::diminished, quality.sliced(1).toString() };
     if (quality.startsWith(u"m7b5"))
         return { Triad::halfDiminished, u'7' + quality.sliced(4) };
     if (quality.startsWith(u"dim"))
@@ -38,14 +49,25 @@ QualityParts partsOf(QStringView quality)
     return { Triad::major, quality.toString() };
 }
 
-// The degree of a root `semitones` above the tonic, counted along the major scale.
-QStringView degreeName(int semitones, Triad triad)
+// The degree of a root `semitones` above the tonic, counted along the major scale. A root
+// between two degrees is named the way it was written: with a sharp it is the lower degree
+// raised (C# in C is "#1", F# "#4"), with a flat the upper one lowered ("b2", "b5"). Written
+// with neither (or moved, so its spelling is not the author's), it is the upper one lowered,
+// but a diminished chord a tritone above the tonic is the raised fourth that leads to the fifth.
+QStringView degreeName(int semitones, Triad triad, char16_t writtenAccidental)
 {
-    static constexpr std::array<QStringView, 12> names
+    static constexpr std::array<QStringView, 12> lowered
         = { u"1", u"b2", u"2", u"b3", u"3", u"4", u"b5", u"5", u"b6", u"6", u"b7", u"7" };
+    static constexpr std::array<QStringView, 12> raised
+        = { u"1", u"#1", u"2", u"#2", u"3", u"4", u"#4", u"5", u"#5", u"6", u"#6", u"7" };
+    const auto index = static_cast<std::size_t>(semitones);
+    if (writtenAccidental == u'#')
+        return raised.at(index);
+    if (writtenAccidental == u'b')
+        return lowered.at(index);
     if (semitones == 6 && (triad == Triad::diminished || triad == Triad::halfDiminished))
         return u"#4";
-    return names.at(static_cast<std::size_t>(semitones));
+    return lowered.at(index);
 }
 
 QString raisedDigits(QStringView text)
@@ -105,7 +127,8 @@ QString chordInNotation(const Chord &chord, PitchClass tonic, ChordNotation nota
     if (notation == ChordNotation::letters)
         return chord.toString();
     const QualityParts parts = partsOf(chord.quality());
-    const QStringView degree = degreeName(semitonesAbove(tonic, chord.root()), parts.triad);
+    const QStringView degree = degreeName(semitonesAbove(tonic, chord.root()), parts.triad,
+                                          chord.writtenRoot().accidental);
     QString text;
     if (notation == ChordNotation::numbers) {
         text = degree + triadSign(parts.triad) + raisedDigits(parts.rest);
@@ -115,8 +138,34 @@ QString chordInNotation(const Chord &chord, PitchClass tonic, ChordNotation nota
         text = numeral(degree, parts.triad) + sign + parts.rest;
     }
     if (const auto bass = chord.bass())
-        text += u'/' + degreeName(semitonesAbove(tonic, *bass), Triad::major);
+        text += u'/'
+            + degreeName(semitonesAbove(tonic, *bass), Triad::major,
+                         chord.writtenBass().accidental);
     return text;
+}
+
+std::optional<PitchClass> keyTonic(QStringView key)
+{
+    // "Am", "F#m", "Bb" name the key by its tonic chord; "A minor", "C major", "Eb Major" by
+    // its tonic and mode.
+    static const QStringList modes { u""_s,    u"m"_s,     u"min"_s,  u"minor"_s, u"M"_s,
+                                     u"maj"_s, u"major"_s, u"moll"_s, u"dur"_s };
+    const QStringView text = key.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const qsizetype noteLength = text.size() > 1
+            && (text[1] == u'#' || text[1] == u'b' || text[1] == u'\u266F' || text[1] == u'\u266D')
+        ? 2
+        : 1;
+    const std::optional<PitchClass> tonic = PitchClass::tryParse(text.first(noteLength));
+    if (!tonic)
+        return std::nullopt;
+    const QString mode = text.sliced(noteLength).trimmed().toString();
+    if (modes.contains(mode) || modes.contains(mode.toLower()))
+        return tonic;
+    if (const std::optional<Chord> tonicChord = Chord::tryParse(text))
+        return tonicChord->root();
+    return std::nullopt;
 }
 
 namespace {
@@ -142,9 +191,8 @@ std::optional<NumbersKey> numbersKeyOf(const Song &shown, int semitones)
     if (!firstRoot)
         return std::nullopt;
     if (const std::optional<QString> key = shown.key()) {
-        // "Am", "F#m", "Bb": the key is written as its tonic chord.
-        if (const std::optional<Chord> tonicChord = Chord::tryParse(*key))
-            return NumbersKey { tonicChord->root().shift(semitones), false };
+        if (const std::optional<PitchClass> tonic = keyTonic(*key))
+            return NumbersKey { tonic->shift(semitones), false };
     }
     return NumbersKey { *firstRoot, true };
 }

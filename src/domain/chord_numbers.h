@@ -6,9 +6,11 @@
 // fourth above it, and a root between two degrees is the upper one lowered, "b7" ("bVII"). A
 // minor key counts from its own tonic the same way: its tonic chord is "1m" ("i"), its relative
 // major "b3" ("bIII"), its dominant "5" ("V").
-// A tritone above the tonic is "b5", except under a diminished chord, where it is the raised
-// fourth that leads to the fifth ("#4°"). The bass of a slash chord is a degree in numbers in
-// both notations: "5/7", "V/7".
+// A root between two degrees is named the way its chord was written: with a sharp, the lower
+// degree raised ("#4m7" for C#m7 in G), with a flat, the upper one lowered; written with
+// neither, the upper one lowered, except a diminished chord a tritone above the tonic, which
+// is the raised fourth that leads to the fifth ("#4°"). The bass of a slash chord is a degree in
+// numbers in both notations: "5/7", "V/7".
 //
 // Numbers: the degree, then the quality; a minor chord is "m", diminished "°", half-diminished
 // "ø", augmented "+", and the digits of a quality are raised ("5⁷", "2m⁷", "4maj⁷") so that
@@ -44,6 +46,10 @@ struct ChordNaming
                                                   : chordInNotation(chord, tonic, notation);
     }
 };
+
+// The tonic of a key as sheets write it: as its tonic chord ("Am", "F#m", "Bb") or by tonic and
+// mode ("A minor", "C major"). None for a text that names no key.
+std::optional<PitchClass> keyTonic(QStringView key);
 
 // The key the degrees count from.
 struct NumbersKey

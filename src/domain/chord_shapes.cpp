@@ -1,5 +1,6 @@
 #include "domain/chord_shapes.h"
 
+#include "domain/chord_tones.h"
 #include "domain/log_categories.h"
 
 #include <QFile>
@@ -11,35 +12,6 @@ using namespace Qt::StringLiterals;
 namespace mirl {
 
 namespace {
-
-// The quality as the alias table below knows it: no parentheses or blanks, Unicode signs
-// spelled out, words in one case, and "-" or "+" before a digit read as "b" or "#" ("7-9",
-// "9+11"), except at the start, where the chord parser has already made them "m" and "aug".
-QString normalisedQuality(QStringView quality)
-{
-    QString q;
-    q.reserve(quality.size());
-    for (QChar c : quality) {
-        if (c == u'(' || c == u')' || c.isSpace())
-            continue;
-        q.append(c);
-    }
-    q.replace(u"\u266D"_s, u"b"_s).replace(u"\u266F"_s, u"#"_s);
-    q.replace(u"\u00F8"_s, u"m7b5"_s)
-        .replace(u"\u00B0"_s, u"dim"_s)
-        .replace(u"\u0394"_s, u"maj7"_s);
-    q.replace(u"Maj"_s, u"maj"_s).replace(u"MAJ"_s, u"maj"_s).replace(u"Min"_s, u"m"_s);
-    q.replace(u"min"_s, u"m"_s).replace(u"Sus"_s, u"sus"_s).replace(u"Add"_s, u"add"_s);
-    for (qsizetype i = 1; i + 1 < q.size(); ++i) {
-        if (!q.at(i + 1).isDigit())
-            continue;
-        if (q.at(i) == u'-')
-            q[i] = u'b';
-        else if (q.at(i) == u'+')
-            q[i] = u'#';
-    }
-    return q;
-}
 
 const QHash<QString, QString> &suffixAliases()
 {
@@ -78,7 +50,6 @@ const QHash<QString, QString> &suffixAliases()
             { u"13b5b9"_s, { u"13b5b9"_s } },
             { u"b13b9"_s, { u"b13b9"_s, u"7b9b13"_s, u"7b13b9"_s } },
             { u"b13#9"_s, { u"b13#9"_s, u"7#9b13"_s, u"7b13#9"_s } },
-            { u"alt"_s, { u"alt"_s, u"7alt"_s } },
             { u"maj7"_s, { u"maj7"_s, u"ma7"_s, u"j7"_s, u"maj77"_s } },
             { u"maj7b5"_s, { u"maj7b5"_s } },
             { u"maj7#5"_s, { u"maj7#5"_s, u"augmaj7"_s, u"maj7aug"_s } },
@@ -229,16 +200,49 @@ int stringCount(Instrument instrument)
     return 0;
 }
 
-std::optional<QString> shapeSuffix(QStringView quality)
+QList<BarreSpan> barreSpans(const FrettedShape &shape)
 {
-    const auto &aliases = suffixAliases();
-    const auto found = aliases.constFind(normalisedQuality(quality));
-    if (found == aliases.cend())
-        return std::nullopt;
-    return *found;
+    QList<BarreSpan> spans;
+    const qsizetype strings = shape.frets.size();
+    const bool knowsFingers = shape.fingers.size() == strings;
+    for (int fret : shape.barres) {
+        // Each finger that holds two or more strings at this fret lies flat across them; without
+        // a fingering, one finger holds them all.
+        QList<int> fingers;
+        for (qsizetype s = 0; s < strings; ++s) {
+            const int finger = knowsFingers ? shape.fingers[s] : 0;
+            if (shape.frets[s] == fret && !fingers.contains(finger))
+                fingers.append(finger);
+        }
+        for (int finger : std::as_const(fingers)) {
+            const auto held = [&](qsizetype s) {
+                return shape.frets[s] == fret && (!knowsFingers || shape.fingers[s] == finger);
+            };
+            // Runs of strings the bar can press (fretted at or above it), each with two held.
+            qsizetype s = 0;
+            while (s < strings) {
+                while (s < strings && shape.frets[s] < fret)
+                    ++s;
+                int first = -1;
+                int last = -1;
+                for (; s < strings && shape.frets[s] >= fret; ++s) {
+                    if (!held(s))
+                        continue;
+                    if (first < 0)
+                        first = int(s);
+                    last = int(s);
+                }
+                if (first >= 0 && last > first)
+                    spans.append(BarreSpan { fret, first, last });
+            }
+        }
+    }
+    return spans;
 }
 
-QList<int> suffixIntervals(QStringView suffix)
+namespace {
+
+const QHash<QString, QList<int>> &intervalsOfSuffixes()
 {
     static const QHash<QString, QList<int>> intervals {
         { u"major"_s, { 0, 4, 7 } },
@@ -288,7 +292,31 @@ QList<int> suffixIntervals(QStringView suffix)
         { u"add9"_s, { 0, 4, 7, 14 } },
         { u"madd9"_s, { 0, 3, 7, 14 } },
     };
-    return intervals.value(suffix.toString());
+    return intervals;
+}
+
+} // namespace
+
+std::optional<QString> shapeSuffix(QStringView quality)
+{
+    const QString plain = plainQuality(quality);
+    const auto &aliases = suffixAliases();
+    if (const auto found = aliases.constFind(plain); found != aliases.cend())
+        return *found;
+    // Another spelling of a chord the data set has: the same tones.
+    const std::optional<ChordTones> tones = chordTones(plain);
+    if (!tones)
+        return std::nullopt;
+    const auto &intervals = intervalsOfSuffixes();
+    for (auto it = intervals.cbegin(); it != intervals.cend(); ++it)
+        if (it.value() == tones->intervals)
+            return it.key();
+    return std::nullopt;
+}
+
+QList<int> suffixIntervals(QStringView suffix)
+{
+    return intervalsOfSuffixes().value(suffix.toString());
 }
 
 ChordShapeLibrary ChordShapeLibrary::fromText(QStringView text)
@@ -317,8 +345,11 @@ ChordShapeLibrary ChordShapeLibrary::fromText(QStringView text)
         for (qsizetype i = 3; i < fields.size(); ++i)
             if (const auto shape = readPosition(fields[i], stringCount(instrument)))
                 shapes.append(*shape);
-        if (!shapes.isEmpty())
-            library.m_shapes.insert(lookupKey(instrument, *root, suffix, bass), shapes);
+        if (shapes.isEmpty())
+            continue;
+        library.m_index.insert(lookupKey(instrument, *root, suffix, bass),
+                               library.m_entries.size());
+        library.m_entries.append(Entry { instrument, *root, suffix, bass, shapes });
     }
     return library;
 }
@@ -344,7 +375,8 @@ QList<FrettedShape> ChordShapeLibrary::shapes(Instrument instrument, PitchClass 
         return {};
     if (suffix == u"5" && !bass && instrument == Instrument::guitar)
         return { guitarPowerChord(root) };
-    return m_shapes.value(lookupKey(instrument, root, suffix, bass));
+    const auto found = m_index.constFind(lookupKey(instrument, root, suffix, bass));
+    return found == m_index.cend() ? QList<FrettedShape>() : m_entries.at(*found).shapes;
 }
 
 } // namespace mirl

@@ -28,14 +28,31 @@ struct FrettedShape
     QList<int> fingers; // 0 for none; empty when the fingering is not known
     int baseFret = 1;
     QList<int> barres; // relative frets held by one finger across strings
+    bool generated = false; // built from the chord's tones, not read from data or a song
 
     friend bool operator==(const FrettedShape &, const FrettedShape &) = default;
 };
 
+// One finger held flat across neighbouring strings at one fret of a diagram.
+struct BarreSpan
+{
+    int fret = 0; // relative, as the shape's frets
+    int firstString = 0; // lowest string first
+    int lastString = 0;
+
+    friend bool operator==(const BarreSpan &, const BarreSpan &) = default;
+};
+
+// The strings each barre of `shape` lies across, as the fingers hold it: the strings its finger
+// holds at that fret (every string fretted there when the fingering is not known), never over
+// an open, muted or lower-fretted string, which the bar would stop at the wrong fret.
+QList<BarreSpan> barreSpans(const FrettedShape &shape);
+
 // A chord quality reduced to the name the fingering data uses ("major", "minor", "m7", "7sus4",
 // "mmaj7"...), from the many ways sheets write it: "", "M" and "maj" are major, "min" and "-"
-// minor, "sus" is sus4, "m7-5" and "ø" are m7b5, "7+" and "+7" aug7, "6/9" is 69, parentheses do
-// not count ("m(maj7)"). None for a quality no such name stands for.
+// minor, "sus" is sus4, "m7-5" and "ø" are m7b5, "7+" and "+7" aug7, "6/9" is 69, parentheses and
+// marks do not count ("m(maj7)", "F*", "D(III)"), and any other spelling of the same tones finds
+// the name ("ma9" is maj9, "9aug" aug9, "m2" madd9). None for a quality no such name stands for.
 std::optional<QString> shapeSuffix(QStringView quality);
 
 // The intervals above the root, in semitones, of a suffix of shapeSuffix ("m7" gives 0 3 7 10;
@@ -59,10 +76,22 @@ public:
     QList<FrettedShape> shapes(Instrument instrument, PitchClass root, QStringView suffix,
                                std::optional<PitchClass> bass = std::nullopt) const;
 
-    qsizetype chordCount() const { return m_shapes.size(); }
+    qsizetype chordCount() const { return m_entries.size(); }
+
+    // One chord of the data set with all its positions, as read.
+    struct Entry
+    {
+        Instrument instrument;
+        PitchClass root;
+        QString suffix;
+        std::optional<PitchClass> bass;
+        QList<FrettedShape> shapes;
+    };
+    const QList<Entry> &entries() const { return m_entries; }
 
 private:
-    QHash<QString, QList<FrettedShape>> m_shapes;
+    QList<Entry> m_entries;
+    QHash<QString, qsizetype> m_index; // lookup key to the entry
 };
 
 } // namespace mirl

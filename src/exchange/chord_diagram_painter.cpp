@@ -93,25 +93,14 @@ void paintFretted(QPainter &painter, const QRectF &area, const FrettedShape &sha
             painter.drawLine(centre + QPointF(-r, r), centre + QPointF(r, -r));
         }
     }
-    // Barres: one bar from the first to the last string held at that fret.
+    // Barres: a bar over the strings the finger holds flat.
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.accent);
-    for (int barre : shape.barres) {
-        int first = -1;
-        int last = -1;
-        for (int s = 0; s < strings; ++s) {
-            if (shape.frets[s] == barre) {
-                if (first < 0)
-                    first = s;
-                last = s;
-            }
-        }
-        if (first < 0 || last == first)
-            continue;
-        const qreal y = yOf(barre - 0.5);
-        painter.drawRoundedRect(
-            QRectF(xOf(first) - dot / 2, y - dot / 2, xOf(last) - xOf(first) + dot, dot), dot / 2,
-            dot / 2);
+    for (const BarreSpan &barre : barreSpans(shape)) {
+        const qreal y = yOf(barre.fret - 0.5);
+        painter.drawRoundedRect(QRectF(xOf(barre.firstString) - dot / 2, y - dot / 2,
+                                       xOf(barre.lastString) - xOf(barre.firstString) + dot, dot),
+                                dot / 2, dot / 2);
     }
     QFont fingerFont = style.smallFont;
     fingerFont.setPixelSize(std::max(6, int(dot * 0.7)));

@@ -71,8 +71,8 @@ TEST(GuitarShapeCoverage, SongBookChordNames)
     const Coverage coverage = guitarCoverage(songBookChordNames);
     report("song books", coverage);
     EXPECT_GE(coverage.share(), 0.95) << coverage.none.join(u' ').toStdString();
-    // The names left without a shape are the ones no ordinary chord stands for.
-    EXPECT_EQ(coverage.none, (QStringList { u"D*"_s, u"Em+4"_s }));
+    // A mark falls back to its chord; every other name has a shape or one built.
+    EXPECT_TRUE(coverage.none.isEmpty()) << coverage.none.join(u' ').toStdString();
 }
 
 TEST(GuitarShapeCoverage, BenchmarkCorpus)

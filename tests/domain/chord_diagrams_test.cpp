@@ -23,24 +23,59 @@ QList<int> frets(std::initializer_list<int> list)
 TEST(ShapeSuffix, SheetSpellingsReduceToTheDataSetsNames)
 {
     const std::pair<const char16_t *, const char16_t *> cases[] = {
-        { u"C", u"major" },        { u"CM", u"major" },       { u"Cmaj", u"major" },
-        { u"Cm", u"minor" },       { u"Cmin", u"minor" },     { u"C-", u"minor" },
-        { u"Cmaj7", u"maj7" },     { u"CM7", u"maj7" },       { u"CΔ", u"maj7" },
-        { u"CMaj7", u"maj7" },     { u"Csus", u"sus4" },      { u"Csus2", u"sus2" },
-        { u"C7sus", u"7sus4" },    { u"Cadd9", u"add9" },     { u"Cadd2", u"add9" },
-        { u"Cm(add9)", u"madd9" }, { u"C7b9", u"7b9" },       { u"C7-9", u"7b9" },
-        { u"C7(#9)", u"7#9" },     { u"Cm7b5", u"m7b5" },     { u"Cø", u"m7b5" },
-        { u"Cm7-5", u"m7b5" },     { u"C°", u"dim" },         { u"C°7", u"dim7" },
-        { u"C+", u"aug" },         { u"C7#5", u"aug7" },      { u"C7+", u"aug7" },
-        { u"C6/9", u"69" },        { u"Cm(maj7)", u"mmaj7" }, { u"CmM7", u"mmaj7" },
-        { u"C5", u"5" },           { u"C2", u"sus2" },
+        { u"C", u"major" },
+        { u"CM", u"major" },
+        { u"Cmaj", u"major" },
+        { u"Cm", u"minor" },
+        { u"Cmin", u"minor" },
+        { u"C-", u"minor" },
+        { u"Cmaj7", u"maj7" },
+        { u"CM7", u"maj7" },
+        { u"CΔ", u"maj7" },
+        { u"CMaj7", u"maj7" },
+        { u"Csus", u"sus4" },
+        { u"Csus2", u"sus2" },
+        { u"C7sus", u"7sus4" },
+        { u"Cadd9", u"add9" },
+        { u"Cadd2", u"add9" },
+        { u"Cm(add9)", u"madd9" },
+        { u"C7b9", u"7b9" },
+        { u"C7-9", u"7b9" },
+        { u"C7(#9)", u"7#9" },
+        { u"Cm7b5", u"m7b5" },
+        { u"Cø", u"m7b5" },
+        { u"Cm7-5", u"m7b5" },
+        { u"C°", u"dim" },
+        { u"C°7", u"dim7" },
+        { u"C+", u"aug" },
+        { u"C7#5", u"aug7" },
+        { u"C7+", u"aug7" },
+        { u"C6/9", u"69" },
+        { u"Cm(maj7)", u"mmaj7" },
+        { u"CmM7", u"mmaj7" },
+        { u"C5", u"5" },
+        { u"C2", u"sus2" },
+        { u"C(omit3)", u"5" },
+        // Other spellings of the same tones, and marks on a chord.
+        { u"Cma9", u"maj9" },
+        { u"Cm2", u"madd9" },
+        { u"C9aug", u"aug9" },
+        { u"C5aug", u"aug" },
+        { u"C7aug5", u"aug7" },
+        { u"C*", u"major" },
+        { u"C(III)", u"major" },
+        { u"C7(II)", u"7" },
+        { u"C\u2020", u"major" },
+        { u"C'", u"major" },
+        { u"Cm*", u"minor" },
+        { u"Caug*", u"aug" },
     };
     for (const auto &[name, suffix] : cases) {
         const QString text = QString::fromUtf16(name);
         EXPECT_EQ(shapeSuffix(chord(text).quality()), QString::fromUtf16(suffix))
             << text.toStdString();
     }
-    for (const char16_t *unknown : { u"C7sus2", u"Cmaj7#11", u"Chorus", u"C(omit3)" }) {
+    for (const char16_t *unknown : { u"C7sus2", u"Cmaj7#11", u"Chorus", u"C6sus2" }) {
         const auto parsed = Chord::tryParse(QString::fromUtf16(unknown));
         ASSERT_TRUE(parsed);
         EXPECT_EQ(shapeSuffix(parsed->quality()), std::nullopt)
@@ -107,23 +142,83 @@ TEST(ChordDiagram, SlashChordsTakeTheShapeOverTheirBassOrSayTheyLeaveItOut)
     ASSERT_TRUE(overFsharp.hasShape());
     EXPECT_EQ(overFsharp.source, ShapeSource::dataSet);
 
+    // The data set has no ukulele slash chords: one is built with the bass lowest.
     const ChordDiagram ukulele = chordDiagram(chord(u"G/B"_s), Instrument::ukulele);
     ASSERT_TRUE(ukulele.hasShape());
-    EXPECT_TRUE(ukulele.bassLeftOut);
-    EXPECT_EQ(ukulele.shapes, chordDiagram(chord(u"G"_s), Instrument::ukulele).shapes);
+    EXPECT_FALSE(ukulele.bassLeftOut);
+    EXPECT_EQ(ukulele.source, ShapeSource::generated);
+    EXPECT_TRUE(ukulele.shapes.front().generated);
+
+    // With capo 3, D/F# is played as B/D#, which the data set lacks: the B shape with D# below
+    // it, never a plain B.
+    const ChordDiagram capoShape = chordDiagram(chord(u"B/D#"_s), Instrument::guitar);
+    ASSERT_TRUE(capoShape.hasShape());
+    EXPECT_FALSE(capoShape.bassLeftOut);
+    EXPECT_EQ(capoShape.source, ShapeSource::generated);
+    EXPECT_EQ(capoShape.shapes.front().frets, frets({ -1, -1, 1, 4, 4, 2 }));
 }
 
 TEST(ChordDiagram, UnknownQualityHasNoShapeNeverAWrongOne)
 {
-    const ChordDiagram unknown = chordDiagram(chord(u"C7sus2"_s), Instrument::guitar);
+    const ChordDiagram unknown = chordDiagram(chord(u"Chorus"_s), Instrument::guitar);
     EXPECT_FALSE(unknown.hasShape());
     EXPECT_EQ(unknown.source, ShapeSource::none);
     EXPECT_TRUE(unknown.notes.isEmpty());
 
-    // Known notes, no fingering on this instrument: the notes are still given.
-    const ChordDiagram power = chordDiagram(chord(u"A5"_s), Instrument::ukulele);
-    EXPECT_FALSE(power.hasShape());
-    EXPECT_EQ(power.notes, (QList<PitchClass> { PitchClass(9), PitchClass(4) }));
+    // Known notes, no fingering fits four strings: the notes are still given.
+    const ChordDiagram crowded = chordDiagram(chord(u"C13b5b9"_s), Instrument::ukulele);
+    EXPECT_FALSE(crowded.hasShape());
+    EXPECT_EQ(crowded.notes.size(), 6);
+}
+
+TEST(ChordDiagram, TheFirstShapeIsTheOneSongBooksPrint)
+{
+    const struct
+    {
+        const char16_t *name;
+        QList<int> frets;
+    } cases[] = {
+        { u"Bm", frets({ -1, 2, 4, 4, 3, 2 }) }, // not 224432, with F# lowest
+        { u"Cmaj7", frets({ -1, 3, 2, 0, 0, 0 }) }, // not 332000, with G lowest
+        { u"C", frets({ -1, 3, 2, 0, 1, 0 }) },
+        { u"G", frets({ 3, 2, 0, 0, 0, 3 }) },
+    };
+    for (const auto &c : cases) {
+        const ChordDiagram diagram
+            = chordDiagram(chord(QString::fromUtf16(c.name)), Instrument::guitar);
+        ASSERT_FALSE(diagram.shapes.isEmpty());
+        EXPECT_EQ(diagram.shapes.front().frets, c.frets)
+            << QString::fromUtf16(c.name).toStdString();
+        EXPECT_GT(diagram.shapes.size(), 1) << "other positions to step through";
+    }
+}
+
+TEST(ChordDiagram, QualitiesTheDataSetLacksGetPlayableBuiltShapes)
+{
+    for (const char16_t *name :
+         { u"D6sus2", u"A7(#9#5)", u"E7sus2", u"G13(#5)", u"Bm7sus2", u"Dm9aug", u"A5" }) {
+        for (Instrument instrument : { Instrument::guitar, Instrument::ukulele }) {
+            const ChordDiagram diagram = chordDiagram(chord(QString::fromUtf16(name)), instrument);
+            ASSERT_TRUE(diagram.hasShape()) << QString::fromUtf16(name).toStdString();
+            if (QStringView(name) == u"A5" && instrument == Instrument::guitar)
+                continue; // the guitar's power chord is drawn from the nut's strings
+            EXPECT_EQ(diagram.source, ShapeSource::generated)
+                << QString::fromUtf16(name).toStdString();
+            for (const FrettedShape &shape : diagram.shapes) {
+                EXPECT_TRUE(shape.generated);
+                QList<int> fretted;
+                for (int fret : shape.frets)
+                    if (fret > 0)
+                        fretted.append(fret);
+                if (!fretted.isEmpty()) {
+                    EXPECT_LE(*std::max_element(fretted.begin(), fretted.end())
+                                  - *std::min_element(fretted.begin(), fretted.end()),
+                              3)
+                        << QString::fromUtf16(name).toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST(ChordDiagram, PowerChordsAreRootAndFifthOnTheLowStrings)
@@ -174,7 +269,9 @@ TEST(ChordDiagram, PianoMarksTheChordsKeysFromTheBassUp)
             EXPECT_LE(key, ChordDiagram::lastKey(piano.keyboardStart));
         }
     }
-    EXPECT_FALSE(chordDiagram(chord(u"Calt"_s), Instrument::piano).hasShape());
+    // An altered dominant is played with its raised fifth and ninth.
+    EXPECT_EQ(chordDiagram(chord(u"C7alt"_s), Instrument::piano).keys,
+              (QList<int> { 0, 4, 8, 10, 15 }));
 }
 
 TEST(SongChordShapes, DefineAndChordDirectivesInTheirForms)
@@ -225,6 +322,35 @@ TEST(ChordDiagram, TheSongsOwnShapeWinsForItsInstrumentOnly)
     const ChordDiagram slash = chordDiagram(chord(u"C/Bb"_s), Instrument::guitar, own);
     EXPECT_EQ(slash.source, ShapeSource::song);
     EXPECT_TRUE(slash.bassLeftOut);
+}
+
+TEST(BarreSpans, TheBarLiesOnlyWhereItsFingerHoldsTheStrings)
+{
+    const struct
+    {
+        const char *what;
+        FrettedShape shape;
+        QList<BarreSpan> spans;
+    } cases[] = {
+        // F: the index finger across all six strings at the first fret.
+        { "full barre",
+          { frets({ 1, 3, 3, 2, 1, 1 }), frets({ 1, 3, 4, 2, 1, 1 }), 1, { 1 } },
+          { { 1, 0, 5 } } },
+        // D9 at the fourth fret: the second finger holds the two low strings and the third two
+        // upper ones; the third string is a fret lower, so a bar across all six would stop it a
+        // semitone sharp.
+        { "two-string barre",
+          { frets({ 2, 2, 1, 2, 2, 2 }), frets({ 2, 2, 1, 3, 3, 4 }), 4, { 2 } },
+          { { 2, 0, 1 }, { 2, 3, 4 } } },
+        // Without a fingering the bar still stops at a string fretted lower or left open.
+        { "no fingering", { frets({ -1, 1, 3, 3, 3, 1 }), {}, 3, { 1 } }, { { 1, 1, 5 } } },
+        { "open string inside",
+          { frets({ 2, 2, 0, 2, 2, 2 }), {}, 1, { 2 } },
+          { { 2, 0, 1 }, { 2, 3, 5 } } },
+        { "one string only", { frets({ -1, 0, 2, 2, 2, 0 }), {}, 1, { 2 } }, { { 2, 2, 4 } } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(barreSpans(c.shape), c.spans) << c.what;
 }
 
 TEST(ChordsInOrder, DistinctChordsByFirstAppearance)

@@ -77,7 +77,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys written with flats and sharps, and chords spelt the other way.
         NumberCase { u"Bb", u"Eb", u"4", u"IV" }, NumberCase { u"Bb", u"F7", u"5\u2077", u"V7" },
         NumberCase { u"Bb", u"Gm", u"6m", u"vi" }, NumberCase { u"F#m", u"A", u"b3", u"bIII" },
-        NumberCase { u"Eb", u"D#", u"1", u"I" }));
+        NumberCase { u"Eb", u"D#", u"1", u"I" },
+        // The written accidental names a chromatic root: sharps raise the degree below.
+        NumberCase { u"G", u"C#m7", u"#4m\u2077", u"#iv7" },
+        NumberCase { u"C", u"D/F#", u"2/#4", u"II/#4" },
+        NumberCase { u"C", u"C#dim7", u"#1\u00B0\u2077", u"#i\u00B07" },
+        NumberCase { u"C", u"Db", u"b2", u"bII" }, NumberCase { u"C", u"A#", u"#6", u"#VI" },
+        // Major sevenths however they are written, and the diminished o.
+        NumberCase { u"F", u"Ebma7", u"b7ma\u2077", u"bVIIma7" },
+        NumberCase { u"F", u"Bbma9", u"4ma\u2079", u"IVma9" },
+        NumberCase { u"C", u"C\u03947", u"1maj\u2077", u"Imaj7" },
+        NumberCase { u"C", u"C\u00F87", u"1\u00F8\u2077", u"i\u00F87" },
+        NumberCase { u"C", u"Bo", u"7\u00B0", u"vii\u00B0" },
+        NumberCase { u"C", u"Bo7", u"7\u00B0\u2077", u"vii\u00B07" }));
 
 TEST(NumbersKeyTest, TheSongsKeyMovesWithItsChordsAndTheFirstChordStandsInForNone)
 {
@@ -93,6 +105,33 @@ TEST(NumbersKeyTest, TheSongsKeyMovesWithItsChordsAndTheFirstChordStandsInForNon
     EXPECT_EQ(numbersKeyOf(unreadableKey, 0), (NumbersKey { PitchClass(4), true }));
 
     EXPECT_EQ(numbersKeyOf(ChordProParser::parse(u"{key: G}\njust words"_s), 0), std::nullopt);
+
+    // Keys written by tonic and mode count from that tonic, not from the first chord.
+    const Song spelledOut = ChordProParser::parse(u"{key: A minor}\n[C]la [Am]la"_s);
+    EXPECT_EQ(numbersKeyOf(spelledOut, 0), (NumbersKey { PitchClass(9), false }));
+}
+
+TEST(NumbersKeyTest, KeysAsSheetsWriteThem)
+{
+    const std::pair<const char16_t *, std::optional<int>> cases[] = {
+        { u"Am", 9 },
+        { u"F#m", 6 },
+        { u"Bb", 10 },
+        { u"A minor", 9 },
+        { u"C major", 0 },
+        { u"Eb Major", 3 },
+        { u"F# minor", 6 },
+        { u"Bb min", 10 },
+        { u" G ", 7 },
+        { u"modal", std::nullopt },
+        { u"A dorian", std::nullopt },
+        { u"", std::nullopt },
+    };
+    for (const auto &[key, tonic] : cases) {
+        const auto found = keyTonic(QString::fromUtf16(key));
+        EXPECT_EQ(found ? std::optional(found->value()) : std::nullopt, tonic)
+            << QString::fromUtf16(key).toStdString();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <random>
 
 using namespace mirl;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -41,6 +42,15 @@ QString referenceCanonical(const QString &quality)
         { QStringLiteral("+"), QStringLiteral("aug") },
         { QStringLiteral("-"), QStringLiteral("m") },
     };
+    // The triangle and the slashed o hold the seventh: Δ7 and ø7 name no second one.
+    static const QRegularExpression seventhSign(u"^([\u0394\u2206\u00F8])(\\d+)(.*)$"_s);
+    if (const auto sign = seventhSign.match(quality); sign.hasMatch()) {
+        if (sign.captured(1) != u"\u00F8")
+            return u"maj"_s + sign.captured(2) + sign.captured(3);
+        if (sign.captured(2) == u"7")
+            return u"m7b5"_s + sign.captured(3);
+        return u"m"_s + sign.captured(2) + u"b5"_s + sign.captured(3);
+    }
     for (const auto &[prefix, replacement] : rules) {
         if (quality.startsWith(prefix))
             return replacement + quality.mid(prefix.size());
@@ -225,31 +235,33 @@ TEST_P(ChordParseTest, Parses)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChordParseTest,
-    ::testing::Values(ChordCase { u"", "none" }, ChordCase { u"   ", "none" },
-                      ChordCase { u"Am7", "9|m7|-" }, ChordCase { u"  Am7 \t", "9|m7|-" },
-                      ChordCase { u"am", "none" }, ChordCase { u"H7", "none" },
-                      ChordCase { u"Xm", "none" }, ChordCase { u"C\u266Fm7", "1|m7|-" },
-                      ChordCase { u"B\u266D", "10||-" }, ChordCase { u"Cb", "11||-" },
-                      ChordCase { u"E#", "5||-" }, ChordCase { u"B#", "0||-" },
-                      ChordCase { u"Fb", "4||-" }, ChordCase { u"C/E", "0||4" },
-                      ChordCase { u"C6/9", "0|6/9|-" }, ChordCase { u"C/", "none" },
-                      ChordCase { u"C//E", "none" }, ChordCase { u"C/H", "none" },
-                      ChordCase { u"C6/", "none" }, ChordCase { u"Cmin7", "0|m7|-" },
-                      ChordCase { u"C-", "0|m|-" }, ChordCase { u"CM7", "0|maj7|-" },
-                      ChordCase { u"CM", "0|M|-" }, ChordCase { u"Cmaj", "0|maj|-" },
-                      ChordCase { u"C+", "0|aug|-" }, ChordCase { u"C\u00F8", "0|m7b5|-" },
-                      ChordCase { u"C\u0394", "0|maj7|-" }, ChordCase { u"C\u00B07", "0|dim7|-" },
-                      ChordCase { u"CM11", "0|maj11|-" }, ChordCase { u"CM13", "0|maj13|-" },
-                      ChordCase { u"CM9", "0|maj9|-" }, ChordCase { u"Cmi", "0|m|-" },
-                      ChordCase { u"Cmin", "0|m|-" }, ChordCase { u"Bbmin7/F", "10|m7|5" },
-                      ChordCase { u"A#m", "10|m|-" }, ChordCase { u"Chorus", "0|horus|-" },
-                      ChordCase { u"(x2)", "none" }, ChordCase { u"*Softly", "none" },
-                      ChordCase { u"C m", "none" }, ChordCase { u"C/E/G", "none" },
-                      ChordCase { u"C7\u266D9", "0|7b9|-" }, ChordCase { u"Cbsus", "11|sus|-" },
-                      ChordCase { u"C/Eb", "0||3" }, ChordCase { u"C/E\u266D", "0||3" },
-                      ChordCase { u"Cm7b5/Gb", "0|m7b5|6" }, ChordCase { u"G/B", "7||11" },
-                      ChordCase { u"C/e", "none" }, ChordCase { u"C/Em", "none" },
-                      ChordCase { u"Cx/Em", "0|x/Em|-" }, ChordCase { u"C\u00A0m", "none" }));
+    ::testing::Values(
+        ChordCase { u"", "none" }, ChordCase { u"   ", "none" }, ChordCase { u"Am7", "9|m7|-" },
+        ChordCase { u"  Am7 \t", "9|m7|-" }, ChordCase { u"am", "none" },
+        ChordCase { u"H7", "none" }, ChordCase { u"Xm", "none" },
+        ChordCase { u"C\u266Fm7", "1|m7|-" }, ChordCase { u"B\u266D", "10||-" },
+        ChordCase { u"Cb", "11||-" }, ChordCase { u"E#", "5||-" }, ChordCase { u"B#", "0||-" },
+        ChordCase { u"Fb", "4||-" }, ChordCase { u"C/E", "0||4" }, ChordCase { u"C6/9", "0|6/9|-" },
+        ChordCase { u"C/", "none" }, ChordCase { u"C//E", "none" }, ChordCase { u"C/H", "none" },
+        ChordCase { u"C6/", "none" }, ChordCase { u"Cmin7", "0|m7|-" },
+        ChordCase { u"C-", "0|m|-" }, ChordCase { u"CM7", "0|maj7|-" },
+        ChordCase { u"CM", "0|M|-" }, ChordCase { u"Cmaj", "0|maj|-" },
+        ChordCase { u"C+", "0|aug|-" }, ChordCase { u"C\u00F8", "0|m7b5|-" },
+        ChordCase { u"C\u0394", "0|maj7|-" }, ChordCase { u"C\u00B07", "0|dim7|-" },
+        ChordCase { u"C\u03947", "0|maj7|-" }, ChordCase { u"C\u03949", "0|maj9|-" },
+        ChordCase { u"C\u22067", "0|maj7|-" }, ChordCase { u"C\u00F87", "0|m7b5|-" },
+        ChordCase { u"C\u00F87/Gb", "0|m7b5|6" }, ChordCase { u"C\u0394#11", "0|maj7#11|-" },
+        ChordCase { u"CM11", "0|maj11|-" }, ChordCase { u"CM13", "0|maj13|-" },
+        ChordCase { u"CM9", "0|maj9|-" }, ChordCase { u"Cmi", "0|m|-" },
+        ChordCase { u"Cmin", "0|m|-" }, ChordCase { u"Bbmin7/F", "10|m7|5" },
+        ChordCase { u"A#m", "10|m|-" }, ChordCase { u"Chorus", "0|horus|-" },
+        ChordCase { u"(x2)", "none" }, ChordCase { u"*Softly", "none" },
+        ChordCase { u"C m", "none" }, ChordCase { u"C/E/G", "none" },
+        ChordCase { u"C7\u266D9", "0|7b9|-" }, ChordCase { u"Cbsus", "11|sus|-" },
+        ChordCase { u"C/Eb", "0||3" }, ChordCase { u"C/E\u266D", "0||3" },
+        ChordCase { u"Cm7b5/Gb", "0|m7b5|6" }, ChordCase { u"G/B", "7||11" },
+        ChordCase { u"C/e", "none" }, ChordCase { u"C/Em", "none" },
+        ChordCase { u"Cx/Em", "0|x/Em|-" }, ChordCase { u"C\u00A0m", "none" }));
 
 TEST(ChordTest, RendersWithSharpsOrFlats)
 {
