@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -292,22 +293,41 @@ void search(benchmark::State &state, const QString &query)
         mirl::buildFtsQuery(query), false);
 }
 
-BENCHMARK_CAPTURE(search, OneCommonWord, u"love"_s)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, ThreeCommonWords, u"golden river morning"_s)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, OneRareWord, u"4321"_s)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, ThreeWordsOneRare, u"love road 4321"_s)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+// The searches measured, each at both sizes. Artists' names in the corpus are two words of the
+// lyrics' vocabulary (song 77, "Fire Far 76", is by Stone Shadow; song 4322, "To Far 4321", by
+// You Road), so a name is also in most lyrics and its songs must be told apart from the songs
+// that only sing it; a title's number is rare.
+struct NamedSearch
+{
+    const char *name;
+    const char16_t *query;
+};
+constexpr NamedSearch searches[] = {
+    { "OneCommonWord", u"love" },
+    { "ThreeCommonWords", u"golden river morning" },
+    { "OneRareWord", u"4321" },
+    { "ThreeWordsOneRare", u"love road 4321" },
+    { "TwoCommonWords", u"the road" },
+    { "ThreeCommonWordsShort", u"love me tonight" },
+    { "ArtistAlone", u"stone shadow" },
+    { "ArtistWordAndLyricWord", u"shadow love" },
+    { "ArtistAndLyricWord", u"stone shadow love" },
+    { "ArtistWordAndTitleNumber", u"shadow 76" },
+    { "ArtistAndTitleNumber", u"you road 4321" },
+    { "ArtistWordAndRareWord", u"road 4321" },
+};
+
+const bool searchesRegistered = [] {
+    for (const NamedSearch &named : searches) {
+        const QString query = QString::fromUtf16(named.query);
+        benchmark::RegisterBenchmark((std::string("search/") + named.name).c_str(),
+                                     [query](benchmark::State &state) { search(state, query); })
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // A filter that passes about half the library, against the same ids in SQL alone.
 void BM_ListSongsTaggedLive(benchmark::State &state)

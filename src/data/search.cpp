@@ -1,6 +1,7 @@
 #include "data/search.h"
 
 #include "data/fold_for_search.h"
+#include "data/lyric_probe.h"
 #include "data/search_names.h"
 #include "data/sqlite.h"
 #include "domain/pattern_text.h"
@@ -131,6 +132,29 @@ QSet<std::int64_t> setOf(const QList<std::int64_t> &ids)
     return QSet<std::int64_t>(ids.begin(), ids.end());
 }
 
+// Up to this many songs are looked up through an index of their own texts (lyric_probe.h),
+// at about 40 microseconds a song; a pass over the whole index for a common word costs as much
+// as a few hundred of them at 100,000 songs.
+constexpr qsizetype maxProbedSongs = 256;
+
+// The songs among `among` whose lyrics, section labels or chords hold `term`. One pass over
+// the term's entries in the index, unranked: ranking is most of what a ranked query of a common
+// word costs, and only membership matters here.
+QSet<std::int64_t> lyricMatchesAmong(sql::Connection &connection, const QString &term,
+                                     const QSet<std::int64_t> &among)
+{
+    sql::Statement statement
+        = connection.prepare(u"SELECT rowid FROM songs_fts WHERE songs_fts MATCH ?");
+    statement.bind(1, term);
+    QSet<std::int64_t> found;
+    while (statement.step()) {
+        const std::int64_t id = statement.int64(0);
+        if (among.contains(id))
+            found.insert(id);
+    }
+    return found;
+}
+
 // The songs matched through their artists that the lyric index cannot find: every word must
 // be in the song's title, artists, lyrics or chords, and at least one is only in its artists.
 // `inNames` holds, per term, the songs whose title or artists hold it.
@@ -138,10 +162,11 @@ QList<std::int64_t> artistMatches(sql::Connection &connection, const QStringList
                                   const QList<QSet<std::int64_t>> &inNames,
                                   const QList<std::int64_t> &foundInLyrics)
 {
+    // Unranked at first: most candidates are ruled out below, and ranking them all cost more
+    // than the rest of the search of a rare word.
+    const QString inArtists = u"artists : ("_s + terms.join(u" OR "_s) + u')';
     QList<std::int64_t> candidates = matchingIds(
-        connection,
-        u"SELECT rowid FROM songs_names WHERE songs_names MATCH ? ORDER BY bm25(songs_names)",
-        u"artists : ("_s + terms.join(u" OR "_s) + u')');
+        connection, u"SELECT rowid FROM songs_names WHERE songs_names MATCH ?", inArtists);
     if (candidates.isEmpty())
         return candidates;
     // A common word finds most of the library through the lyrics and few songs through their
@@ -152,14 +177,65 @@ QList<std::int64_t> artistMatches(sql::Connection &connection, const QStringList
             return {};
     }
     candidates.removeIf([&](std::int64_t id) { return !notInLyrics.contains(id); });
-    for (qsizetype term = 0; term < terms.size() && !candidates.isEmpty(); ++term) {
-        const auto lacks = [&](std::int64_t id) { return !inNames.at(term).contains(id); };
-        if (std::none_of(candidates.cbegin(), candidates.cend(), lacks))
-            continue;
-        const QSet<std::int64_t> inLyrics = setOf(lyricsMatches(connection, terms.at(term)));
-        candidates.removeIf([&](std::int64_t id) { return lacks(id) && !inLyrics.contains(id); });
+    // Each word that a candidate's names lack must be in its lyrics. The word that the most
+    // candidates lack is looked up first: a rare word rules out nearly all of them in one short
+    // pass over the index. Once few candidates are left, their own texts answer for the words
+    // still open, so a common word costs no pass over the whole index for a handful of songs.
+    QList<bool> open(terms.size(), true);
+    const auto lacks = [&](qsizetype term, std::int64_t id) {
+        return open.at(term) && !inNames.at(term).contains(id);
+    };
+    const auto keepWhere = [&](qsizetype term, const QSet<std::int64_t> &inLyrics) {
+        candidates.removeIf(
+            [&](std::int64_t id) { return lacks(term, id) && !inLyrics.contains(id); });
+        open[term] = false;
+    };
+    while (!candidates.isEmpty()) {
+        qsizetype next = -1;
+        qsizetype mostLacking = 0;
+        QSet<std::int64_t> lackingAny;
+        for (qsizetype term = 0; term < terms.size(); ++term) {
+            qsizetype lacking = 0;
+            for (const std::int64_t id : std::as_const(candidates)) {
+                if (lacks(term, id)) {
+                    ++lacking;
+                    lackingAny.insert(id);
+                }
+            }
+            if (lacking > mostLacking) {
+                mostLacking = lacking;
+                next = term;
+            }
+        }
+        if (next < 0)
+            break;
+        if (lackingAny.size() <= maxProbedSongs) {
+            QList<qsizetype> openTerms;
+            QStringList openQueries;
+            for (qsizetype term = 0; term < terms.size(); ++term) {
+                if (open.at(term)) {
+                    openTerms.append(term);
+                    openQueries.append(terms.at(term));
+                }
+            }
+            const QList<QSet<std::int64_t>> inLyrics = lyricMatchesOfFew(
+                connection, QList<std::int64_t>(lackingAny.cbegin(), lackingAny.cend()),
+                openQueries);
+            for (qsizetype i = 0; i < openTerms.size(); ++i)
+                keepWhere(openTerms.at(i), inLyrics.at(i));
+            break;
+        }
+        keepWhere(next, lyricMatchesAmong(connection, terms.at(next), lackingAny));
     }
-    return candidates;
+    if (candidates.size() < 2)
+        return candidates;
+    const QSet<std::int64_t> found = setOf(candidates);
+    QList<std::int64_t> ranked = matchingIds(
+        connection,
+        u"SELECT rowid FROM songs_names WHERE songs_names MATCH ? ORDER BY bm25(songs_names)",
+        inArtists);
+    ranked.removeIf([&](std::int64_t id) { return !found.contains(id); });
+    return ranked;
 }
 
 // Songs whose title and artists hold more of the words come first; the order within each

@@ -211,6 +211,34 @@ TEST_F(SearchTest, FindsArtistsAloneAndWithWordsTitlesFirst)
     EXPECT_EQ(searchSongIds(db(), u"hurricane"_s), QList<std::int64_t> { storm });
 }
 
+TEST_F(SearchTest, AnArtistWithManySongsIsSearchedAsOneWithFew)
+{
+    // Enough songs by one artist that their lyrics are looked up in the library's index rather
+    // than one by one; the answer must be the same.
+    QList<std::int64_t> answer;
+    QList<std::int64_t> wind;
+    for (int i = 0; i < 300; ++i) {
+        const bool sings = i % 3 == 0;
+        const std::int64_t id = songs.upsertFromChordPro(
+            u"{title: Song %1}\n{artist: Bob Dylan}\n[C]%2\n"_s.arg(i).arg(
+                sings ? u"the answer my friend"_s : u"blowing in the wind"_s),
+            { .matchExisting = false });
+        (sings ? answer : wind).append(id);
+    }
+    const std::int64_t mentions = addSong(u"Radio"_s, u"dylan gave the answer\n"_s);
+
+    const QList<std::int64_t> forAnswer = searchSongIds(db(), u"dylan answer"_s);
+    ASSERT_EQ(forAnswer.size(), answer.size() + 1);
+    // The artist's songs first, then the song that only sings the name.
+    EXPECT_EQ(QSet<std::int64_t>(forAnswer.begin(), forAnswer.end() - 1),
+              QSet<std::int64_t>(answer.begin(), answer.end()));
+    EXPECT_EQ(forAnswer.last(), mentions);
+    const QList<std::int64_t> forWind = searchSongIds(db(), u"bob wind"_s);
+    EXPECT_EQ(QSet<std::int64_t>(forWind.begin(), forWind.end()),
+              QSet<std::int64_t>(wind.begin(), wind.end()));
+    EXPECT_EQ(forWind.size(), wind.size());
+}
+
 TEST_F(SearchTest, WordsFoundHoweverTheirLettersAreWritten)
 {
     const std::int64_t coeur = songs.upsertFromChordPro(
