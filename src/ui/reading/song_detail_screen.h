@@ -283,6 +283,7 @@ private:
     int m_fittedColumns = 1;
     std::optional<std::pair<std::optional<qreal>, int>> m_savedManual;
     std::optional<qreal> m_savedDuration;
+    std::optional<qreal> m_sheetDuration; // the sheet's {duration}, within the pace's range
     std::optional<qreal> m_previewDuration;
     AutoScroller m_scroller;
     bool m_holding = false;
