@@ -3,7 +3,8 @@
 // the pace meter. Usage: mirl-reading-screenshots <output folder>
 //
 // With "--song FILE" it draws that ChordPro file instead ("--numbers" or "--roman" show its
-// chords as degrees): the song screen fitted to the window size given (1400x900 when none) into
+// chords as degrees, "--transpose N" moves them by N semitones): the song screen fitted to the
+// window size given (1400x900 when none) into
 // "<name>-<W>x<H>.png", and its print-out into
 // "<name>.pdf", both in the output folder.
 #include "domain/log_categories.h"
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -229,6 +231,7 @@ bool draw(const mirl::screenshots::Request &request)
 // The ChordPro file given with --song, if any, and how it shows its chords (--numbers, --roman).
 QString songFile;
 mirl::ChordNotation songNotation = mirl::ChordNotation::letters;
+int songTranspose = 0;
 
 bool drawSongFile(const mirl::screenshots::Request &request)
 {
@@ -249,6 +252,8 @@ bool drawSongFile(const mirl::screenshots::Request &request)
     auto stored = state.songsRepositoryProvider.run([source](mirl::SongsRepository &songs) {
         const std::int64_t id = songs.upsertFromChordPro(source);
         songs.setChordNotation(id, songNotation);
+        if (songTranspose != 0)
+            songs.setTranspose(id, songTranspose);
         return *songs.getById(id);
     });
     stored.waitForFinished();
@@ -289,8 +294,8 @@ bool drawSongFile(const mirl::screenshots::Request &request)
 
 int main(int argc, char **argv)
 {
-    // Takes "--song FILE", "--numbers" and "--roman" out of the arguments; the rest are the
-    // shared ones.
+    // Takes "--song FILE", "--numbers", "--roman" and "--transpose N" out of the arguments; the
+    // rest are the shared ones.
     std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--song" && i + 1 < argc)
@@ -299,6 +304,8 @@ int main(int argc, char **argv)
             songNotation = mirl::ChordNotation::numbers;
         else if (std::string_view(argv[i]) == "--roman")
             songNotation = mirl::ChordNotation::roman;
+        else if (std::string_view(argv[i]) == "--transpose" && i + 1 < argc)
+            songTranspose = std::atoi(argv[++i]);
         else
             rest.push_back(argv[i]);
     }

@@ -79,6 +79,9 @@ QString deriveLyricsText(const Song &song)
     };
     addIfNotEmpty(song.title());
     addIfNotEmpty(song.subtitle());
+    // Who wrote the song is searched for like the artist.
+    addIfNotEmpty(song.metadataValue(u"composer"));
+    addIfNotEmpty(song.metadataValue(u"lyricist"));
     for (const SongSection &section : song.sections()) {
         addIfNotEmpty(section.label());
         for (const SongLine &line : section.lines()) {

@@ -1,8 +1,11 @@
 #include "domain/chordpro_parser.h"
 
 #include "domain/chordpro_syntax.h"
+#include "domain/grid_line.h"
 #include "domain/pattern_text.h"
 #include "domain/song_builder.h"
+
+#include <algorithm>
 
 namespace mirl {
 
@@ -23,8 +26,14 @@ std::optional<QStringView> metaTagValue(QStringView value)
     return rest;
 }
 
+// A line as the sheet asks it to be played: {transpose: N} moves what follows by N.
+SongLine shifted(const SongLine &line, int semitones)
+{
+    return semitones % 12 == 0 ? line : line.transpose(semitones);
+}
+
 void applyDirective(SongBuilder &song, QStringView trimmedLine,
-                    const chordpro::DirectiveParts &parts)
+                    const chordpro::DirectiveParts &parts, int shift)
 {
     chordpro::DirectiveMeaning directive = chordpro::readDirective(parts);
     // {meta: tag X} adds the tag X; any other meta directive is kept verbatim.
@@ -34,6 +43,27 @@ void applyDirective(SongBuilder &song, QStringView trimmedLine,
             directive.kind = chordpro::DirectiveMeaning::Kind::tag;
             directive.text = tag->trimmed().toString();
         }
+    }
+    if (directive.kind == chordpro::DirectiveMeaning::Kind::comment
+        && (directive.text.contains(u'[') || !directive.selector.isEmpty())) {
+        // "Intro: [Am F Am F]": the chords of a comment move with the song like any others.
+        QList<LineFragment> fragments = directive.text.contains(u'[')
+            ? ChordProParser::parseLine(directive.text).fragments()
+            : QList<LineFragment>();
+        if (!std::any_of(fragments.cbegin(), fragments.cend(),
+                         [](const LineFragment &f) { return f.chord().has_value(); }))
+            fragments.clear();
+        song.lines().append(
+            shifted(SongLine::commentLine(std::move(directive.text), directive.style,
+                                          std::move(fragments), std::move(directive.selector)),
+                    shift));
+        return;
+    }
+    if (directive.kind == chordpro::DirectiveMeaning::Kind::other
+        && (directive.name == u"echo" || directive.name == u"repeat")) {
+        // Written alone on a line, an echo or a repeat mark is still part of the lyrics.
+        song.lines().append(shifted(ChordProParser::parseLine(trimmedLine), shift));
+        return;
     }
     song.apply(std::move(directive), trimmedLine);
 }
@@ -139,6 +169,7 @@ Song ChordProParser::parse(QStringView text)
         text = text.sliced(1);
 
     SongBuilder song;
+    int shift = 0; // of {transpose: N}, relative to the song
     const qsizetype n = text.size();
     qsizetype start = 0;
     while (true) {
@@ -149,16 +180,30 @@ Song ChordProParser::parse(QStringView text)
         const QStringView line = text.sliced(start, end - start);
         const QStringView trimmed = line.trimmed();
 
+        const SectionKind block = song.currentKind();
         if (chordpro::isFormatComment(line)) {
             // Not part of the song.
         } else if (const auto directive = chordpro::matchDirective(trimmed)) {
-            applyDirective(song, trimmed, *directive);
+            if (chordpro::canonicalDirectiveName(directive->name) == u"transpose")
+                shift = directive->value
+                    ? parseDirectiveInteger(directive->value->trimmed().toString()).value_or(0) % 12
+                    : 0;
+            applyDirective(song, trimmed, *directive, shift);
+        } else if (block == SectionKind::tab || isNotation(block)) {
+            // A tab block is kept as written, spaces and brackets included, so its columns
+            // line up in a monospaced font; so is music notation, which is no lyrics.
+            song.lines().append(trimmed.isEmpty()
+                                    ? SongLine::blank()
+                                    : SongLine::lyricLine({ LineFragment(std::nullopt, std::nullopt,
+                                                                         line.toString()) }));
+        } else if (block == SectionKind::grid) {
+            song.lines().append(shifted(readGridLine(line), shift));
         } else if (const auto label = chordpro::sectionLabelOfLine(line)) {
             song.startSection(label->toString());
         } else if (trimmed.isEmpty()) {
             song.lines().append(SongLine::blank());
         } else {
-            song.lines().append(parseLine(line));
+            song.lines().append(shifted(parseLine(line), shift));
         }
 
         if (end == n)

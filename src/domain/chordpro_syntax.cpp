@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <utility>
 
 namespace mirl::chordpro {
 
@@ -15,11 +17,12 @@ namespace {
 // The shared spelling of a kept metadata name, or a null pointer.
 const QString *keptName(QStringView name)
 {
-    static const std::array<QString, 12> names = {
+    static const std::array<QString, 14> names = {
         QStringLiteral("title"),     QStringLiteral("subtitle"), QStringLiteral("artist"),
         QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
         QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
         QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid"),
+        QStringLiteral("lyricist"),  QStringLiteral("duration"),
     };
     for (const QString &kept : names) {
         if (kept == name)
@@ -71,6 +74,79 @@ std::optional<QString> labelAttribute(QStringView text)
     if (!any)
         return std::nullopt;
     return label;
+}
+
+// A grid's shape, "cells", "measures x beats" or either with margins ("1+4x2+4"): it says how
+// the grid is drawn, and is never its label.
+bool isGridShape(QStringView value)
+{
+    if (value.isEmpty())
+        return false;
+    return std::all_of(
+               value.begin(), value.end(),
+               [](QChar c) { return isAsciiDigit(c) || c == u'+' || c == u'x' || c == u'X'; })
+        && isAsciiDigit(value.front()) && isAsciiDigit(value.back());
+}
+
+// Names that may carry an instrument selector after a hyphen ({comment-guitar: ...}).
+bool takesSelector(QStringView base)
+{
+    static constexpr std::array<QStringView, 6> names
+        = { u"comment", u"comment_italic", u"comment_box", u"chorus", u"guitar_comment", u"image" };
+    return hasPrefix(base, u"start_of_") || hasPrefix(base, u"end_of_")
+        || std::find(names.begin(), names.end(), base) != names.end();
+}
+
+// Splits "start_of_chorus-piano" into the aliased name and its selector.
+std::pair<QString, QString> nameAndSelector(QStringView writtenName)
+{
+    const QString name = canonicalDirectiveName(writtenName);
+    const qsizetype hyphen = name.lastIndexOf(u'-');
+    if (hyphen > 0 && hyphen + 1 < name.size()) {
+        const QString base = canonicalDirectiveName(QStringView(name).first(hyphen));
+        if (takesSelector(base))
+            return { base, name.sliced(hyphen + 1) };
+    }
+    return { name, QString() };
+}
+
+// The kept name and value of {meta: name value} when it names a kept directive.
+std::optional<std::pair<QString, QString>> metaMetadata(const QString &name, QStringView value)
+{
+    if (name != u"meta")
+        return std::nullopt;
+    const qsizetype blank
+        = std::find_if(value.begin(), value.end(), isPatternSpace) - value.begin();
+    const QString *kept = keptName(value.first(blank).toString().toLower());
+    if (!kept || blank == value.size())
+        return std::nullopt;
+    return std::pair { *kept, value.sliced(blank).trimmed().toString() };
+}
+
+// A name that sheets also write with a blank instead of the colon: {title My Song},
+// {start_of_verse Verse 1}, {meta artist X}.
+bool takesValueAfterBlank(const QString &name)
+{
+    return keptName(name) || takesSelector(name) || name == u"tag" || name == u"meta";
+}
+
+SectionKind sectionKindOf(QStringView environment)
+{
+    if (environment == u"chorus")
+        return SectionKind::chorus;
+    if (environment == u"tab")
+        return SectionKind::tab;
+    if (environment == u"grid")
+        return SectionKind::grid;
+    if (environment == u"abc")
+        return SectionKind::abc;
+    if (environment == u"ly")
+        return SectionKind::lilypond;
+    if (environment == u"svg")
+        return SectionKind::svg;
+    if (environment == u"musicxml")
+        return SectionKind::musicXml;
+    return SectionKind::plain;
 }
 
 } // namespace
@@ -217,7 +293,7 @@ QString canonicalDirectiveName(QStringView writtenName)
         QStringView written;
         QStringView means;
     };
-    static constexpr std::array<Alias, 11> aliases = { {
+    static constexpr std::array<Alias, 18> aliases = { {
         { u"t", u"title" },
         { u"st", u"subtitle" },
         { u"c", u"comment" },
@@ -229,6 +305,13 @@ QString canonicalDirectiveName(QStringView writtenName)
         { u"eov", u"end_of_verse" },
         { u"sob", u"start_of_bridge" },
         { u"eob", u"end_of_bridge" },
+        { u"sot", u"start_of_tab" },
+        { u"eot", u"end_of_tab" },
+        { u"sog", u"start_of_grid" },
+        { u"eog", u"end_of_grid" },
+        { u"np", u"new_page" },
+        { u"npp", u"new_physical_page" },
+        { u"colb", u"column_break" },
     } };
     QString name = writtenName.trimmed().toString().toLower();
     for (const Alias &alias : aliases) {
@@ -241,8 +324,9 @@ QString canonicalDirectiveName(QStringView writtenName)
 DirectiveMeaning readDirective(const DirectiveParts &parts)
 {
     using Kind = DirectiveMeaning::Kind;
-    DirectiveMeaning meaning { Kind::other, canonicalDirectiveName(parts.name), QString(),
-                               CommentStyle::plain };
+    DirectiveMeaning meaning { Kind::other,         QString(),          QString(),
+                               CommentStyle::plain, SectionKind::plain, QString() };
+    std::tie(meaning.name, meaning.selector) = nameAndSelector(parts.name);
     QStringView value = parts.value ? parts.value->trimmed() : QStringView();
 
     // Section directives may carry attributes after the name or as the value:
@@ -252,17 +336,18 @@ DirectiveMeaning readDirective(const DirectiveParts &parts)
     const qsizetype blank = std::find_if(writtenName.begin(), writtenName.end(), isPatternSpace)
         - writtenName.begin();
     if (blank < writtenName.size()) {
-        QString word = canonicalDirectiveName(writtenName.first(blank));
-        if (hasPrefix(word, u"start_of_") || hasPrefix(word, u"end_of_")) {
-            // The attributes run on past a colon inside a quoted value.
-            const QChar *end = parts.value ? parts.value->constData() + parts.value->size()
-                                           : writtenName.constData() + writtenName.size();
-            const QChar *begin = writtenName.constData() + blank;
-            attributeLabel = labelAttribute(QStringView(begin, end - begin));
-            if (attributeLabel) {
-                meaning.name = std::move(word);
-                value = QStringView();
-            }
+        auto [word, selector] = nameAndSelector(writtenName.first(blank));
+        // The attributes, or the value written after a blank, run on past a colon.
+        const QChar *end = parts.value ? parts.value->constData() + parts.value->size()
+                                       : writtenName.constData() + writtenName.size();
+        const QChar *begin = writtenName.constData() + blank;
+        const QStringView rest(begin, end - begin);
+        if (hasPrefix(word, u"start_of_") || hasPrefix(word, u"end_of_"))
+            attributeLabel = labelAttribute(rest);
+        if (attributeLabel || takesValueAfterBlank(word)) {
+            meaning.name = std::move(word);
+            meaning.selector = std::move(selector);
+            value = attributeLabel ? QStringView() : rest.trimmed();
         }
     } else if (hasPrefix(meaning.name, u"start_of_")) {
         attributeLabel = labelAttribute(value);
@@ -273,6 +358,9 @@ DirectiveMeaning readDirective(const DirectiveParts &parts)
 
     if (hasPrefix(name, u"start_of_")) {
         meaning.kind = Kind::startSection;
+        meaning.sectionKind = sectionKindOf(QStringView(name).sliced(9));
+        if (meaning.sectionKind == SectionKind::grid && isGridShape(value))
+            value = QStringView();
         if (attributeLabel && !attributeLabel->isEmpty()) {
             meaning.text = *attributeLabel;
         } else if (!value.isEmpty()) {
@@ -286,15 +374,30 @@ DirectiveMeaning readDirective(const DirectiveParts &parts)
         }
     } else if (hasPrefix(name, u"end_of_")) {
         meaning.kind = Kind::endSection;
+    } else if (name == u"chorus") {
+        meaning.kind = Kind::chorusRecall;
+        meaning.text = value.toString();
+    } else if (name == u"new_page" || name == u"new_physical_page") {
+        meaning.kind = Kind::sectionBreak;
+        meaning.sectionKind = SectionKind::pageBreak;
+    } else if (name == u"column_break") {
+        meaning.kind = Kind::sectionBreak;
+        meaning.sectionKind = SectionKind::columnBreak;
     } else if (name == u"tag") {
         meaning.kind = value.isEmpty() ? Kind::dropped : Kind::tag;
         meaning.text = value.toString();
-    } else if (name == u"comment" || name == u"comment_italic" || name == u"comment_box") {
+    } else if (name == u"comment" || name == u"comment_italic" || name == u"comment_box"
+               || name == u"guitar_comment") {
         meaning.kind = value.isEmpty() ? Kind::dropped : Kind::comment;
         meaning.style = name == u"comment" ? CommentStyle::plain
             : name == u"comment_italic"    ? CommentStyle::italic
                                            : CommentStyle::box;
         meaning.text = value.toString();
+    } else if (const auto meta = metaMetadata(name, value)) {
+        // {meta: artist X} says what {artist: X} says.
+        meaning.kind = Kind::metadata;
+        meaning.name = meta->first;
+        meaning.text = meta->second;
     } else if (const QString *kept = keptName(name)) {
         meaning.kind = Kind::metadata;
         meaning.name = *kept;

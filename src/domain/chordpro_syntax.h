@@ -84,14 +84,18 @@ struct DirectiveMeaning
         endSection,
         tag, // `text`: a value that is not empty
         comment, // `text`: a value that is not empty, shown in `style`
-        metadata, // `name` is one of the twelve kept names, `text` the value (maybe empty)
+        metadata, // `name` is one of the kept names, `text` the value (maybe empty)
         dropped, // an "x_" name, or an empty tag or comment
         other, // kept verbatim among the song's other directives
+        chorusRecall, // {chorus}: the last chorus again; `text` an optional label
+        sectionBreak, // {new_page}, {column_break}: `sectionKind` says which
     };
     Kind kind;
-    QString name; // trimmed, lower-cased, aliases resolved
+    QString name; // trimmed, lower-cased, aliases resolved, without its selector
     QString text;
     CommentStyle style = CommentStyle::plain;
+    SectionKind sectionKind = SectionKind::plain; // of a section start
+    QString selector; // "piano" of {start_of_chorus-piano}; empty for everyone
 };
 
 DirectiveMeaning readDirective(const DirectiveParts &parts);

@@ -1,6 +1,7 @@
 #include "domain/chordpro_transpose.h"
 
 #include "domain/chordpro_syntax.h"
+#include "domain/grid_line.h"
 #include "domain/pattern_text.h"
 
 #include <QList>
@@ -126,6 +127,8 @@ QString transposeChordPro(const QString &source, int semitones, const NoteSpelli
     // Lines end at LF, CR LF or a lone CR, as the parser reads them; the line ends are copied
     // as they stand. Most sources hold no CR, and a search for LF alone is much faster.
     const bool carriageReturns = text.contains(u'\r');
+    // Inside a tab block brackets are no chords; inside a grid the chords stand bare.
+    SectionKind block = SectionKind::plain;
     qsizetype start = 0;
     while (true) {
         qsizetype end = start;
@@ -140,10 +143,25 @@ QString transposeChordPro(const QString &source, int semitones, const NoteSpelli
         const QStringView line = text.sliced(start, end - start);
         const QStringView trimmed = line.trimmed();
 
-        if (chordpro::isFormatComment(line)
-            || (!line.contains(u'[') && !trimmed.startsWith(u'{'))) {
+        const std::optional<chordpro::DirectiveParts> directive
+            = trimmed.startsWith(u'{') ? chordpro::matchDirective(trimmed) : std::nullopt;
+        if (directive) {
+            const chordpro::DirectiveMeaning meaning = chordpro::readDirective(*directive);
+            if (meaning.kind == chordpro::DirectiveMeaning::Kind::startSection)
+                block = meaning.sectionKind;
+            else if (meaning.kind == chordpro::DirectiveMeaning::Kind::endSection)
+                block = SectionKind::plain;
+        }
+
+        if (chordpro::isFormatComment(line)) {
             out += line;
-        } else if (chordpro::matchDirective(trimmed)) {
+        } else if (!directive && block == SectionKind::grid) {
+            out += transposeGridLine(line, semitones, spelling);
+        } else if (!directive && (block == SectionKind::tab || isNotation(block))) {
+            out += line;
+        } else if (!line.contains(u'[') && !directive) {
+            out += line;
+        } else if (directive) {
             const auto key = chordpro::matchKeyDirective(line);
             if (key) {
                 out += line.first(key->valueBegin);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace mirl {
 
 namespace {
@@ -125,16 +127,39 @@ QString ChordProWriter::write(const Song &song)
 
     for (qsizetype s = 0; s < sections.size(); ++s) {
         const SongSection &section = sections[s];
-        if (section.label())
+        // A recall, a tab and a grid are written as the blocks they are: as bracketed labels
+        // they would read back as ordinary lyrics.
+        if (section.kind() == SectionKind::chorusRecall) {
+            out += section.label() ? u"{chorus: " % *section.label() % u"}\n" : u"{chorus}\n"_s;
+            if (s + 1 < sections.size())
+                out += u'\n';
+            continue;
+        }
+        const QString block = section.kind() == SectionKind::tab ? u"tab"_s
+            : section.kind() == SectionKind::grid                ? u"grid"_s
+                                                                 : QString();
+        if (!block.isEmpty())
+            out += u"{start_of_" % block % (section.label() ? u": " % *section.label() : QString())
+                % u"}\n";
+        else if (section.label())
             out += u'[' % *section.label() % u"]\n";
         for (const SongLine &line : section.lines()) {
             if (line.comment()) {
                 out += u'{' % commentKey(line.style()) % u": " % *line.comment() % u"}\n";
                 continue;
             }
-            appendLyricLine(out, line.fragments());
+            if (block.isEmpty()) {
+                appendLyricLine(out, line.fragments());
+            } else {
+                // Verbatim: grid chords stand bare between their bars.
+                for (const LineFragment &fragment : line.fragments())
+                    out += (fragment.chord() ? fragment.chord()->render() : QString())
+                        % fragment.text();
+            }
             out += u'\n';
         }
+        if (!block.isEmpty())
+            out += u"{end_of_" % block % u"}\n";
         if (s + 1 < sections.size())
             out += u'\n';
     }

@@ -4,6 +4,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
 
 namespace mirl {
@@ -394,6 +395,129 @@ QList<qreal> spaceChordsApart(const QList<qreal> &chordWidths, QList<qreal> colu
         x += columnWidths.at(i);
     }
     return columnWidths;
+}
+
+bool isChorusSection(const SongSection &section)
+{
+    if (section.kind() == SectionKind::chorus)
+        return true;
+    return section.kind() == SectionKind::plain && section.label()
+        && section.label()->trimmed().startsWith(QStringLiteral("chorus"), Qt::CaseInsensitive);
+}
+
+QString commentText(const SongLine &line, const std::function<QString(const Chord &)> &name)
+{
+    if (line.fragments().isEmpty())
+        return line.comment().value_or(QString());
+    QString text;
+    bool afterChord = false;
+    for (const LineFragment &fragment : line.fragments()) {
+        if (fragment.chord()) {
+            if (afterChord)
+                text += u' ';
+            text += name(*fragment.chord());
+        } else if (fragment.annotation()) {
+            text += *fragment.annotation();
+        }
+        text += fragment.text();
+        afterChord = fragment.chord() && fragment.text().isEmpty();
+    }
+    return text;
+}
+
+QString notationNotice(SectionKind kind)
+{
+    const char *language = kind == SectionKind::abc ? "ABC"
+        : kind == SectionKind::lilypond             ? "LilyPond"
+        : kind == SectionKind::svg                  ? "SVG"
+                                                    : "MusicXML";
+    return QStringLiteral("Music notation (%1) is not shown").arg(QLatin1String(language));
+}
+
+QString songHeaderLine(const Song &song)
+{
+    QStringList parts;
+    const auto value = [&song](QStringView name) {
+        return song.metadataValue(name).value_or(QString()).trimmed();
+    };
+    const auto add = [&parts](const QString &text) {
+        if (!text.isEmpty())
+            parts.append(text);
+    };
+    add(value(u"subtitle"));
+    const QString composer = value(u"composer");
+    const QString lyricist = value(u"lyricist");
+    if (!composer.isEmpty() && composer == lyricist) {
+        add(QStringLiteral("Words and music: ") + composer);
+    } else {
+        if (!composer.isEmpty())
+            add(QStringLiteral("Music: ") + composer);
+        if (!lyricist.isEmpty())
+            add(QStringLiteral("Words: ") + lyricist);
+    }
+    const QString album = value(u"album");
+    const QString year = value(u"year");
+    if (!album.isEmpty())
+        add(year.isEmpty() ? album : album + QStringLiteral(" (") + year + u')');
+    else
+        add(year);
+    const QString copyright = value(u"copyright");
+    if (!copyright.isEmpty())
+        add(copyright.startsWith(QChar(0x00A9)) ? copyright : QChar(0x00A9) + (u' ' + copyright));
+    if (const auto tempo = song.tempo(); tempo && *tempo > 0)
+        add(QString::number(*tempo) + QStringLiteral(" bpm"));
+    else
+        add(value(u"tempo"));
+    add(value(u"time"));
+    if (const auto seconds = song.durationSeconds())
+        add(QStringLiteral("%1:%2").arg(*seconds / 60).arg(*seconds % 60, 2, 10, QChar(u'0')));
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+namespace {
+
+bool selectorApplies(const QString &selector, Instrument instrument)
+{
+    if (selector.isEmpty())
+        return true;
+    const QString name = selector.toLower();
+    switch (instrument) {
+    case Instrument::guitar:
+        return name == u"guitar";
+    case Instrument::ukulele:
+        return name == u"ukulele" || name == u"uke";
+    case Instrument::piano:
+        return name == u"piano" || name == u"keyboard" || name == u"keys";
+    }
+    return false;
+}
+
+} // namespace
+
+Song songForInstrument(const Song &song, Instrument instrument)
+{
+    const auto selected = [](const auto &items) {
+        return std::any_of(items.cbegin(), items.cend(),
+                           [](const auto &item) { return !item.selector().isEmpty(); });
+    };
+    const bool any = selected(song.sections())
+        || std::any_of(song.sections().cbegin(), song.sections().cend(),
+                       [&](const SongSection &section) { return selected(section.lines()); });
+    if (!any)
+        return song;
+    QList<SongSection> kept;
+    for (const SongSection &section : song.sections()) {
+        if (!selectorApplies(section.selector(), instrument))
+            continue;
+        QList<SongLine> lines;
+        for (const SongLine &line : section.lines()) {
+            if (selectorApplies(line.selector(), instrument))
+                lines.append(line);
+        }
+        kept.append(
+            SongSection(section.label(), std::move(lines), section.kind(), section.selector()));
+    }
+    return Song(song.metadata(), std::move(kept), song.otherDirectives(), song.tags());
 }
 
 } // namespace mirl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/chord_shapes.h"
 #include "domain/song.h"
 
 #include <QList>
@@ -68,6 +69,28 @@ QList<LineFragment> withoutIndent(const QList<LineFragment> &fragments);
 // the widened column widths; columns without a chord after them are left as they are.
 QList<qreal> spaceChordsApart(const QList<qreal> &chordWidths, QList<qreal> columnWidths,
                               qreal gap);
+
+// The text of a comment as shown: a comment that names chords gives its text with each chord
+// named by `name` (as the song is transposed), chords in a row a blank apart.
+QString commentText(const SongLine &line, const std::function<QString(const Chord &)> &name);
+
+// The one line shown for a block of music notation the renderers do not draw: "Music notation
+// (ABC) is not shown".
+QString notationNotice(SectionKind kind);
+
+// The compact line under a song's title: subtitle, composer and lyricist, album and year,
+// copyright, tempo, time and duration, those the song has, joined by " · ". Empty when it has
+// none of them.
+QString songHeaderLine(const Song &song);
+
+// The song as read by a player of `instrument`: sections and comments meant for another
+// instrument ({start_of_chorus-piano}, {comment-guitar: ...}) are left out. Untouched when
+// nothing names an instrument.
+Song songForInstrument(const Song &song, Instrument instrument);
+
+// A chorus: opened by {start_of_chorus}, or by a bracketed label that names one ([Chorus],
+// [Chorus 2]). Renderers set it apart with a bar beside it, and {chorus} recalls the last one.
+bool isChorusSection(const SongSection &section);
 
 // The repeat-marker pattern: x2, X4, 2x, ×3 or 3× with no letter or digit of any script
 // directly before or after it. Compiled once and shared.

@@ -86,6 +86,32 @@ std::pair<QString, qsizetype> entityAt(QStringView text, qsizetype from)
     return { QString(), 0 };
 }
 
+// An inline directive of the lyrics at `from`: {echo: words} gives the words in parentheses
+// (drawn italic), {repeat: 2} gives "×2". Its length is 0 when there is none.
+struct InlineDirective
+{
+    QString text;
+    bool echo = false;
+    qsizetype length = 0;
+};
+
+InlineDirective inlineDirectiveAt(QStringView text, qsizetype from)
+{
+    const qsizetype close = text.indexOf(u'}', from);
+    if (close < 0)
+        return {};
+    const QStringView inner = text.sliced(from + 1, close - from - 1);
+    const qsizetype colon = inner.indexOf(u':');
+    const QStringView name = (colon < 0 ? inner : inner.first(colon)).trimmed();
+    const QStringView value = colon < 0 ? QStringView() : inner.sliced(colon + 1).trimmed();
+    const qsizetype length = close - from + 1;
+    if (name.compare(u"echo", Qt::CaseInsensitive) == 0 && !value.isEmpty())
+        return { u'(' + value.toString() + u')', true, length };
+    if (name.compare(u"repeat", Qt::CaseInsensitive) == 0)
+        return { u"\u00D7"_s + (value.isEmpty() ? u"2"_s : value.toString()), false, length };
+    return {};
+}
+
 bool attributeSays(QStringView tag, const QRegularExpression &pattern)
 {
     return pattern.match(tag.toString()).hasMatch();
@@ -160,6 +186,19 @@ void MarkupReader::read(QStringView text, QString &out, QList<MarkupSpan> &spans
                 run = k;
                 continue;
             }
+        } else if (c == u'{') {
+            if (const InlineDirective directive = inlineDirectiveAt(text, k);
+                directive.length > 0) {
+                append(out, spans, text.sliced(run, k - run));
+                if (directive.echo)
+                    m_open.append(Effect { u"{echo}"_s, false, true });
+                append(out, spans, directive.text);
+                if (directive.echo)
+                    m_open.removeLast();
+                k += directive.length;
+                run = k;
+                continue;
+            }
         } else if (c == u'&') {
             if (const auto [character, length] = entityAt(text, k); length > 0) {
                 append(out, spans, text.sliced(run, k - run));
@@ -178,7 +217,7 @@ void MarkupReader::read(QStringView text, QString &out, QList<MarkupSpan> &spans
 
 bool mayHoldMarkup(QStringView text) noexcept
 {
-    return text.contains(u'<') || text.contains(u'&');
+    return text.contains(u'<') || text.contains(u'&') || text.contains(u'{');
 }
 
 MarkedText readMarkup(QStringView text)

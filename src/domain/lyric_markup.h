@@ -12,7 +12,9 @@ namespace mirl {
 // and <span> with a bold weight or an italic style. Renderers show the text without the tags,
 // bold and italic where the markup says so; any other tag is dropped, so no angle bracket of a
 // tag is ever shown. A "<" that does not open a tag ("I <3 you", "a < b") stays text, and the
-// entities &lt; &gt; &amp; &quot; &apos; and &#NN; stand for their characters.
+// entities &lt; &gt; &amp; &quot; &apos; and &#NN; stand for their characters. The inline
+// directives of the lyrics read the same way: {echo: words} shows "(words)" in italic and
+// {repeat: 2} shows "×2".
 
 // A styled part of a text: [start, start + length) in the text without markup.
 struct MarkupSpan

@@ -4,6 +4,7 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -45,28 +46,39 @@ SongLine SongLine::blank()
 
 SongLine SongLine::commentLine(QString comment, CommentStyle style)
 {
-    return SongLine(std::make_shared<const Data>(Data { std::move(comment), {}, style }));
+    return SongLine(std::make_shared<const Data>(Data { std::move(comment), {}, style, {} }));
+}
+
+SongLine SongLine::commentLine(QString comment, CommentStyle style, QList<LineFragment> fragments,
+                               QString selector)
+{
+    return SongLine(std::make_shared<const Data>(
+        Data { std::move(comment), std::move(fragments), style, std::move(selector) }));
 }
 
 SongLine SongLine::lyricLine(QList<LineFragment> fragments)
 {
     return SongLine(std::make_shared<const Data>(
-        Data { std::nullopt, std::move(fragments), CommentStyle::plain }));
+        Data { std::nullopt, std::move(fragments), CommentStyle::plain, {} }));
 }
 
 SongLine SongLine::transpose(int semitones) const
 {
-    if (isComment())
+    if (isComment() && d->fragments.isEmpty())
         return *this;
     QList<LineFragment> shifted;
     shifted.reserve(d->fragments.size());
     for (const LineFragment &fragment : d->fragments)
         shifted.append(fragment.transpose(semitones));
+    if (isComment())
+        return commentLine(*d->comment, d->style, std::move(shifted), d->selector);
     return lyricLine(std::move(shifted));
 }
 
-SongSection::SongSection(std::optional<QString> label, QList<SongLine> lines)
-    : d(std::make_shared<const Data>(Data { std::move(label), std::move(lines) }))
+SongSection::SongSection(std::optional<QString> label, QList<SongLine> lines, SectionKind kind,
+                         QString selector)
+    : d(std::make_shared<const Data>(
+        Data { std::move(label), std::move(lines), kind, std::move(selector) }))
 { }
 
 SongSection SongSection::transpose(int semitones) const
@@ -75,7 +87,7 @@ SongSection SongSection::transpose(int semitones) const
     shifted.reserve(d->lines.size());
     for (const SongLine &line : d->lines)
         shifted.append(line.transpose(semitones));
-    return SongSection(d->label, std::move(shifted));
+    return SongSection(d->label, std::move(shifted), d->kind, d->selector);
 }
 
 Song::Song() : d(std::make_shared<const Data>()) { }
@@ -99,6 +111,26 @@ std::optional<int> Song::tempo() const
 {
     const auto text = metadataValue(u"tempo");
     return text ? parseDirectiveInteger(*text) : std::nullopt;
+}
+
+std::optional<int> Song::durationSeconds() const
+{
+    const QString text = metadataValue(u"duration").value_or(QString()).trimmed();
+    const qsizetype colon = text.indexOf(u':');
+    const auto part = [](QStringView digits) -> std::optional<int> {
+        if (digits.isEmpty() || digits.size() > 5
+            || !std::all_of(digits.begin(), digits.end(),
+                            [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        return digits.toInt();
+    };
+    if (colon < 0)
+        return part(text);
+    const auto minutes = part(QStringView(text).first(colon));
+    const auto seconds = part(QStringView(text).sliced(colon + 1));
+    if (!minutes || !seconds || *seconds >= 60)
+        return std::nullopt;
+    return *minutes * 60 + *seconds;
 }
 
 std::optional<int> Song::capo() const

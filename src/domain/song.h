@@ -51,17 +51,23 @@ public:
     // The one shared blank line.
     static SongLine blank();
     static SongLine commentLine(QString comment, CommentStyle style);
+    // A comment that names chords in brackets ("Intro: [Am F Am F]"): the text as written and
+    // the text read as a lyric line, whose chords move with the song.
+    // `selector` names the instrument a comment is meant for ({comment-guitar: ...}).
+    static SongLine commentLine(QString comment, CommentStyle style, QList<LineFragment> fragments,
+                                QString selector = {});
     static SongLine lyricLine(QList<LineFragment> fragments);
 
     const std::optional<QString> &comment() const noexcept { return d->comment; }
     const QList<LineFragment> &fragments() const noexcept { return d->fragments; }
     CommentStyle style() const noexcept { return d->style; }
+    const QString &selector() const noexcept { return d->selector; }
 
     bool isComment() const noexcept { return d->comment.has_value(); }
     bool isBlank() const noexcept { return !d->comment && d->fragments.isEmpty(); }
 
-    // A comment line comes back as the same object; any other line is rebuilt with every
-    // chord shifted.
+    // A comment line without chords comes back as the same object; any other line is rebuilt
+    // with every chord shifted.
     SongLine transpose(int semitones) const;
 
     bool isSameObject(const SongLine &other) const noexcept { return d == other.d; }
@@ -72,19 +78,52 @@ private:
         std::optional<QString> comment;
         QList<LineFragment> fragments;
         CommentStyle style = CommentStyle::plain;
+        QString selector;
     };
     explicit SongLine(std::shared_ptr<const Data> data) : d(std::move(data)) { }
 
     std::shared_ptr<const Data> d;
 };
 
+// What opened a section, as far as it changes how the section reads: a chorus (drawn with a
+// bar beside it and recalled by {chorus}), a tab block (kept verbatim, monospaced), a grid of
+// bars and beats, music notation in one of four languages (kept verbatim, never shown as
+// lyrics), or a section with no lines of its own: the recall of an earlier chorus, a new page
+// or a column break. Verses, bridges, bracketed labels and the lines before any label are
+// plain.
+enum class SectionKind {
+    plain,
+    chorus,
+    tab,
+    grid,
+    abc,
+    lilypond,
+    svg,
+    musicXml,
+    chorusRecall,
+    pageBreak,
+    columnBreak,
+};
+
+// Whether a section of this kind holds music notation source.
+inline bool isNotation(SectionKind kind) noexcept
+{
+    return kind == SectionKind::abc || kind == SectionKind::lilypond || kind == SectionKind::svg
+        || kind == SectionKind::musicXml;
+}
+
 class SongSection
 {
 public:
-    SongSection(std::optional<QString> label, QList<SongLine> lines);
+    // `selector` names the instrument a section is meant for ("piano" of
+    // {start_of_chorus-piano}); empty for everyone.
+    SongSection(std::optional<QString> label, QList<SongLine> lines,
+                SectionKind kind = SectionKind::plain, QString selector = {});
 
     const std::optional<QString> &label() const noexcept { return d->label; }
     const QList<SongLine> &lines() const noexcept { return d->lines; }
+    SectionKind kind() const noexcept { return d->kind; }
+    const QString &selector() const noexcept { return d->selector; }
 
     SongSection transpose(int semitones) const;
 
@@ -95,6 +134,8 @@ private:
     {
         std::optional<QString> label;
         QList<SongLine> lines;
+        SectionKind kind = SectionKind::plain;
+        QString selector;
     };
     std::shared_ptr<const Data> d;
 };
@@ -124,6 +165,8 @@ public:
     std::optional<QString> key() const { return metadataValue(u"key"); }
     std::optional<QString> copyright() const { return metadataValue(u"copyright"); }
     std::optional<QString> time() const { return metadataValue(u"time"); }
+    // The song's length, "3:10" or "190" (seconds); none when it reads as neither.
+    std::optional<int> durationSeconds() const;
     // Integer values: an optional sign and decimal digits, or 0x and hexadecimal digits.
     std::optional<int> tempo() const;
     std::optional<int> capo() const;

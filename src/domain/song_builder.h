@@ -23,7 +23,9 @@ public:
     // remain or a label is set (an empty label counts); starts a new unlabelled section.
     void closeSection();
     // Closes the section and sets the label of the next one.
-    void startSection(QString label);
+    void startSection(QString label, SectionKind kind = SectionKind::plain, QString selector = {});
+    // The kind of the section being gathered: a tab or grid block reads its lines its own way.
+    SectionKind currentKind() const noexcept { return m_kind; }
 
     // Does what a directive asks (`trimmedLine` is the directive line as the song keeps it
     // among its other directives).
@@ -37,6 +39,8 @@ private:
     void setMetadata(const QString &name, QString value);
 
     std::optional<QString> m_label;
+    SectionKind m_kind = SectionKind::plain;
+    QString m_selector;
     QList<SongLine> m_lines;
     QList<SongSection> m_sections;
     SongMetadata m_metadata;

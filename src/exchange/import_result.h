@@ -2,6 +2,7 @@
 
 #include "exchange/import_source.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,14 @@ public:
     const std::optional<QString> &error() const noexcept { return m_error; }
     bool replaced() const noexcept { return m_replaced; }
     const std::optional<QString> &note() const noexcept { return m_note; }
+    // The further songs of a file that holds several ({new_song}), in the file's order.
+    const QList<std::int64_t> &moreSongIds() const noexcept { return m_moreSongIds; }
+    ImportResult withMoreSongs(QList<std::int64_t> ids) const
+    {
+        ImportResult result = *this;
+        result.m_moreSongIds = std::move(ids);
+        return result;
+    }
 
     bool isImported() const noexcept { return m_songId.has_value(); }
     bool isSkipped() const noexcept { return m_skipReason.has_value(); }
@@ -64,6 +73,7 @@ private:
     std::optional<QString> m_error;
     bool m_replaced = false;
     std::optional<QString> m_note;
+    QList<std::int64_t> m_moreSongIds;
 };
 
 } // namespace mirl

@@ -63,6 +63,8 @@ QList<ImportResult> ImportService::importSources(const ImportSources &sources,
                     ++next;
                     if (const auto id = batch.constLast().songId())
                         storedInRun.insert(*id);
+                    for (const std::int64_t id : batch.constLast().moreSongIds())
+                        storedInRun.insert(id);
                 }
             });
         } catch (const std::exception &error) {
@@ -98,10 +100,21 @@ ImportResult ImportService::importOne(const ImportSource &source,
         if (sheet.error || !sheet.chordpro)
             return ImportResult::failed(source, sheet.error.value_or(u"cannot read file"_s));
         // Its own savepoint: a file that fails to store is undone alone, the batch goes on.
+        QList<std::int64_t> more;
         const std::int64_t songId = m_database.connection().savepoint([&] {
-            return m_songs.upsertFromChordPro(*sheet.chordpro, UpsertOptions { true, notMatching });
+            // The songs of one file never replace one another.
+            QSet<std::int64_t> stored = notMatching;
+            const std::int64_t first
+                = m_songs.upsertFromChordPro(*sheet.chordpro, UpsertOptions { true, stored });
+            stored.insert(first);
+            for (const QString &song : sheet.moreSongs) {
+                more.append(m_songs.upsertFromChordPro(song, UpsertOptions { true, stored }));
+                stored.insert(more.last());
+            }
+            return first;
         });
-        return ImportResult::imported(source, songId, songId <= lastIdBefore, sheet.note);
+        return ImportResult::imported(source, songId, songId <= lastIdBefore, sheet.note)
+            .withMoreSongs(std::move(more));
     } catch (const ImportSourceError &error) {
         return ImportResult::failed(source, error.message());
     } catch (const std::exception &error) {
@@ -129,6 +142,7 @@ QList<PlaylistPlan> ImportService::planPlaylists(const FolderScan &scan,
         if (group == groups.end())
             group = groups.insert(groups.end(), { folder, {} });
         group->second.append(*result.songId());
+        group->second.append(result.moreSongIds());
         songOfFile.insert(folder + u'\n' + result.displayName(), *result.songId());
     }
 

@@ -107,6 +107,34 @@ QString chordProOfSheet(SheetFormat format, const QString &text, const QString &
     return ChordProWriter::write(PlainTextChordSheetParser::parse(named, seed).song);
 }
 
+QStringList splitSongs(const QString &text)
+{
+    QStringList songs;
+    QString current;
+    const auto close = [&] {
+        if (!current.trimmed().isEmpty())
+            songs.append(current);
+        current.clear();
+    };
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        const auto directive = chordpro::matchDirective(trimmed);
+        if (directive && !directive->value) {
+            const QString name = chordpro::canonicalDirectiveName(directive->name);
+            if (name == u"new_song" || name == u"ns") {
+                close();
+                continue;
+            }
+        }
+        current += line;
+        current += u'\n';
+    }
+    close();
+    if (songs.size() <= 1)
+        return { text };
+    return songs;
+}
+
 PreparedSheet prepareSheet(const ImportSource &source)
 {
     if (!source.exists())
@@ -128,8 +156,17 @@ PreparedSheet prepareSheet(const ImportSource &source)
     if (!extension.isEmpty() && !isAcceptedExtension(extension))
         return { .skipReason = u"unsupported file type ("_s + extension + u')' };
     const SheetFormat format = sheetFormatOf(extension, decoded.text);
+    const QString base = baseNameWithoutExtension(name);
+    // A song book in one file: each {new_song} starts a song of its own, with its own key and
+    // capo; one without a title takes the file's name and its number.
+    const QStringList songs
+        = format == SheetFormat::chordPro ? splitSongs(decoded.text) : QStringList { decoded.text };
+    QStringList more;
+    for (qsizetype i = 1; i < songs.size(); ++i)
+        more.append(chordProOfSheet(format, songs.at(i), u"%1 (%2)"_s.arg(base).arg(i + 1)));
     return {
-        .chordpro = chordProOfSheet(format, decoded.text, baseNameWithoutExtension(name)),
+        .chordpro = chordProOfSheet(format, songs.front(), base),
+        .moreSongs = more,
         .note = decoded.windows1252 ? std::optional(u"read as Windows-1252"_s) : std::nullopt,
     };
 }

@@ -5,6 +5,7 @@
 #include "exchange/import_source.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -25,10 +26,16 @@ SheetFormat sheetFormatOf(QStringView extension, QStringView text);
 // its extension) when the sheet has no title of its own or an empty one.
 QString chordProOfSheet(SheetFormat format, const QString &text, const QString &name);
 
+// The songs of a ChordPro text that holds several, split at {new_song} or {ns} lines; parts
+// with nothing but blanks are dropped. A text without such a line comes back alone.
+QStringList splitSongs(const QString &text);
+
 // What reading one source gave: the source to store, or the reason it is skipped or failed.
 struct PreparedSheet
 {
     std::optional<QString> chordpro {};
+    // The further songs of a ChordPro file that holds several, each split at {new_song}.
+    QStringList moreSongs {};
     std::optional<QString> skipReason {};
     std::optional<QString> error {};
     // Said of an imported file in the summary: "read as Windows-1252".

@@ -19,9 +19,14 @@ PdfMeasure::PdfMeasure(QPaintDevice &device, qreal contentWidth)
       m_contentWidth(contentWidth)
 { }
 
+PdfMeasure PdfMeasure::narrower(qreal inset) const
+{
+    return PdfMeasure(m_device, std::max(0.0, m_contentWidth - inset));
+}
+
 QFont PdfMeasure::font(const PdfTextStyle &style) const
 {
-    QFont font(notoSansFamily.toString());
+    QFont font((style.mono ? notoSansMonoFamily : notoSansFamily).toString());
     font.setPointSizeF(style.pointSize);
     font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
     font.setItalic(style.italic);
@@ -31,7 +36,7 @@ QFont PdfMeasure::font(const PdfTextStyle &style) const
 
 const QFontMetricsF &PdfMeasure::metrics(const PdfTextStyle &style) const
 {
-    const auto key = std::make_tuple(style.pointSize, style.bold, style.italic);
+    const auto key = std::make_tuple(style.pointSize, style.bold, style.italic, style.mono);
     auto found = m_metrics.find(key);
     if (found == m_metrics.end())
         found = m_metrics.emplace(key, QFontMetricsF(font(style), &m_device)).first;
@@ -59,6 +64,10 @@ PdfPageFlow::PdfPageFlow(QPagedPaintDevice &device, QPainter &painter, qreal con
 
 void PdfPageFlow::place(const PdfBlock &block)
 {
+    if (block.pageBreak) {
+        breakPage();
+        return;
+    }
     if (!block.draw) {
         if (!m_pageEmpty)
             m_y += block.spaceAbove + block.height + block.spaceBelow;

@@ -26,6 +26,7 @@ struct PdfTextStyle
     bool bold = false;
     QColor colour = Qt::black;
     bool italic = false;
+    bool mono = false; // Noto Sans Mono: tab blocks, whose columns must line up
 };
 
 // Converts points to the units of the paged device (a PDF writer or a printer) and makes fonts
@@ -37,6 +38,8 @@ public:
 
     qreal pt(qreal points) const { return points * m_unitsPerPoint; }
     qreal contentWidth() const { return m_contentWidth; }
+    // The same device with a content width smaller by `inset` (device units).
+    PdfMeasure narrower(qreal inset) const;
     const QPaintDevice *device() const { return &m_device; }
 
     QFont font(const PdfTextStyle &style) const;
@@ -52,7 +55,7 @@ private:
     QPaintDevice &m_device;
     qreal m_unitsPerPoint;
     qreal m_contentWidth;
-    mutable std::map<std::tuple<qreal, bool, bool>, QFontMetricsF> m_metrics;
+    mutable std::map<std::tuple<qreal, bool, bool, bool>, QFontMetricsF> m_metrics;
 };
 
 // A piece of a page that is never split: a title, one visual row of a line, a comment box, a
@@ -65,8 +68,16 @@ struct PdfBlock
     std::function<void(QPainter &, QPointF topLeft)> draw;
     // A heading: it moves to the next page rather than end a page without the block after it.
     bool keepWithNext = false;
+    // The sheet asks for a new page here ({new_page}, or a column break in one column).
+    bool pageBreak = false;
 
     static PdfBlock gap(qreal height) { return PdfBlock { 0, height, 0, {}, false }; }
+    static PdfBlock newPage()
+    {
+        PdfBlock block;
+        block.pageBreak = true;
+        return block;
+    }
 };
 
 // Places blocks top to bottom over as many pages as needed. A block that does not fit below

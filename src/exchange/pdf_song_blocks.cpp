@@ -4,6 +4,7 @@
 #include "domain/chord_diagrams.h"
 #include "domain/chord_numbers.h"
 #include "domain/chordpro_parser.h"
+#include "domain/grid_line.h"
 #include "domain/line_layout.h"
 #include "domain/lyric_markup.h"
 #include "exchange/chord_diagram_painter.h"
@@ -29,6 +30,9 @@ const PdfTextStyle lyricStyle { 11, false, Qt::black };
 const PdfTextStyle chordStyle { 9, true, QColor(0x37, 0x47, 0x4F) };
 const PdfTextStyle commentStyle { 10, false, QColor(0x42, 0x42, 0x42) };
 const QColor commentFill(0xEE, 0xEE, 0xEE);
+const PdfTextStyle tabStyle { 9, false, Qt::black, false, true };
+const PdfTextStyle gridMarkStyle { 9, false, QColor(0x75, 0x75, 0x75) };
+const QColor sideBarColour(0x9E, 0x9E, 0x9E);
 
 // Sizes in points.
 constexpr qreal headerGap = 2;
@@ -51,6 +55,9 @@ constexpr qreal chordGap = 4;
 constexpr qreal diagramUnit = 7;
 constexpr qreal diagramGap = 10;
 constexpr qreal diagramRowGap = 6;
+// A chorus stands in from a bar beside it.
+constexpr qreal sideBarWidth = 2;
+constexpr qreal sideBarInset = 10;
 
 // Text laid out to a width, wrapping between words (or anywhere inside a word too long for a
 // line). Shared so the drawing closure keeps it alive.
@@ -115,13 +122,16 @@ QList<PdfBlock> textBlocks(const QString &text, const PdfTextStyle &style,
     return blocks;
 }
 
-PdfBlock commentBlock(const SongLine &line, const PdfMeasure &measure)
+PdfBlock commentBlock(const SongLine &line, const ChordNaming &naming, const PdfMeasure &measure)
 {
     const bool framed = line.style() != CommentStyle::italic;
     const qreal insetX = framed ? measure.pt(commentInsetX) : 0;
     const qreal insetY = framed ? measure.pt(commentInsetY) : 0;
-    const MarkedText comment = readMarkup(line.comment().value_or(QString()));
-    const WrappedText wrapped = wrapText(comment.text, commentStyle, measure,
+    const MarkedText comment = readMarkup(
+        commentText(line, [&naming](const Chord &chord) { return naming.nameOf(chord); }));
+    PdfTextStyle textStyle = commentStyle;
+    textStyle.italic = !framed;
+    const WrappedText wrapped = wrapText(comment.text, textStyle, measure,
                                          measure.contentWidth() - 2 * insetX, comment.spans);
     const QSizeF box(std::min(wrapped.naturalWidth + 2 * insetX, measure.contentWidth()),
                      wrapped.height + 2 * insetY);
@@ -223,7 +233,10 @@ struct FragmentColumn
     QString chord;
     qreal chordWidth = 0;
     QList<LyricRun> runs;
+    qreal lyricWidth = 0;
     qreal width = 0;
+    // Widened for its chord inside a word: a hyphen bridges the gap.
+    bool joinAfter = false;
 };
 
 // The lyric [start, start + text's length) of a line as runs of its markup's styles.
@@ -260,6 +273,7 @@ FragmentColumn fragmentColumn(const LineFragment &fragment, qsizetype textStart,
                             fragment.text().isEmpty() ? -1 : textStart, spans, measure);
     for (const LyricRun &run : std::as_const(column.runs))
         column.width += run.width;
+    column.lyricWidth = column.width;
     if (fragment.chord()) {
         column.chord = naming.nameOf(*fragment.chord());
         column.chordWidth = measure.width(chordStyle, column.chord);
@@ -287,9 +301,17 @@ QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, const ChordNaming &nami
         chordWidths.append(column.chordWidth);
         widths.append(column.width);
     }
-    widths = spaceChordsApart(chordWidths, widths, measure.pt(chordGap));
-    for (qsizetype i = 0; i < all.size(); ++i)
-        all[i].width = widths.at(i);
+    const QList<qreal> spaced = spaceChordsApart(chordWidths, widths, measure.pt(chordGap));
+    qsizetype index = 0;
+    for (const WrapGroup &group : groups) {
+        for (qsizetype k = 0; k < group.size(); ++k, ++index) {
+            // Fragments of one group meet inside a word; a gap opened there gets a hyphen.
+            const QString &text = group.at(k).text();
+            all[index].joinAfter = spaced.at(index) - widths.at(index) > measure.pt(0.5)
+                && k + 1 < group.size() && !text.isEmpty() && !text.back().isSpace();
+            all[index].width = spaced.at(index);
+        }
+    }
     qsizetype next = 0;
     const QList<WrapRow> rows = flowWrapGroups(
         groups, measure.contentWidth(), [&](const LineFragment &) { return all.at(next++).width; });
@@ -299,6 +321,8 @@ QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, const ChordNaming &nami
     const qreal chordAscent = measure.ascent(chordStyle);
     const qreal lyricAscent = measure.ascent(lyricStyle);
     const QFont chordFont = measure.font(chordStyle);
+    const QFont hyphenFont = measure.font(lyricStyle);
+    const qreal hyphenWidth = measure.width(lyricStyle, u"-"_s);
     QList<PdfBlock> blocks;
     for (const WrapRow &row : rows) {
         QList<FragmentColumn> columns;
@@ -311,8 +335,8 @@ QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, const ChordNaming &nami
         }
         blocks.append(PdfBlock {
             0, height, 0,
-            [columns, chordBox, chordAscent, lyricAscent, chordFont](QPainter &painter,
-                                                                     QPointF at) {
+            [columns, chordBox, chordAscent, lyricAscent, chordFont, hyphenFont,
+             hyphenWidth](QPainter &painter, QPointF at) {
                 qreal x = at.x();
                 for (const FragmentColumn &column : columns) {
                     if (!column.chord.isEmpty()) {
@@ -327,9 +351,143 @@ QList<PdfBlock> chordLyricBlocks(const MarkedLine &line, const ChordNaming &nami
                         painter.drawText(QPointF(runX, at.y() + chordBox + lyricAscent), run.text);
                         runX += run.width;
                     }
+                    if (column.joinAfter) {
+                        painter.setFont(hyphenFont);
+                        const qreal middle = x + (column.lyricWidth + column.width) / 2;
+                        painter.drawText(
+                            QPointF(middle - hyphenWidth / 2, at.y() + chordBox + lyricAscent),
+                            u"-"_s);
+                    }
                     x += column.width;
                 }
             } });
+    }
+    if (!blocks.isEmpty())
+        blocks.last().spaceBelow = measure.pt(lineBelow);
+    return blocks;
+}
+
+QString lineText(const SongLine &line)
+{
+    QString text;
+    for (const LineFragment &fragment : line.fragments())
+        text += fragment.text();
+    return text;
+}
+
+// A tab block as one piece, monospaced with its spaces, scaled down as a whole when wider than
+// the page: it is never split over two pages, so the strings of a system stay together.
+PdfBlock tabBlock(const QList<SongLine> &lines, const PdfMeasure &measure)
+{
+    QStringList texts;
+    qreal widest = 0;
+    for (const SongLine &line : lines) {
+        QString text;
+        for (QChar c : lineText(line)) {
+            if (c == u'\t')
+                text += QString(8 - text.size() % 8, u' ');
+            else
+                text += c;
+        }
+        texts.append(text);
+        widest = std::max(widest, measure.width(tabStyle, text));
+    }
+    const qreal scale = widest > measure.contentWidth() ? measure.contentWidth() / widest : 1.0;
+    const qreal lineHeight = measure.lineHeight(tabStyle);
+    const qreal ascent = measure.ascent(tabStyle);
+    const QFont font = measure.font(tabStyle);
+    return PdfBlock { measure.pt(lineBelow), qreal(texts.size()) * lineHeight * scale,
+                      measure.pt(lineBelow),
+                      [texts, scale, lineHeight, ascent, font](QPainter &painter, QPointF at) {
+                          painter.save();
+                          painter.translate(at);
+                          painter.scale(scale, scale);
+                          painter.setFont(font);
+                          painter.setPen(tabStyle.colour);
+                          for (qsizetype i = 0; i < texts.size(); ++i)
+                              painter.drawText(QPointF(0, qreal(i) * lineHeight + ascent),
+                                               texts.at(i));
+                          painter.restore();
+                      } };
+}
+
+// A chord grid, one row per block: the k-th bar or beat of every row in one column, chords in
+// the chord style and in the key played.
+QList<PdfBlock> gridBlocks(const QList<SongLine> &lines, const ChordNaming &naming,
+                           const PdfMeasure &measure)
+{
+    struct Cell
+    {
+        QString text;
+        bool chord = false;
+    };
+    struct Row
+    {
+        QString margin;
+        QList<Cell> cells;
+        QString note;
+    };
+    QList<Row> rows;
+    QList<qreal> columns;
+    qreal marginWidth = 0;
+    const qreal space = measure.width(chordStyle, u" "_s);
+    for (const SongLine &line : lines) {
+        Row row;
+        QStringList margin;
+        QStringList note;
+        for (const GridToken &token : gridTokens(line)) {
+            if (token.kind == GridToken::Kind::margin)
+                margin.append(token.text);
+            else if (token.kind == GridToken::Kind::note)
+                note.append(token.text);
+            else if (token.chord)
+                row.cells.append(Cell { naming.nameOf(*token.chord), true });
+            else
+                row.cells.append(Cell { token.text, false });
+        }
+        row.margin = margin.join(u' ');
+        row.note = note.join(u' ');
+        if (!row.margin.isEmpty())
+            marginWidth = std::max(marginWidth, measure.width(gridMarkStyle, row.margin) + space);
+        for (qsizetype k = 0; k < row.cells.size(); ++k) {
+            const Cell &cell = row.cells.at(k);
+            const qreal width = measure.width(cell.chord ? chordStyle : gridMarkStyle, cell.text);
+            if (columns.size() <= k)
+                columns.append(0);
+            columns[k] = std::max(columns[k], width + space);
+        }
+        rows.append(row);
+    }
+    const qreal height
+        = std::max(measure.lineHeight(chordStyle), measure.lineHeight(gridMarkStyle));
+    const qreal ascent = std::max(measure.ascent(chordStyle), measure.ascent(gridMarkStyle));
+    const QFont chordFont = measure.font(chordStyle);
+    const QFont markFont = measure.font(gridMarkStyle);
+    QList<PdfBlock> blocks;
+    for (const Row &row : std::as_const(rows)) {
+        blocks.append(PdfBlock { 0, height, measure.pt(instrumentalRunSpacing),
+                                 [row, columns, marginWidth, ascent, chordFont,
+                                  markFont](QPainter &painter, QPointF at) {
+                                     const qreal baseline = at.y() + ascent;
+                                     painter.setFont(markFont);
+                                     painter.setPen(gridMarkStyle.colour);
+                                     if (!row.margin.isEmpty())
+                                         painter.drawText(QPointF(at.x(), baseline), row.margin);
+                                     qreal x = at.x() + marginWidth;
+                                     for (qsizetype k = 0; k < row.cells.size(); ++k) {
+                                         const Cell &cell = row.cells.at(k);
+                                         painter.setFont(cell.chord ? chordFont : markFont);
+                                         painter.setPen(cell.chord ? chordStyle.colour
+                                                                   : gridMarkStyle.colour);
+                                         painter.drawText(QPointF(x, baseline), cell.text);
+                                         x += columns.at(k);
+                                     }
+                                     if (!row.note.isEmpty()) {
+                                         painter.setFont(markFont);
+                                         painter.setPen(gridMarkStyle.colour);
+                                         painter.drawText(QPointF(x, baseline), row.note);
+                                     }
+                                 } });
     }
     if (!blocks.isEmpty())
         blocks.last().spaceBelow = measure.pt(lineBelow);
@@ -340,7 +498,7 @@ QList<PdfBlock> lineBlocks(const SongLine &line, const ChordNaming &naming,
                            const PdfMeasure &measure)
 {
     if (line.isComment())
-        return { commentBlock(line, measure) };
+        return { commentBlock(line, naming, measure) };
     if (line.fragments().isEmpty())
         return { PdfBlock::gap(measure.pt(emptyLineHeight)) };
 
@@ -360,6 +518,79 @@ QList<PdfBlock> lineBlocks(const SongLine &line, const ChordNaming &naming,
     if (text.trimmed().isEmpty())
         return { PdfBlock::gap(measure.pt(emptyLineHeight)) };
     return textBlocks(text, lyricStyle, measure, 0, measure.pt(lineBelow), marked.spans);
+}
+
+bool isBlockLine(const SongSection &section, const SongLine &line)
+{
+    return (section.kind() == SectionKind::tab || section.kind() == SectionKind::grid)
+        && !line.isComment();
+}
+
+// Draws a bar beside a chorus's blocks, which stand in from it.
+void addSideBar(QList<PdfBlock> &blocks, const PdfMeasure &measure)
+{
+    const qreal width = measure.pt(sideBarWidth);
+    const qreal inset = measure.pt(sideBarInset);
+    for (PdfBlock &block : blocks) {
+        if (!block.draw)
+            continue;
+        const qreal above = block.spaceAbove;
+        const qreal below = block.spaceBelow;
+        const qreal height = block.height;
+        block.draw = [inner = std::move(block.draw), width, inset, above, below,
+                      height](QPainter &painter, QPointF at) {
+            painter.fillRect(QRectF(at.x(), at.y() - above, width, above + height + below),
+                             sideBarColour);
+            inner(painter, at + QPointF(inset, 0));
+        };
+    }
+}
+
+// The blocks of one section under `label`: its lines, with its tab and grid blocks kept whole.
+QList<PdfBlock> sectionBlocks(const SongSection &section, const std::optional<QString> &label,
+                              qsizetype index, bool sideBar, const ChordNaming &naming,
+                              const PdfMeasure &page)
+{
+    QList<PdfBlock> blocks;
+    if (label) {
+        blocks = textBlocks(*label, sectionLabelStyle, page, index == 0 ? 0 : page.pt(labelAbove),
+                            page.pt(labelBelow));
+        if (!blocks.isEmpty())
+            blocks.last().keepWithNext = !section.lines().isEmpty();
+    } else if (index > 0) {
+        // The lines after {end_of_chorus} and the like stand apart from the section before.
+        blocks.append(PdfBlock::gap(page.pt(emptyLineHeight)));
+    }
+    const PdfMeasure measure = sideBar ? page.narrower(page.pt(sideBarInset)) : page;
+    QList<PdfBlock> body;
+    if (isNotation(section.kind())) {
+        body.append(commentBlock(
+            SongLine::commentLine(notationNotice(section.kind()), CommentStyle::italic), naming,
+            measure));
+    }
+    const QList<SongLine> &lines = isNotation(section.kind()) ? QList<SongLine>() : section.lines();
+    for (qsizetype j = 0; j < lines.size();) {
+        const SongLine &line = lines.at(j);
+        if (isBlockLine(section, line) || isTabLine(line)) {
+            const bool block = isBlockLine(section, line);
+            QList<SongLine> taken;
+            for (; j < lines.size()
+                 && (block ? isBlockLine(section, lines.at(j)) : isTabLine(lines.at(j)));
+                 ++j)
+                taken.append(lines.at(j));
+            if (section.kind() == SectionKind::grid)
+                body.append(gridBlocks(taken, naming, measure));
+            else
+                body.append(tabBlock(taken, measure));
+            continue;
+        }
+        body.append(lineBlocks(line, naming, measure));
+        ++j;
+    }
+    if (sideBar)
+        addSideBar(body, page);
+    blocks.append(body);
+    return blocks;
 }
 
 ChordDiagramStyle printDiagramStyle(const PdfMeasure &measure, Accidental spelling)
@@ -418,7 +649,8 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure,
 {
     const Song source = ChordProParser::parse(row.chordpro);
     const ReadingShift shift = readingShift(sheetCapo(source), row.transpose, row.capo);
-    const Song song = shift.shapes != 0 ? source.transpose(shift.shapes) : source;
+    const Song song = songForInstrument(shift.shapes != 0 ? source.transpose(shift.shapes) : source,
+                                        diagrams.value_or(Instrument::guitar));
     const Accidental spelling = row.preferFlats ? Accidental::flat : Accidental::sharp;
     // Numbers count from the key as played; a song without chords has nothing to count.
     const std::optional<NumbersKey> numbersKey = numbersKeyOf(song, shift.shapes);
@@ -433,25 +665,39 @@ QList<PdfBlock> songBlocks(const SongRow &row, const PdfMeasure &measure,
     const QString keys = keyLine(source.key(), shift, row.capo, spelling);
     if (!keys.isEmpty())
         blocks.append(textBlocks(keys, keyLineStyle, measure, measure.pt(headerGap), 0));
+    if (const QString header = songHeaderLine(source); !header.isEmpty())
+        blocks.append(textBlocks(header, keyLineStyle, measure, measure.pt(headerGap), 0));
     if (diagrams)
         blocks.append(diagramBlocks(song, *diagrams, spelling, measure));
     blocks.append(PdfBlock::gap(measure.pt(afterHeader)));
 
+    // The chorus a {chorus} recalls: the last one before it.
+    std::optional<SongSection> lastChorus;
     for (qsizetype i = 0; i < song.sections().size(); ++i) {
         const SongSection &section = song.sections().at(i);
-        if (section.label()) {
-            QList<PdfBlock> label
-                = textBlocks(*section.label(), sectionLabelStyle, measure,
-                             i == 0 ? 0 : measure.pt(labelAbove), measure.pt(labelBelow));
-            if (!label.isEmpty())
-                label.last().keepWithNext = !section.lines().isEmpty();
-            blocks.append(label);
-        } else if (i > 0) {
-            // The lines after {end_of_chorus} and the like stand apart from the section before.
-            blocks.append(PdfBlock::gap(measure.pt(emptyLineHeight)));
+        if (section.kind() == SectionKind::pageBreak
+            || section.kind() == SectionKind::columnBreak) {
+            // One column on paper: a column break starts a new page too.
+            blocks.append(PdfBlock::newPage());
+            continue;
         }
-        for (const SongLine &line : section.lines())
-            blocks.append(lineBlocks(line, naming, measure));
+        if (section.kind() == SectionKind::chorusRecall) {
+            if (lastChorus) {
+                blocks.append(sectionBlocks(*lastChorus,
+                                            section.label() ? section.label() : lastChorus->label(),
+                                            i, true, naming, measure));
+            } else {
+                const SongSection cue(std::nullopt,
+                                      { SongLine::commentLine(section.label().value_or(u"Chorus"_s),
+                                                              CommentStyle::italic) });
+                blocks.append(sectionBlocks(cue, std::nullopt, i, true, naming, measure));
+            }
+            continue;
+        }
+        const bool chorus = isChorusSection(section);
+        if (chorus)
+            lastChorus = section;
+        blocks.append(sectionBlocks(section, section.label(), i, chorus, naming, measure));
     }
     return blocks;
 }

@@ -187,10 +187,9 @@ TEST(ChordProParserTest, OtherDirectivesTagsAndIdentity)
     const Song song = parse("{x_guid: 0123abc}\n{x_other: 1}\n{X_Custom}\n  {highlight: Loud}  \n"
                             "{meta: artist X}\n{meta: tag Live}\n{tag: a, b}\n{tag:}\n{tag: a, b}");
     EXPECT_EQ(song.metadataValue(u"x_guid"), QStringLiteral("0123abc"));
-    EXPECT_EQ(song.metadata().size(), 1);
-    EXPECT_EQ(
-        song.otherDirectives(),
-        (QStringList { QStringLiteral("{highlight: Loud}"), QStringLiteral("{meta: artist X}") }));
+    EXPECT_EQ(song.metadata().size(), 2);
+    EXPECT_EQ(song.artist(), QStringLiteral("X")) << "{meta: artist X} is {artist: X}";
+    EXPECT_EQ(song.otherDirectives(), (QStringList { QStringLiteral("{highlight: Loud}") }));
     EXPECT_EQ(
         song.tags(),
         (QStringList { QStringLiteral("Live"), QStringLiteral("a, b"), QStringLiteral("a, b") }));

@@ -98,6 +98,13 @@ inline const QList<std::pair<QString, QString>> &directiveAliases()
         { QStringLiteral("eov"), QStringLiteral("end_of_verse") },
         { QStringLiteral("sob"), QStringLiteral("start_of_bridge") },
         { QStringLiteral("eob"), QStringLiteral("end_of_bridge") },
+        { QStringLiteral("sot"), QStringLiteral("start_of_tab") },
+        { QStringLiteral("eot"), QStringLiteral("end_of_tab") },
+        { QStringLiteral("sog"), QStringLiteral("start_of_grid") },
+        { QStringLiteral("eog"), QStringLiteral("end_of_grid") },
+        { QStringLiteral("np"), QStringLiteral("new_page") },
+        { QStringLiteral("npp"), QStringLiteral("new_physical_page") },
+        { QStringLiteral("colb"), QStringLiteral("column_break") },
     };
     return aliases;
 }
@@ -109,6 +116,7 @@ inline const QStringList &keptMetadataNames()
         QStringLiteral("composer"),  QStringLiteral("album"),    QStringLiteral("year"),
         QStringLiteral("copyright"), QStringLiteral("key"),      QStringLiteral("capo"),
         QStringLiteral("tempo"),     QStringLiteral("time"),     QStringLiteral("x_guid"),
+        QStringLiteral("lyricist"),  QStringLiteral("duration"),
     };
     return kept;
 }

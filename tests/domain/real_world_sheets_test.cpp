@@ -154,7 +154,8 @@ TEST(RealWorldSheetsTest, SectionAttributesOfEveryKind)
         { u"{start_of_bridge label=Bridge2}"_s, u"Bridge2"_s },
         { u"{start_of_grid shape=\"1+4x2\"}"_s, u"Grid"_s },
         { u"{start_of_verse: Verse One}"_s, u"Verse One"_s },
-        { u"{start_of_verse label=\"Verse One}"_s, u"Verse label=\"verse one"_s },
+        // An attribute list that does not close is the label as written.
+        { u"{start_of_verse label=\"Verse One}"_s, u"label=\"Verse One"_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.directive.toStdString());

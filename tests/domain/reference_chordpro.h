@@ -227,6 +227,28 @@ inline Song parse(QString text)
                         value.clear();
                     }
                 }
+                // The value may follow the name after a blank: {title My Song}.
+                static const QStringList afterBlank = keptMetadataNames()
+                    + QStringList { QStringLiteral("tag"),
+                                    QStringLiteral("meta"),
+                                    QStringLiteral("comment"),
+                                    QStringLiteral("comment_italic"),
+                                    QStringLiteral("comment_box"),
+                                    QStringLiteral("chorus"),
+                                    QStringLiteral("guitar_comment"),
+                                    QStringLiteral("image") };
+                if (!attributeLabel
+                    && (aliased.startsWith(QStringLiteral("start_of_"))
+                        || aliased.startsWith(QStringLiteral("end_of_"))
+                        || afterBlank.contains(aliased))) {
+                    name = aliased;
+                    // As written up to the colon: blanks before it stay inside the value.
+                    const QString rawName = directiveMatch.captured(1);
+                    value = rawName.mid(rawName.indexOf(writtenName) + word.capturedLength(1));
+                    if (directiveMatch.capturedStart(2) >= 0)
+                        value += u':' + directiveMatch.captured(2);
+                    value = value.trimmed();
+                }
             } else if (name.startsWith(QStringLiteral("start_of_"))) {
                 attributeLabel = labelAttribute(value);
                 if (attributeLabel)
@@ -244,11 +266,17 @@ inline Song parse(QString text)
                 }
             } else if (name.startsWith(QStringLiteral("end_of_"))) {
                 flush();
+            } else if (name == QStringLiteral("chorus")) {
+                flush();
+                sections.append(
+                    SongSection(value.isEmpty() ? std::nullopt : std::optional<QString>(value), {},
+                                SectionKind::chorusRecall));
             } else if (name == QStringLiteral("tag")) {
                 if (!value.isEmpty())
                     tags << value;
             } else if (name == QStringLiteral("comment") || name == QStringLiteral("comment_italic")
-                       || name == QStringLiteral("comment_box")) {
+                       || name == QStringLiteral("comment_box")
+                       || name == QStringLiteral("guitar_comment")) {
                 if (!value.isEmpty())
                     current << SongLine::commentLine(
                         value,
@@ -258,6 +286,19 @@ inline Song parse(QString text)
             } else if (const auto metaMatch = meta.match(value); name == QStringLiteral("meta")
                        && metaMatch.hasMatch() && metaMatch.captured(1) == QStringLiteral("tag")) {
                 tags << metaMatch.captured(2).trimmed();
+            } else if (name == QStringLiteral("meta") && metaMatch.hasMatch()
+                       && keptMetadataNames().contains(metaMatch.captured(1).toLower())) {
+                // {meta: artist X} is {artist: X}.
+                const QString keptName = metaMatch.captured(1).toLower();
+                bool found = false;
+                for (auto &entry : metadata) {
+                    if (entry.first == keptName) {
+                        entry.second = metaMatch.captured(2).trimmed();
+                        found = true;
+                    }
+                }
+                if (!found)
+                    metadata.append({ keptName, metaMatch.captured(2).trimmed() });
             } else if (keptMetadataNames().contains(name)) {
                 bool found = false;
                 for (auto &entry : metadata) {

@@ -262,6 +262,31 @@ TEST_F(ImportServiceTest, SheetsOfOneImportNeverMergeIntoOneSong)
     EXPECT_EQ(committedSongs(), 3);
 }
 
+TEST_F(ImportServiceTest, ASongBookFileBecomesOneSongPerNewSong)
+{
+    const QList<ImportResult> results
+        = m_service.importSources({ file(u"book.cho"_s,
+                                         "{title: One}\n{key: G}\n{capo: 2}\n[G]First\n{new_song}\n"
+                                         "{title: Two}\n{key: D}\n[D]Second\n{ns}\n"
+                                         "[A]Third without a title\n") });
+    ASSERT_EQ(results.size(), 1);
+    ASSERT_TRUE(results[0].isImported());
+    ASSERT_EQ(results[0].moreSongIds().size(), 2);
+    EXPECT_EQ(committedSongs(), 3);
+    const auto one = m_songs.getById(*results[0].songId());
+    const auto two = m_songs.getById(results[0].moreSongIds().at(0));
+    const auto three = m_songs.getById(results[0].moreSongIds().at(1));
+    ASSERT_TRUE(one && two && three);
+    EXPECT_EQ(one->title, u"One"_s);
+    EXPECT_EQ(one->songKey, u"G"_s);
+    EXPECT_EQ(one->capo, 2);
+    EXPECT_EQ(two->title, u"Two"_s);
+    EXPECT_EQ(two->songKey, u"D"_s) << "each song keeps its own key";
+    EXPECT_EQ(two->capo, 0);
+    EXPECT_EQ(three->title, u"book (3)"_s);
+    EXPECT_FALSE(one->chordpro.contains(u"Second"_s));
+}
+
 TEST_F(ImportServiceTest, FailedStoreIsUndoneAloneAndTheRestGoesOn)
 {
     m_database.connection().execute(

@@ -446,14 +446,14 @@ TEST_F(PdfDocument, LinesWithoutChordsPrintTheirTextOnly)
     EXPECT_TRUE(text.contains(u"e|---0---2---|"_s));
     for (const QString &comment : { u"Repeat twice"_s, u"Boxed note"_s, u"Slanted note"_s })
         EXPECT_TRUE(text.contains(comment)) << comment.toStdString();
-    // Tablature is set in the proportional face like any lyric, the italic comment is printed
-    // upright, and every face is embedded.
+    // Tablature is set in the monospaced face so its columns line up, the italic comment is
+    // printed italic, and every face is embedded.
     const QStringList fonts = probe.fonts();
     EXPECT_FALSE(fonts.isEmpty());
+    EXPECT_TRUE(fonts.join(u'\n').contains(u"NotoSansMono"_s));
+    EXPECT_TRUE(fonts.join(u'\n').contains(u"Italic"_s));
     for (const QString &font : fonts) {
         EXPECT_TRUE(font.contains(u"NotoSans"_s)) << font.toStdString();
-        EXPECT_FALSE(font.contains(u"Mono"_s)) << font.toStdString();
-        EXPECT_FALSE(font.contains(u"Italic"_s)) << font.toStdString();
         // Columns end with: embedded, subset, unicode, object number, generation.
         const QStringList cells = font.split(u' ', Qt::SkipEmptyParts);
         EXPECT_EQ(cells.value(cells.size() - 5), u"yes"_s) << font.toStdString();

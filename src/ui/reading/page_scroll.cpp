@@ -152,7 +152,7 @@ void PageScroll::followTo(qreal offset)
 
 qreal PageScroll::paceSeconds() const
 {
-    return m_previewPace.value_or(m_savedPace.value_or(defaultPaceSeconds));
+    return m_previewPace.value_or(m_savedPace.value_or(m_sheetPace.value_or(defaultPaceSeconds)));
 }
 
 ScrollGeometry PageScroll::geometry() const

@@ -49,10 +49,13 @@ public:
     // Moves at once, as a drag or a zoom does.
     void jumpTo(qreal offset);
 
-    // The song's pace: the one being chosen, else the saved one, else 210 seconds.
+    // The song's pace: the one being chosen, else the saved one, else the sheet's own length,
+    // else 210 seconds.
     qreal paceSeconds() const;
     std::optional<qreal> savedPace() const { return m_savedPace; }
     void setSavedPace(std::optional<qreal> seconds) { m_savedPace = seconds; }
+    // The sheet's {duration}, which sets the pace until the reader chooses one.
+    void setSheetPace(std::optional<qreal> seconds) { m_sheetPace = seconds; }
     // The pace being chosen (the pace meter held), or none once it is chosen.
     void setPreviewPace(std::optional<qreal> seconds) { m_previewPace = seconds; }
 
@@ -101,6 +104,7 @@ private:
     bool m_scrollable = false;
     bool m_holding = false;
     std::optional<qreal> m_savedPace;
+    std::optional<qreal> m_sheetPace;
     std::optional<qreal> m_previewPace;
     AutoScroller m_scroller;
     QVariantAnimation *m_animation;

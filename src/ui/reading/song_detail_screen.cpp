@@ -3,6 +3,7 @@
 #include "data/songs_repository.h"
 #include "domain/chord_diagrams.h"
 #include "domain/chord_spelling.h"
+#include "domain/line_layout.h"
 #include "domain/log_categories.h"
 #include "state/app_state.h"
 #include "ui/async/error_text.h"
@@ -145,6 +146,8 @@ SongDetailScreen::SongDetailScreen(AppState &state, std::int64_t songId,
     layout->addWidget(m_diagrams);
     layout->addWidget(m_body, 1);
     connect(m_diagrams, &ChordDiagramStrip::wantedChanged, this, &SongDetailScreen::sync);
+    connect(m_diagrams, &ChordDiagramStrip::contextChanged, this,
+            [this] { m_syncCall.schedule(); });
     new ChordPopupController(*m_diagrams,
                              { m_content->songView(), m_content->fitView()->songView() }, this);
     connect(this, &SongDetailScreen::stateChanged, m_controls, &ReadingControls::sync);
@@ -356,7 +359,12 @@ void SongDetailScreen::sync()
     if (const auto current = row();
         m_pendingNotation && current && current->chordNotation == *m_pendingNotation)
         m_pendingNotation.reset();
-    const Song song = transposedSong(*parsed);
+    // A sheet's own length sets the pace until the reader chooses one.
+    m_scroll->setSheetPace(parsed->durationSeconds() ? std::optional<qreal>(
+                               std::clamp(qreal(*parsed->durationSeconds()), minPace, maxPace))
+                                                     : std::nullopt);
+    // Parts of the sheet meant for another instrument than the reader's are left out.
+    const Song song = songForInstrument(transposedSong(*parsed), m_diagrams->instrument());
     const bool flats = preferFlats();
     // Numbers need a key; a song without chords shows letters whatever was chosen.
     m_numbersKey = numbersKeyOf(song, shift().shapes);

@@ -103,6 +103,16 @@ QList<SongLayout::TextRun> SongLayout::textRuns() const
     return runs;
 }
 
+QList<QRectF> SongLayout::sideBars() const
+{
+    QList<QRectF> bars;
+    for (const Item &item : d->items) {
+        if (item.kind == Item::Kind::sideBar)
+            bars.append(item.bounds);
+    }
+    return bars;
+}
+
 void SongLayout::paint(QPainter &painter, const MirlPalette &palette, const QRectF &exposed) const
 {
     const QList<Item> &items = d->items;
@@ -136,6 +146,7 @@ void SongLayout::paint(QPainter &painter, const MirlPalette &palette, const QRec
             painter.drawText(item.origin, item.text);
             break;
         case Item::Kind::fill:
+        case Item::Kind::sideBar:
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
             if (item.radius > 0)

@@ -16,6 +16,9 @@ class QPainter;
 
 namespace mirl {
 
+// How a recalled chorus ({chorus}) reads: the whole chorus again, or a one-line cue.
+enum class ChorusRecall { full, cue };
+
 namespace layout_parts {
 class SongLayoutBuilder;
 }
@@ -36,6 +39,7 @@ struct SongLayoutOptions
     // Chords as letters, or as degrees of the key whose tonic is `tonic`.
     ChordNotation notation = ChordNotation::letters;
     PitchClass tonic = PitchClass(0);
+    ChorusRecall chorusRecall = ChorusRecall::full;
 
     friend bool operator==(const SongLayoutOptions &, const SongLayoutOptions &) = default;
 };
@@ -48,7 +52,7 @@ class SongLayout
 {
 public:
     // The kinds of the sheet's elements, in the order the song gives them.
-    enum class ElementKind { sectionLabel, line, comment, instrumental, tabBlock };
+    enum class ElementKind { header, sectionLabel, line, comment, instrumental, tabBlock, grid };
 
     // One column of the sheet: the elements [first, end) of the whole list.
     struct ColumnSpan
@@ -91,6 +95,8 @@ public:
     bool wrapsLines() const;
 
     QList<TextRun> textRuns() const;
+    // The bars drawn beside the lines of each chorus.
+    QList<QRectF> sideBars() const;
 
     // Draws the parts of the sheet that meet `exposed` (sheet coordinates; an empty rectangle
     // draws everything) in the colours of `palette`.

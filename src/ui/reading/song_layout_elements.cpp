@@ -1,5 +1,6 @@
 #include "ui/reading/song_layout_parts.h"
 
+#include "domain/grid_line.h"
 #include "domain/line_layout.h"
 #include "domain/lyric_markup.h"
 #include "ui/theme/text_roles.h"
@@ -34,6 +35,28 @@ QString trimmedRight(const QString &text)
     return text.left(end);
 }
 
+// A tab block's line as it is drawn: tab characters become spaces up to the next stop of
+// eight, so the columns line up as in the author's editor.
+QString tabBlockLine(const SongLine &line)
+{
+    QString text;
+    for (const LineFragment &fragment : line.fragments()) {
+        for (QChar c : fragment.text()) {
+            if (c == u'\t')
+                text += QString(8 - text.size() % 8, u' ');
+            else
+                text += c;
+        }
+    }
+    return trimmedRight(text);
+}
+
+bool isBlockLine(const SongSection &section, const SongLine &line)
+{
+    return (section.kind() == SectionKind::tab || section.kind() == SectionKind::grid)
+        && !line.isComment();
+}
+
 } // namespace
 
 QString SongLayoutBuilder::chordText(const Chord &chord) const
@@ -64,6 +87,8 @@ SongLayoutBuilder::SongLayoutBuilder(const SongLayoutOptions &options)
         = addStyle(readingFont(text, m_chordSize, m_dpi, 500), Role::inkSoft, m_chordSize * 1.3);
     m_italicComment = addStyle(readingFont(text, m_chordSize, m_dpi, 500, true), Role::inkSoft,
                                m_chordSize * 1.3);
+    m_header = m_comment;
+    m_header.role = Role::muted;
     QFont label = readingFont(text, labelFontSize, m_dpi, 700);
     label.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     m_label = addStyle(label, Role::ink, 0);
@@ -151,9 +176,15 @@ void SongLayoutBuilder::spaceChordsApart(Element &element)
     element.natural = 0;
     for (PieceGroup &group : element.groups) {
         group.width = 0;
-        for (FragmentColumn &column : group.columns) {
+        for (qsizetype k = 0; k < group.columns.size(); ++k) {
+            FragmentColumn &column = group.columns[k];
+            const qreal widened = spaced.at(i) - widths.at(i);
             column.width = spaced.at(i++);
             group.width += column.width;
+            // Columns of one group meet inside a word; a gap opened there gets a hyphen.
+            const QString &text = column.lower.text;
+            column.joinAfter = widened > 0.5 && k + 1 < group.columns.size() && !text.isEmpty()
+                && !text.back().isSpace() && column.lower.style == &m_lyric;
         }
         element.natural += group.width;
     }
@@ -279,7 +310,9 @@ Element SongLayoutBuilder::commentElement(const SongLine &line)
 {
     Element element;
     element.kind = SongLayout::ElementKind::comment;
-    element.text = readMarkup(*line.comment()).text;
+    element.text = readMarkup(commentText(line, [this](const Chord &chord) {
+                       return chordText(chord);
+                   })).text;
     element.commentStyle = line.style();
     const bool italic = element.commentStyle == CommentStyle::italic;
     element.natural = width(italic ? m_italicComment : m_comment, element.text)
@@ -287,69 +320,185 @@ Element SongLayoutBuilder::commentElement(const SongLine &line)
     return element;
 }
 
+Element SongLayoutBuilder::tabElement(const QList<SongLine> &lines)
+{
+    Element tab;
+    tab.kind = SongLayout::ElementKind::tabBlock;
+    for (const SongLine &line : lines)
+        tab.tabLines.append(tabBlockLine(line).leftJustified(m_widestTab, u' ', true));
+    for (const QString &tabLine : std::as_const(tab.tabLines))
+        tab.natural = std::max(tab.natural, width(m_tab, tabLine));
+    return tab;
+}
+
+Element SongLayoutBuilder::gridElement(const QList<SongLine> &lines)
+{
+    Element grid;
+    grid.kind = SongLayout::ElementKind::grid;
+    const qreal space = width(m_chord, u" "_s);
+    qreal widestNote = 0;
+    for (const SongLine &line : lines) {
+        GridRowPieces row;
+        QStringList margin;
+        QStringList note;
+        for (const GridToken &token : gridTokens(line)) {
+            switch (token.kind) {
+            case GridToken::Kind::margin:
+                margin.append(token.text);
+                break;
+            case GridToken::Kind::note:
+                note.append(token.text);
+                break;
+            case GridToken::Kind::bar:
+                row.cells.append(piece(token.text, m_instrumentalMarks));
+                break;
+            case GridToken::Kind::beat:
+                if (token.chord)
+                    row.cells.append(chordPiece(*token.chord));
+                else
+                    row.cells.append(piece(token.text, m_instrumentalMarks));
+                break;
+            }
+        }
+        if (!margin.isEmpty()) {
+            row.margin = piece(margin.join(u' '), m_instrumentalText);
+            grid.gridMargin = std::max(grid.gridMargin, row.margin->width + space);
+        }
+        if (!note.isEmpty()) {
+            row.note = piece(note.join(u' '), m_instrumentalText);
+            widestNote = std::max(widestNote, row.note->width);
+        }
+        // The k-th bar or beat of every row stands in one column, as wide as its widest.
+        for (qsizetype k = 0; k < row.cells.size(); ++k) {
+            if (grid.gridColumns.size() <= k)
+                grid.gridColumns.append(0);
+            grid.gridColumns[k] = std::max(grid.gridColumns[k], row.cells.at(k).width + space);
+        }
+        grid.gridRows.append(row);
+    }
+    grid.natural = grid.gridMargin + widestNote;
+    for (qreal column : std::as_const(grid.gridColumns))
+        grid.natural += column;
+    return grid;
+}
+
+void SongLayoutBuilder::addSection(const SongSection &section, const std::optional<QString> &label,
+                                   qsizetype index, bool sideBar)
+{
+    const int start = int(m_elements.size());
+    m_sectionStarts.append(start);
+    m_sectionHasLabel.append(label.has_value());
+    if (index > 0)
+        m_candidates.append({ start, start });
+    if (label) {
+        Element element;
+        element.kind = SongLayout::ElementKind::sectionLabel;
+        element.text = label->toUpper();
+        element.labelSpaceAbove = index > 0;
+        m_elements.append(element);
+    }
+    const int bodyStart = int(m_elements.size());
+    const QList<SongLine> &lines = isNotation(section.kind()) ? QList<SongLine>() : section.lines();
+    if (isNotation(section.kind()))
+        m_elements.append(commentElement(
+            SongLine::commentLine(notationNotice(section.kind()), CommentStyle::italic)));
+    for (qsizetype j = 0; j < lines.size();) {
+        const SongLine &line = lines.at(j);
+        if (isBlockLine(section, line) || isTabLine(line)) {
+            // A tab or grid block runs up to its next comment; loose tab lines up to the next
+            // line that is no tab line.
+            const bool block = isBlockLine(section, line);
+            QList<SongLine> taken;
+            for (; j < lines.size()
+                 && (block ? isBlockLine(section, lines.at(j)) : isTabLine(lines.at(j)));
+                 ++j)
+                taken.append(lines.at(j));
+            if (section.kind() == SectionKind::grid) {
+                m_elements.append(gridElement(taken));
+            } else {
+                m_weights[int(m_elements.size())] = qreal(taken.size()) / 3.0 - 1.0;
+                m_elements.append(tabElement(taken));
+            }
+            continue;
+        }
+        if (line.isComment())
+            m_elements.append(commentElement(line));
+        else if (looksInstrumental(line))
+            m_elements.append(instrumentalElement(line));
+        else
+            m_elements.append(lineElement(line));
+        if (line.isBlank()) {
+            const int k = int(m_elements.size()) - 1;
+            m_candidates.append({ k, k + 1 });
+        }
+        ++j;
+    }
+    for (qsizetype k = bodyStart; k < m_elements.size(); ++k)
+        m_elements[k].sideBar = sideBar;
+    // The lines after an unlabelled section start ({end_of_chorus}, then a verse) stand
+    // apart as a blank line would keep them.
+    if (index > 0 && !label && start < m_elements.size())
+        m_elements[start].sectionGapAbove = true;
+}
+
+void SongLayoutBuilder::addRecallCue(const std::optional<QString> &label, qsizetype index)
+{
+    const int start = int(m_elements.size());
+    m_sectionStarts.append(start);
+    m_sectionHasLabel.append(false);
+    if (index > 0)
+        m_candidates.append({ start, start });
+    Element cue
+        = commentElement(SongLine::commentLine(label.value_or(u"Chorus"_s), CommentStyle::italic));
+    cue.sideBar = true;
+    cue.sectionGapAbove = index > 0;
+    m_elements.append(cue);
+}
+
 void SongLayoutBuilder::build(const Song &song)
 {
-    qsizetype widestTab = 0;
     for (const SongSection &section : song.sections()) {
         for (const SongLine &line : section.lines()) {
-            if (isTabLine(line)) {
-                QString text;
-                for (const LineFragment &fragment : line.fragments())
-                    text += fragment.text();
-                widestTab = std::max(widestTab, trimmedRight(text).size());
-            }
+            const bool tab
+                = section.kind() == SectionKind::tab ? !line.isComment() : isTabLine(line);
+            if (tab)
+                m_widestTab = std::max(m_widestTab, tabBlockLine(line).size());
         }
     }
 
+    // Who wrote the song, its album, tempo and length, in one line above the sheet.
+    if (const QString header = songHeaderLine(song); !header.isEmpty()) {
+        Element element;
+        element.kind = SongLayout::ElementKind::header;
+        element.text = header;
+        element.natural = width(m_header, header);
+        m_elements.append(element);
+    }
+
+    // The chorus a {chorus} recalls: the last one before it.
+    std::optional<SongSection> lastChorus;
     for (qsizetype i = 0; i < song.sections().size(); ++i) {
         const SongSection &section = song.sections().at(i);
-        const int start = int(m_elements.size());
-        m_sectionStarts.append(start);
-        m_sectionHasLabel.append(section.label().has_value());
-        if (i > 0)
-            m_candidates.append({ start, start });
-        const int sectionStart = int(m_elements.size());
-        if (section.label()) {
-            Element label;
-            label.kind = SongLayout::ElementKind::sectionLabel;
-            label.text = section.label()->toUpper();
-            label.labelSpaceAbove = i > 0;
-            m_elements.append(label);
+        if (section.kind() == SectionKind::pageBreak
+            || section.kind() == SectionKind::columnBreak) {
+            if (!m_elements.isEmpty())
+                m_forcedCuts.append(int(m_elements.size()));
+            continue;
         }
-        const QList<SongLine> &lines = section.lines();
-        for (qsizetype j = 0; j < lines.size();) {
-            const SongLine &line = lines.at(j);
-            if (isTabLine(line)) {
-                Element tab;
-                tab.kind = SongLayout::ElementKind::tabBlock;
-                for (; j < lines.size() && isTabLine(lines.at(j)); ++j) {
-                    QString text;
-                    for (const LineFragment &fragment : lines.at(j).fragments())
-                        text += fragment.text();
-                    tab.tabLines.append(trimmedRight(text).leftJustified(widestTab, u' ', true));
-                }
-                for (const QString &tabLine : std::as_const(tab.tabLines))
-                    tab.natural = std::max(tab.natural, width(m_tab, tabLine));
-                m_weights[int(m_elements.size())] = qreal(tab.tabLines.size()) / 3.0 - 1.0;
-                m_elements.append(tab);
-                continue;
-            }
-            if (line.isComment())
-                m_elements.append(commentElement(line));
-            else if (looksInstrumental(line))
-                m_elements.append(instrumentalElement(line));
+        if (section.kind() == SectionKind::chorusRecall) {
+            if (lastChorus && m_options.chorusRecall == ChorusRecall::full)
+                addSection(*lastChorus, section.label() ? section.label() : lastChorus->label(), i,
+                           true);
             else
-                m_elements.append(lineElement(line));
-            if (line.isBlank()) {
-                const int k = int(m_elements.size()) - 1;
-                m_candidates.append({ k, k + 1 });
-            }
-            ++j;
+                addRecallCue(section.label() ? section.label()
+                                             : (lastChorus ? lastChorus->label() : std::nullopt),
+                             i);
+            continue;
         }
-        // The lines after an unlabelled section start ({end_of_chorus}, then a verse) stand
-        // apart as a blank line would keep them.
-        if (i > 0 && !section.label() && sectionStart < m_elements.size())
-            m_elements[sectionStart].sectionGapAbove = true;
+        const bool chorus = isChorusSection(section);
+        if (chorus)
+            lastChorus = section;
+        addSection(section, section.label(), i, chorus);
     }
 
     const int n = int(m_elements.size());

@@ -40,6 +40,9 @@ inline constexpr qreal commentInsetY = 3;
 inline constexpr qreal commentRadius = 4;
 inline constexpr qreal instrumentalAround = 2;
 inline constexpr qreal tabAround = 2;
+// A chorus stands in from a bar beside its lines.
+inline constexpr qreal sideBarWidth = 3;
+inline constexpr qreal sideBarInset = 14;
 
 // One text style of the sheet: its font, measured once, and the height of its line box.
 struct Style
@@ -67,6 +70,17 @@ struct FragmentColumn
     Piece lower;
     QList<Piece> lowerRuns;
     qreal width = 0;
+    // The column was widened for its chord inside a word: a hyphen bridges the gap, so the
+    // word still reads as one.
+    bool joinAfter = false;
+};
+
+// One row of a chord grid: the margin, the bars and beats, and the note after the last bar.
+struct GridRowPieces
+{
+    std::optional<Piece> margin;
+    QList<Piece> cells;
+    std::optional<Piece> note;
 };
 
 // A run of pieces never split by wrapping, and its width.
@@ -89,12 +103,16 @@ struct Element
     bool sectionGapAbove = false;
     QList<PieceGroup> groups; // chord lines and instrumental rows
     QStringList tabLines;
+    QList<GridRowPieces> gridRows;
+    QList<qreal> gridColumns; // the width of each bar or beat column of the grid
+    qreal gridMargin = 0;
+    bool sideBar = false; // a line of a chorus
     qreal natural = 0;
 };
 
 struct Item
 {
-    enum class Kind { text, fill, frame, tab };
+    enum class Kind { text, fill, frame, tab, sideBar };
     Kind kind = Kind::text;
     QRectF bounds;
     QPointF origin; // baseline origin of a text, top left of a tab block
@@ -175,6 +193,11 @@ private:
         return Piece { text, &m_chord, width(m_chord, text), chord.render() };
     }
 
+    void addSection(const SongSection &section, const std::optional<QString> &label,
+                    qsizetype index, bool sideBar);
+    void addRecallCue(const std::optional<QString> &label, qsizetype index);
+    Element gridElement(const QList<SongLine> &lines);
+    Element tabElement(const QList<SongLine> &lines);
     Element lineElement(const SongLine &line);
     Element instrumentalElement(const SongLine &line);
     Element commentElement(const SongLine &line);
@@ -206,13 +229,17 @@ private:
     QList<QHash<QString, qreal>> m_widthCache;
     std::optional<Style> m_lyricBold, m_lyricItalic, m_lyricBoldItalic;
     Style m_lyric, m_chord, m_annotation, m_spaces, m_tab, m_instrumentalText, m_instrumentalMarks,
-        m_comment, m_italicComment, m_label;
+        m_comment, m_italicComment, m_label, m_header;
 
+    qsizetype m_widestTab = 0;
     QList<Element> m_elements;
     QList<int> m_sectionStarts;
     QList<bool> m_sectionHasLabel;
     std::map<int, qreal> m_weights;
     QList<std::pair<int, int>> m_candidates;
+    // Where the sheet asks for a new column ({column_break}, {new_page}): the element that
+    // starts it.
+    QList<int> m_forcedCuts;
     QList<Item> m_items;
     bool m_wraps = false; // a line was placed on more than one row
 };

@@ -2,6 +2,8 @@
 
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -50,7 +52,17 @@ qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, 
                                       bool atColumnTop)
 {
     const qreal gap = element.sectionGapAbove && !atColumnTop ? m_fontSize * 1.2 : 0;
-    return gap + placeElementBody(element, x, y + gap, width, atColumnTop);
+    if (!element.sideBar)
+        return gap + placeElementBody(element, x, y + gap, width, atColumnTop);
+    // The bars of a chorus's elements meet, one bar down the whole chorus.
+    const qreal height = placeElementBody(element, x + sideBarInset, y + gap,
+                                          std::max(0.0, width - sideBarInset), atColumnTop);
+    Item bar;
+    bar.kind = Item::Kind::sideBar;
+    bar.role = Role::ruleStrong;
+    bar.bounds = QRectF(x, y + gap, sideBarWidth, height);
+    m_items.append(bar);
+    return gap + height;
 }
 
 qreal SongLayoutBuilder::placeElementBody(const Element &element, qreal x, qreal y, qreal width,
@@ -117,6 +129,12 @@ qreal SongLayoutBuilder::placeElementBody(const Element &element, qreal x, qreal
                         addText(run.text, *run.style, runLeft, top + upperHeight, run.width);
                         runLeft += run.width;
                     }
+                }
+                if (column.joinAfter) {
+                    const qreal hyphen = this->width(m_lyric, u"-"_s);
+                    const qreal gapLeft = left + column.lower.width;
+                    addText(u"-"_s, m_lyric, (gapLeft + left + column.width - hyphen) / 2,
+                            top + upperHeight, hyphen);
                 }
                 left += column.width;
             }
@@ -193,6 +211,38 @@ qreal SongLayoutBuilder::placeElementBody(const Element &element, qreal x, qreal
             rowWidth += group.width;
         }
         return top + currentRowHeight - y + instrumentalAround;
+    }
+    case Kind::header: {
+        qreal top = y;
+        for (const QString &line : wrapText(element.text, m_header, width, element.natural)) {
+            addText(line, m_header, x, top, this->width(m_header, line));
+            top += m_header.lineHeight;
+        }
+        return top - y + labelSpaceBelow;
+    }
+    case Kind::grid: {
+        // Every piece of a row sits on the row's common baseline.
+        const qreal baseline = std::max(m_chord.baseline, m_instrumentalText.baseline);
+        const qreal rowHeight = baseline
+            + std::max(m_chord.lineHeight - m_chord.baseline,
+                       m_instrumentalText.lineHeight - m_instrumentalText.baseline);
+        qreal top = y + instrumentalAround;
+        const auto place = [&](const Piece &p, qreal left) {
+            addText(p.text, *p.style, left, top + baseline - p.style->baseline, p.width, p.chord);
+        };
+        for (const GridRowPieces &row : element.gridRows) {
+            if (row.margin)
+                place(*row.margin, x);
+            qreal left = x + element.gridMargin;
+            for (qsizetype k = 0; k < row.cells.size(); ++k) {
+                place(row.cells.at(k), left);
+                left += element.gridColumns.at(k);
+            }
+            if (row.note)
+                place(*row.note, left);
+            top += rowHeight;
+        }
+        return top - y + instrumentalAround;
     }
     case Kind::tabBlock: {
         const qreal scale
@@ -295,8 +345,15 @@ std::shared_ptr<SongLayout::Data> SongLayoutBuilder::place()
     // Columns: the cuts that make the tallest column as short as it can be, measured at the
     // width the columns get. When the break points do not allow as many columns as asked
     // for, fewer are tried.
-    const int requested = std::clamp(m_options.columns, 1, int(m_candidates.size()) + 1);
     QList<std::pair<int, int>> picks;
+    // The sheet's own column breaks come first; the columns they make are not balanced.
+    for (int cut : std::as_const(m_forcedCuts)) {
+        if (picks.size() + 1 < m_options.columns && cut > 0 && cut < n
+            && (picks.isEmpty() || cut > picks.last().second))
+            picks.append({ cut, cut });
+    }
+    const int requested
+        = picks.isEmpty() ? std::clamp(m_options.columns, 1, int(m_candidates.size()) + 1) : 1;
     for (int count = requested; count > 1 && picks.isEmpty(); --count) {
         const qreal width = std::max(0.0, (m_options.width - columnGap * (count - 1)) / count);
         picks = balancedCuts(count, elementHeights(width));

@@ -13,6 +13,7 @@ mirl_add_tests(mirl_ui_reading_tests MAIN gui
         reading/reading_fixture.h
         reading/set_list_collaborators_test.cpp
         reading/song_detail_screen_test.cpp
+        reading/song_layout_blocks_test.cpp
         reading/song_stage_test.cpp
         reading/song_view_test.cpp
     LIBS mirl_ui
