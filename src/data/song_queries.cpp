@@ -8,7 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -109,10 +111,50 @@ QString listColumns()
     return u"SELECT "_s + songListItemColumns;
 }
 
-// Up to this many records take their artists by id; more take them from one pass over the whole
-// table of artists. Looking up the artist of each of 100,000 rows cost ten times the rest of
-// reading the list.
+// Up to this many records take their artists by id through a bound array; more take them from
+// one pass over the whole table of artists in id order, matched to the records sorted by id.
+// Neither builds a table of 100,000 strings, and a look-up per record would jump around the
+// table of artists for every song.
 constexpr qsizetype maxArtistLookups = 2'000;
+
+// The artist of each record whose song `statement` names; it selects song id and artist in id
+// order, and each song has one record at most. Ids of a library are nearly dense, so the place of a
+// record is found in a table indexed by id; ids spread far apart are sorted instead.
+void placeArtists(QList<SongListItem> &items, sql::Statement &statement)
+{
+    const auto [lowest, highest] = std::minmax_element(
+        items.cbegin(), items.cend(),
+        [](const SongListItem &a, const SongListItem &b) { return a.id < b.id; });
+    const std::int64_t first = lowest->id;
+    const std::int64_t span = highest->id - first + 1;
+    SongRowReader reader;
+    if (span <= 4 * items.size() + 1024) {
+        std::vector<qsizetype> placeOf(static_cast<std::size_t>(span), -1);
+        for (qsizetype place = 0; place < items.size(); ++place)
+            placeOf[static_cast<std::size_t>(items.at(place).id - first)] = place;
+        while (statement.step()) {
+            const std::int64_t offset = statement.int64(0) - first;
+            if (offset < 0 || offset >= span)
+                continue;
+            const qsizetype place = placeOf[static_cast<std::size_t>(offset)];
+            if (place >= 0)
+                items[place].artist = reader.sharedText(statement, 1);
+        }
+        return;
+    }
+    std::vector<std::pair<std::int64_t, qsizetype>> places;
+    places.reserve(static_cast<std::size_t>(items.size()));
+    for (qsizetype place = 0; place < items.size(); ++place)
+        places.emplace_back(items.at(place).id, place);
+    std::sort(places.begin(), places.end());
+    auto next = places.cbegin();
+    while (next != places.cend() && statement.step()) {
+        const std::int64_t songId = statement.int64(0);
+        next = std::lower_bound(next, places.cend(), std::pair { songId, qsizetype { 0 } });
+        for (; next != places.cend() && next->first == songId; ++next)
+            items[next->second].artist = reader.sharedText(statement, 1);
+    }
+}
 
 // The records with their artists, when the file has the table of artists (a read-only file of an
 // older version may not).
@@ -123,28 +165,21 @@ QList<SongListItem> withArtists(sql::Connection &connection, QList<SongListItem>
     indexNotedNamesBeforeReading(connection);
     if (!hasSearchNames(connection))
         return items;
-    sql::Statement statement = [&] {
-        if (items.size() > maxArtistLookups)
-            return connection.prepare(u"SELECT song_id, artist FROM songs_artist");
-        QList<std::int64_t> ids;
-        ids.reserve(items.size());
-        for (const SongListItem &item : std::as_const(items))
-            ids.append(item.id);
-        sql::Statement some = connection.prepare(QString(
-            u"SELECT song_id, artist FROM songs_artist WHERE song_id IN "_s + valuesOfBoundArray));
-        some.bind(1, toJsonArray(ids));
-        return some;
-    }();
-    QHash<std::int64_t, QString> artists;
-    artists.reserve(items.size());
-    while (statement.step())
-        artists.insert(statement.int64(0), statement.text(1));
-    if (artists.isEmpty())
+    if (items.size() > maxArtistLookups) {
+        sql::Statement all
+            = connection.prepare(u"SELECT song_id, artist FROM songs_artist ORDER BY song_id");
+        placeArtists(items, all);
         return items;
-    for (SongListItem &item : items) {
-        if (const auto found = artists.constFind(item.id); found != artists.cend())
-            item.artist = *found;
     }
+    QList<std::int64_t> ids;
+    ids.reserve(items.size());
+    for (const SongListItem &item : std::as_const(items))
+        ids.append(item.id);
+    sql::Statement some
+        = connection.prepare(QString(u"SELECT song_id, artist FROM songs_artist WHERE song_id IN "_s
+                                     + valuesOfBoundArray + u" ORDER BY song_id"_s));
+    some.bind(1, toJsonArray(ids));
+    placeArtists(items, some);
     return items;
 }
 

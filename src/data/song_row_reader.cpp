@@ -57,4 +57,16 @@ SongListItem SongRowReader::readListItem(const sql::Statement &row)
     };
 }
 
+std::optional<QString> SongRowReader::sharedText(const sql::Statement &row, int column)
+{
+    const std::optional<QByteArrayView> bytes = row.utf8(column);
+    if (!bytes || bytes->isEmpty())
+        return std::nullopt;
+    const std::string_view key(bytes->data(), static_cast<std::size_t>(bytes->size()));
+    auto found = m_sharedTexts.find(key);
+    if (found == m_sharedTexts.end())
+        found = m_sharedTexts.emplace(std::string(key), QString::fromUtf8(*bytes)).first;
+    return found->second;
+}
+
 } // namespace mirl

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace mirl {
 
@@ -44,6 +47,10 @@ public:
     SongRow read(const sql::Statement &row);
     // From a select of songListItemColumns first.
     SongListItem readListItem(const sql::Statement &row);
+    // A text that repeats from row to row, such as an artist's name (none for NULL or empty):
+    // each distinct text is made into a string once per reader and shared by the records that
+    // hold it, which costs less than decoding and storing it again for each.
+    std::optional<QString> sharedText(const sql::Statement &row, int column);
 
 private:
     class LocalTimes
@@ -55,6 +62,18 @@ private:
         std::optional<std::int64_t> m_seconds;
         QDateTime m_time;
     };
+
+    // Shared texts by their bytes as stored; the look-up takes the bytes as they are, so
+    // finding a text makes no key.
+    struct BytesHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const noexcept
+        {
+            return std::hash<std::string_view> {}(bytes);
+        }
+    };
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_sharedTexts;
 
     LocalTimes m_openedAt;
     LocalTimes m_createdAt;

@@ -186,6 +186,17 @@ std::optional<double> Statement::optionalReal(int column) const
     return real(column);
 }
 
+std::optional<QByteArrayView> Statement::utf8(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (data == nullptr) {
+        if (isNull(column))
+            return std::nullopt;
+        return QByteArrayView();
+    }
+    return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+}
+
 std::optional<QString> Statement::optionalText(int column) const
 {
     // The file stores UTF-8: reading it as such converts once, where asking SQLite for UTF-16

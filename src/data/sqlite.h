@@ -13,6 +13,7 @@
 // - Every failure throws `DatabaseError` with SQLite's message and extended result code.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -102,6 +103,9 @@ public:
     std::optional<int> optionalInt(int column) const;
     std::optional<double> optionalReal(int column) const;
     std::optional<QString> optionalText(int column) const;
+    // The stored UTF-8 bytes of a text column, not copied: valid until the next step or reset.
+    // None for NULL.
+    std::optional<QByteArrayView> utf8(int column) const;
 
 private:
     friend class Connection;

@@ -109,6 +109,12 @@ TEST_F(SearchNamesTest, EveryWayOfReadingAListGivesTheArtists)
     songs.setStarred(whole.at(7).id, true);
     EXPECT_EQ(songs.listSongs(SongSort::title, { .starredOnly = true }).value(0).artist,
               u"Singer 0007"_s);
+    // Two songs whose ids lie far apart for so short a list.
+    songs.setStarred(whole.at(2'000).id, true);
+    const QList<SongListItem> farApart = songs.listSongs(SongSort::title, { .starredOnly = true });
+    ASSERT_EQ(farApart.size(), 2);
+    EXPECT_EQ(farApart.at(0).artist, u"Singer 0007"_s);
+    EXPECT_EQ(farApart.at(1).artist, u"Singer 2000"_s);
 
     const QList<SongListItem> found = songs.listSongs(SongSort::title, { .query = u"common"_s });
     ASSERT_EQ(found.size(), count);
