@@ -20,14 +20,15 @@ PagePointers::PagePointers(QScrollArea *area, PageScroll &scroll, SheetZoom zoom
                            qreal maxFont, QObject *parent)
     : QObject(parent),
       m_area(area),
+      m_viewport(area->viewport()),
       m_scroll(scroll),
       m_zoom(std::move(zoom)),
       m_overlay(new ZoomOverlay(area)),
       m_pinch(minFont, maxFont)
 {
     m_clock.start();
-    m_area->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-    m_area->viewport()->installEventFilter(this);
+    m_viewport->setAttribute(Qt::WA_AcceptTouchEvents);
+    m_viewport->installEventFilter(this);
 }
 
 void PagePointers::watch(QWidget *widget)
@@ -55,7 +56,7 @@ bool PagePointers::eventFilter(QObject *watched, QEvent *event)
     else if (event->type() == QEvent::MouseButtonRelease)
         m_scroll.release();
 
-    if (watched != m_area->viewport())
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::Wheel:
@@ -89,7 +90,7 @@ void PagePointers::onPress(QPointF position)
         m_pinch.begin(m_touches.begin()->second, std::next(m_touches.begin())->second,
                       m_zoom.font());
         m_dragFrom.reset();
-        m_overlay->begin(m_area->viewport()->grab(), m_pinch.focal());
+        m_overlay->begin(m_viewport->grab(), m_pinch.focal());
     } else if (m_touches.size() == 1) {
         m_dragFrom = position;
         // Two taps close together in time and place switch fitting.

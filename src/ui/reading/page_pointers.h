@@ -61,6 +61,9 @@ private:
     void endPinch();
 
     QScrollArea *m_area;
+    // Kept apart from the area: while the screen is taken down, the viewport still sends events
+    // after the area has stopped being a scroll area.
+    QWidget *m_viewport;
     PageScroll &m_scroll;
     SheetZoom m_zoom;
     ZoomOverlay *m_overlay;

@@ -330,7 +330,9 @@ TEST_F(ReadingControlsTest, ChordsReadAsDegreesOfTheKeyAsPlayedAndTheChoiceIsKep
     // Opened again, the song reads in numbers still; Roman numerals are one choice away.
     navigator().pop();
     screen = open(id);
-    EXPECT_EQ(drawnChordRuns(screen).value(1), u"6m"_s);
+    // The row read again after the write may arrive after the screen has been drawn once.
+    EXPECT_TRUE(waitUntil([screen] { return drawnChordRuns(screen).value(1) == u"6m"_s; }))
+        << drawnChordRuns(screen).join(u' ').toStdString();
     action(openMenu(screen)->findChild<QMenu *>(u"chordsAsMenu"_s), u"romanAction"_s)->trigger();
     ASSERT_TRUE(waitUntil([screen] { return drawnChordRuns(screen).value(0) == u"I"_s; }));
     EXPECT_EQ(drawnChordRuns(screen).value(1), u"vi"_s);

@@ -745,7 +745,7 @@ TEST_F(SongScreen, PreviousAndNextWalkThePlaylistTheSongWasOpenedFrom)
 
     QTest::keyClick(top(), Qt::Key_Right);
     ASSERT_TRUE(showing(d));
-    EXPECT_EQ(top()->playlistId(), playlist) << "the next screen keeps the playlist";
+    EXPECT_EQ(top()->neighbours().playlistId(), playlist) << "the next screen keeps the playlist";
     ASSERT_TRUE(neighbours(a, std::nullopt));
     EXPECT_FALSE(test::child<QWidget>(top(), u"nextSongButton"_s)->isEnabled());
     SongDetailScreen *last = top();
