@@ -90,6 +90,42 @@ void appendLyricLine(QString &out, const QList<LineFragment> &fragments)
     }
 }
 
+// The directive of a section that has no lines of its own: a recall or a break.
+QString singleDirective(const SongSection &section)
+{
+    switch (section.kind()) {
+    case SectionKind::chorusRecall:
+        return section.label() ? u"{chorus: " % *section.label() % u'}' : u"{chorus}"_s;
+    case SectionKind::pageBreak:
+        return u"{new_page}"_s;
+    case SectionKind::columnBreak:
+        return u"{column_break}"_s;
+    default:
+        return {};
+    }
+}
+
+// The name of a block whose lines are written as they stand, or an empty text.
+QString blockName(SectionKind kind)
+{
+    switch (kind) {
+    case SectionKind::tab:
+        return u"tab"_s;
+    case SectionKind::grid:
+        return u"grid"_s;
+    case SectionKind::abc:
+        return u"abc"_s;
+    case SectionKind::lilypond:
+        return u"ly"_s;
+    case SectionKind::svg:
+        return u"svg"_s;
+    case SectionKind::musicXml:
+        return u"musicxml"_s;
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 QString ChordProWriter::commentKey(CommentStyle style)
@@ -129,15 +165,13 @@ QString ChordProWriter::write(const Song &song)
         const SongSection &section = sections[s];
         // A recall, a tab and a grid are written as the blocks they are: as bracketed labels
         // they would read back as ordinary lyrics.
-        if (section.kind() == SectionKind::chorusRecall) {
-            out += section.label() ? u"{chorus: " % *section.label() % u"}\n" : u"{chorus}\n"_s;
+        if (const QString single = singleDirective(section); !single.isEmpty()) {
+            out += single % u'\n';
             if (s + 1 < sections.size())
                 out += u'\n';
             continue;
         }
-        const QString block = section.kind() == SectionKind::tab ? u"tab"_s
-            : section.kind() == SectionKind::grid                ? u"grid"_s
-                                                                 : QString();
+        const QString block = blockName(section.kind());
         if (!block.isEmpty())
             out += u"{start_of_" % block % (section.label() ? u": " % *section.label() : QString())
                 % u"}\n";

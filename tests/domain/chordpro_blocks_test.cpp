@@ -1,5 +1,6 @@
 #include "domain/chordpro_parser.h"
 #include "domain/chordpro_transpose.h"
+#include "domain/chordpro_writer.h"
 #include "domain/grid_line.h"
 #include "domain/line_layout.h"
 
@@ -216,6 +217,26 @@ TEST(ChordProBlocks, HeaderLineGathersWhoWroteItAndHowItGoes)
     EXPECT_EQ(ChordProParser::parse(u"{duration: 3:05}"_s).durationSeconds(), 185);
     EXPECT_EQ(ChordProParser::parse(u"{duration: soon}"_s).durationSeconds(), std::nullopt);
     EXPECT_TRUE(songHeaderLine(ChordProParser::parse(u"{title: X}"_s)).isEmpty());
+}
+
+TEST(ChordProBlocks, WrittenBlocksReadBackAsTheSameBlocks)
+{
+    const QString sheet = u"{sot}\n  e|--0--|\n{eot}\n{sog}\n| Am . | C . |\n{eog}\n"
+                          "{soc}\n[G]la\n{eoc}\n{chorus}\n{new_page}\n{column_break}\n"
+                          "{start_of_abc}\nX:1\n{end_of_abc}\n"_s;
+    const Song song = ChordProParser::parse(sheet);
+    const Song again = ChordProParser::parse(ChordProWriter::write(song));
+    QList<SectionKind> kinds;
+    QList<SectionKind> kindsAgain;
+    for (const SongSection &section : song.sections())
+        kinds << section.kind();
+    for (const SongSection &section : again.sections())
+        kindsAgain << section.kind();
+    // The chorus comes back as a labelled section, which reads as a chorus all the same.
+    kinds[2] = SectionKind::plain;
+    EXPECT_EQ(kindsAgain, kinds);
+    EXPECT_EQ(textOf(again.sections().at(0).lines().at(0)), u"  e|--0--|"_s);
+    EXPECT_EQ(chordsOf(again.sections().at(1)), (QStringList { u"Am"_s, u"C"_s }));
 }
 
 } // namespace

@@ -40,9 +40,10 @@ inline constexpr qreal commentInsetY = 3;
 inline constexpr qreal commentRadius = 4;
 inline constexpr qreal instrumentalAround = 2;
 inline constexpr qreal tabAround = 2;
-// A chorus stands in from a bar beside its lines.
+// A chorus stands in from a bar beside its lines, by a share of the lyric size so that the
+// sheet's widths grow in proportion with it (fitting relies on that).
 inline constexpr qreal sideBarWidth = 3;
-inline constexpr qreal sideBarInset = 14;
+inline constexpr qreal sideBarInsetPerFontSize = 0.75;
 
 // One text style of the sheet: its font, measured once, and the height of its line box.
 struct Style

@@ -55,8 +55,9 @@ qreal SongLayoutBuilder::placeElement(const Element &element, qreal x, qreal y, 
     if (!element.sideBar)
         return gap + placeElementBody(element, x, y + gap, width, atColumnTop);
     // The bars of a chorus's elements meet, one bar down the whole chorus.
-    const qreal height = placeElementBody(element, x + sideBarInset, y + gap,
-                                          std::max(0.0, width - sideBarInset), atColumnTop);
+    const qreal inset = m_fontSize * sideBarInsetPerFontSize;
+    const qreal height
+        = placeElementBody(element, x + inset, y + gap, std::max(0.0, width - inset), atColumnTop);
     Item bar;
     bar.kind = Item::Kind::sideBar;
     bar.role = Role::ruleStrong;
@@ -339,7 +340,8 @@ std::shared_ptr<SongLayout::Data> SongLayoutBuilder::place()
         data->elements.append(element.kind);
         if (element.kind != SongLayout::ElementKind::sectionLabel
             && element.kind != SongLayout::ElementKind::tabBlock)
-            data->naturalLineWidths.append(element.natural);
+            data->naturalLineWidths.append(
+                element.natural + (element.sideBar ? m_fontSize * sideBarInsetPerFontSize : 0));
     }
 
     // Columns: the cuts that make the tallest column as short as it can be, measured at the

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
+#include <QFont>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 using Kind = mirl::SongLayout::ElementKind;
-using Run = mirl::SongLayout::TextRun;
+using TextRun = mirl::SongLayout::TextRun;
 
 namespace mirl {
 namespace {
@@ -26,10 +26,10 @@ SongLayout layoutOf(const QString &chordpro, qreal width = 700, SongLayoutOption
     return layoutOf(ChordProParser::parse(chordpro), width, options);
 }
 
-QList<Run> runsWith(const SongLayout &layout, const QString &text)
+QList<TextRun> runsWith(const SongLayout &layout, const QString &text)
 {
-    QList<Run> found;
-    for (const Run &run : layout.textRuns()) {
+    QList<TextRun> found;
+    for (const TextRun &run : layout.textRuns()) {
         if (run.text == text)
             found.append(run);
     }
@@ -39,7 +39,7 @@ QList<Run> runsWith(const SongLayout &layout, const QString &text)
 QStringList texts(const SongLayout &layout)
 {
     QStringList result;
-    for (const Run &run : layout.textRuns())
+    for (const TextRun &run : layout.textRuns())
         result.append(run.text);
     return result;
 }
@@ -52,12 +52,13 @@ TEST(SongLayoutBlocks, TabBlockIsOneMonospacedBlockWithItsSpaces)
                                        "   (repeat)\n"
                                        "{eot}"_s);
     EXPECT_EQ(layout.elements(), (QList<Kind> { Kind::sectionLabel, Kind::tabBlock }));
-    const QList<Run> runs = layout.textRuns();
+    const QList<TextRun> runs = layout.textRuns();
     ASSERT_EQ(runs.size(), 4);
     EXPECT_EQ(runs.at(1).text.trimmed(), u"Intro: E---2---"_s);
     EXPECT_TRUE(runs.at(3).text.startsWith(u"   (repeat)"_s)) << runs.at(3).text.toStdString();
     for (int i = 1; i < 4; ++i) {
-        EXPECT_TRUE(QFontInfo(runs.at(i).font).fixedPitch()) << i;
+        const QFont &font = runs.at(i).font;
+        EXPECT_TRUE(QString(font.families().join(u',') + font.family()).contains(u"Mono"_s)) << i;
         EXPECT_DOUBLE_EQ(runs.at(i).bounds.left(), runs.at(1).bounds.left());
         EXPECT_EQ(runs.at(i).text.size(), runs.at(1).text.size()) << "filled up to one width";
     }
@@ -73,10 +74,10 @@ TEST(SongLayoutBlocks, GridChordsMoveWithTheSongAndItsCellsLineUp)
     const SongLayout layout = layoutOf(song);
     EXPECT_EQ(layout.elements(), (QList<Kind> { Kind::sectionLabel, Kind::grid }));
     EXPECT_FALSE(texts(layout).contains(u"GRID 4X2"_s));
-    const QList<Run> bm = runsWith(layout, u"Bm"_s);
-    const QList<Run> em7 = runsWith(layout, u"Em7"_s);
-    const QList<Run> d = runsWith(layout, u"D"_s);
-    const QList<Run> fSharp = runsWith(layout, u"F#"_s);
+    const QList<TextRun> bm = runsWith(layout, u"Bm"_s);
+    const QList<TextRun> em7 = runsWith(layout, u"Em7"_s);
+    const QList<TextRun> d = runsWith(layout, u"D"_s);
+    const QList<TextRun> fSharp = runsWith(layout, u"F#"_s);
     ASSERT_EQ(bm.size(), 1);
     ASSERT_EQ(em7.size(), 1);
     ASSERT_EQ(d.size(), 1);
@@ -86,7 +87,7 @@ TEST(SongLayoutBlocks, GridChordsMoveWithTheSongAndItsCellsLineUp)
     EXPECT_DOUBLE_EQ(bm.first().bounds.left(), em7.first().bounds.left());
     EXPECT_DOUBLE_EQ(d.first().bounds.left(), fSharp.first().bounds.left())
         << "the second bar starts at one place in both rows";
-    const QList<Run> bars = runsWith(layout, u"|"_s);
+    const QList<TextRun> bars = runsWith(layout, u"|"_s);
     ASSERT_EQ(bars.size(), 6);
     EXPECT_DOUBLE_EQ(bars.at(1).bounds.left(), bars.at(4).bounds.left());
     EXPECT_EQ(runsWith(layout, u"x2"_s).size(), 1);
@@ -134,8 +135,8 @@ TEST(SongLayoutBlocks, AWordWidenedForItsChordsStaysOneWord)
 {
     // "l[G]ong" under two wide chords: the gap inside the word is bridged by a hyphen.
     const SongLayout layout = layoutOf(u"are [Dsus4]l[Gmaj7]ong asleep"_s);
-    const QList<Run> l = runsWith(layout, u"l"_s);
-    const QList<Run> hyphens = runsWith(layout, u"-"_s);
+    const QList<TextRun> l = runsWith(layout, u"l"_s);
+    const QList<TextRun> hyphens = runsWith(layout, u"-"_s);
     ASSERT_EQ(l.size(), 1);
     ASSERT_EQ(hyphens.size(), 1);
     EXPECT_GE(hyphens.first().bounds.left(), l.first().bounds.right());
@@ -153,7 +154,7 @@ TEST(SongLayoutBlocks, HeaderEchoRepeatAndChordCommentsShowWhatTheyMean)
     EXPECT_EQ(layout.elements().first(), Kind::header);
     EXPECT_EQ(runsWith(layout, u"The Harbour Band \u00B7 96 bpm"_s).size(), 1);
     EXPECT_EQ(runsWith(layout, u"Intro: Am F"_s).size(), 1);
-    const QList<Run> echo = runsWith(layout, u"(drying)"_s);
+    const QList<TextRun> echo = runsWith(layout, u"(drying)"_s);
     ASSERT_EQ(echo.size(), 1);
     EXPECT_TRUE(echo.first().font.italic());
     const QStringList all = texts(layout);

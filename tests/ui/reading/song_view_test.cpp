@@ -300,8 +300,10 @@ TEST(SongLayout, IndentedLinesOfAChorusShareOneLeftEdge)
     const SongLayout::TextRun *annotation = findRun(runs, u"Softly"_s);
     ASSERT_TRUE(annotation);
     lefts.append(annotation->origin.x());
+    // One left edge for every line, stood in from the chorus's bar.
     for (const qreal left : lefts)
-        EXPECT_EQ(left, 0);
+        EXPECT_EQ(left, lefts.first());
+    EXPECT_GT(lefts.first(), 0);
 }
 
 TEST(SongLayout, LyricMarkupDrawsBoldAndItalicWithoutTags)
