@@ -5,7 +5,9 @@
 #include "ui/reading/song_view.h"
 #include "ui/theme/text_roles.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -19,6 +21,15 @@ namespace {
 constexpr qreal popupUnit = 16;
 constexpr int popupPadding = 10;
 constexpr int capoLine = 16;
+constexpr int footerLine = 18; // the position and "generated"
+constexpr int arrowWidth = 22;
+
+bool hasFooter(const ChordDiagram &diagram)
+{
+    return diagram.shapes.size() > 1
+        || std::any_of(diagram.shapes.begin(), diagram.shapes.end(),
+                       [](const FrettedShape &shape) { return shape.generated; });
+}
 
 } // namespace
 
@@ -44,12 +55,17 @@ ChordDiagramPopup::ChordDiagramPopup(QWidget *parent)
 void ChordDiagramPopup::showDiagram(const ChordDiagram &diagram, Accidental spelling, int capo,
                                     const QRect &anchor)
 {
+    if (!m_diagram || !(m_diagram->chord == diagram.chord)
+        || m_diagram->instrument != diagram.instrument)
+        m_position = 0;
     m_diagram = diagram;
     m_spelling = spelling;
     m_capo = capo;
+    m_position = std::clamp(m_position, 0, std::max(0, positionCount() - 1));
     const QSizeF size = chordDiagramSize(diagram.instrument, popupUnit);
-    resize(int(std::ceil(size.width())) + 2 * popupPadding,
-           int(std::ceil(size.height())) + 2 * popupPadding + (capo > 0 ? capoLine : 0));
+    resize(std::max(int(std::ceil(size.width())), 3 * arrowWidth + 40) + 2 * popupPadding,
+           int(std::ceil(size.height())) + 2 * popupPadding + (capo > 0 ? capoLine : 0)
+               + (hasFooter(diagram) ? footerLine : 0));
     // Below the chord, or above it when the screen ends first; kept inside the screen.
     QPoint at(anchor.center().x() - width() / 2, anchor.bottom() + 6);
     if (const QScreen *screen = QWidget::screen()) {
@@ -61,6 +77,53 @@ void ChordDiagramPopup::showDiagram(const ChordDiagram &diagram, Accidental spel
     move(at);
     show();
     update();
+}
+
+int ChordDiagramPopup::positionCount() const
+{
+    return m_diagram ? int(m_diagram->shapes.size()) : 0;
+}
+
+void ChordDiagramPopup::stepPosition(int step)
+{
+    const int count = positionCount();
+    if (count < 2)
+        return;
+    m_position = ((m_position + step) % count + count) % count;
+    update();
+}
+
+QRect ChordDiagramPopup::footer() const
+{
+    if (!m_diagram || !hasFooter(*m_diagram))
+        return {};
+    return QRect(popupPadding, height() - popupPadding - footerLine, width() - 2 * popupPadding,
+                 footerLine);
+}
+
+QRect ChordDiagramPopup::previousArrow() const
+{
+    const QRect line = footer();
+    return positionCount() > 1 ? QRect(line.left(), line.top(), arrowWidth, line.height())
+                               : QRect();
+}
+
+QRect ChordDiagramPopup::nextArrow() const
+{
+    const QRect line = footer();
+    return positionCount() > 1
+        ? QRect(line.right() - arrowWidth + 1, line.top(), arrowWidth, line.height())
+        : QRect();
+}
+
+void ChordDiagramPopup::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (previousArrow().contains(at))
+        stepPosition(-1);
+    else if (nextArrow().contains(at))
+        stepPosition(1);
+    event->accept();
 }
 
 void ChordDiagramPopup::paintEvent(QPaintEvent *)
@@ -81,7 +144,30 @@ void ChordDiagramPopup::paintEvent(QPaintEvent *)
                          u"Capo "_s + QString::number(m_capo));
         area.setTop(area.top() + capoLine);
     }
-    paintChordDiagram(painter, area, *m_diagram, chordDiagramStyle(palette, m_spelling));
+    const QRect line = footer();
+    if (!line.isEmpty())
+        area.setBottom(line.top());
+    // The painter draws a diagram's first shape: hand it the position shown.
+    ChordDiagram shown = *m_diagram;
+    if (m_position < positionCount())
+        shown.shapes = { m_diagram->shapes.at(m_position) };
+    paintChordDiagram(painter, area, shown, chordDiagramStyle(palette, m_spelling));
+    if (line.isEmpty())
+        return;
+    painter.setFont(textFont(11, 600));
+    painter.setPen(palette.inkSoft);
+    QStringList words;
+    if (positionCount() > 1)
+        words.append(QString::number(m_position + 1) + u" / "_s + QString::number(positionCount()));
+    if (!shown.shapes.isEmpty() && shown.shapes.front().generated)
+        words.append(u"generated"_s);
+    painter.drawText(line, Qt::AlignCenter, words.join(u" · "_s));
+    if (positionCount() > 1) {
+        painter.setFont(textFont(15, 700));
+        painter.setPen(palette.accent);
+        painter.drawText(previousArrow(), Qt::AlignCenter, u"\u2039"_s);
+        painter.drawText(nextArrow(), Qt::AlignCenter, u"\u203A"_s);
+    }
 }
 
 ChordPopupController::ChordPopupController(ChordDiagramStrip &strip, QList<SongView *> views,
@@ -95,27 +181,35 @@ ChordPopupController::ChordPopupController(ChordDiagramStrip &strip, QList<SongV
         view->setMouseTracking(true);
         view->installEventFilter(this);
     }
-    connect(&strip, &ChordDiagramStrip::contextChanged, this, [this] {
-        m_popup->hide();
-        m_shownChord.reset();
-    });
+    connect(&strip, &ChordDiagramStrip::contextChanged, this, &ChordPopupController::hidePopup);
 }
 
 bool ChordPopupController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && m_pinned)
+        return handleKey(static_cast<QKeyEvent *>(event));
     auto *view = qobject_cast<SongView *>(watched);
     if (!view)
         return false;
     switch (event->type()) {
     case QEvent::MouseMove:
+        if (!m_pinned)
+            showFor(view, static_cast<QMouseEvent *>(event)->position());
+        break;
     case QEvent::MouseButtonRelease:
-        showFor(view, static_cast<QMouseEvent *>(event)->position());
+        // A click on a chord keeps its diagram open; a click beside the chords closes it.
+        if (showFor(view, static_cast<QMouseEvent *>(event)->position()))
+            setPinned(true);
+        else
+            hidePopup();
         break;
     case QEvent::Leave:
+        if (!m_pinned)
+            hidePopup();
+        break;
     case QEvent::Hide:
     case QEvent::Wheel:
-        m_popup->hide();
-        m_shownChord.reset();
+        hidePopup();
         break;
     default:
         break;
@@ -123,16 +217,55 @@ bool ChordPopupController::eventFilter(QObject *watched, QEvent *event)
     return false; // the screen goes on handling the pointer (scrolling, taps)
 }
 
-void ChordPopupController::showFor(SongView *view, QPointF point)
+bool ChordPopupController::handleKey(QKeyEvent *key)
+{
+    if (!m_popup->isVisible() || key->modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (m_popup->positionCount() < 2)
+            return false; // the screen's own keys go on working
+        m_popup->stepPosition(key->key() == Qt::Key_Left ? -1 : 1);
+        return true;
+    case Qt::Key_Escape:
+        hidePopup();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ChordPopupController::setPinned(bool pinned)
+{
+    if (pinned == m_pinned)
+        return;
+    m_pinned = pinned;
+    // While a diagram is kept open its keys come first: the filter installed last runs first.
+    if (pinned)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void ChordPopupController::hidePopup()
+{
+    setPinned(false);
+    m_popup->hide();
+    m_shownChord.reset();
+}
+
+bool ChordPopupController::showFor(SongView *view, QPointF point)
 {
     const std::optional<Chord> chord = chordAt(view->currentLayout(), point);
     if (!chord) {
-        m_popup->hide();
-        m_shownChord.reset();
-        return;
+        if (!m_pinned)
+            hidePopup();
+        return false;
     }
     if (m_shownChord == chord && m_popup->isVisible())
-        return;
+        return true;
     m_shownChord = chord;
     QRect anchor(view->mapToGlobal(point.toPoint()) - QPoint(8, 8), QSize(16, 16));
     for (const SongLayout::TextRun &run : view->currentLayout().textRuns()) {
@@ -143,7 +276,8 @@ void ChordPopupController::showFor(SongView *view, QPointF point)
         }
     }
     const ChordDiagramContext &context = m_strip.context();
-    m_popup->showDiagram(context.diagramOf(*chord), context.spelling, context.capo, anchor);
+    m_popup->showDiagram(context.diagramOf(*chord), context.spelling, context.shownCapo(), anchor);
+    return true;
 }
 
 } // namespace mirl

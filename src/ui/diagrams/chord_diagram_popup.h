@@ -21,7 +21,9 @@ class SongView;
 std::optional<Chord> chordAt(const SongLayout &layout, QPointF point);
 
 // A small window with the diagram of one chord, beside the chord it belongs to. It takes no
-// focus, so reading goes on with the keyboard while it shows.
+// focus, so reading goes on with the keyboard while it shows. A chord with several shapes shows
+// the first, the one song books print, with "‹ 1 / 4 ›" under it: a click on an arrow steps to
+// the previous or next position; a shape built from the chord's tones says "generated".
 class ChordDiagramPopup : public QWidget
 {
     Q_OBJECT
@@ -35,18 +37,31 @@ public:
     const std::optional<ChordDiagram> &diagram() const { return m_diagram; }
     int capo() const { return m_capo; }
 
+    // The position shown, 0 for the first shape; stepping wraps around.
+    int position() const { return m_position; }
+    int positionCount() const;
+    void stepPosition(int step);
+    // Where the arrows are drawn, in the popup's coordinates (empty with one shape).
+    QRect previousArrow() const;
+    QRect nextArrow() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    QRect footer() const;
+
     std::optional<ChordDiagram> m_diagram;
     Accidental m_spelling = Accidental::sharp;
     int m_capo = 0;
+    int m_position = 0;
 };
 
-// Shows the popup when the pointer rests on a chord of a song view, or when a chord is clicked
-// or tapped; hides it when the pointer leaves the chord or the view. The diagrams follow the
-// strip's instrument and the song's own shapes.
+// Shows the popup when the pointer rests on a chord of a song view, and hides it when the pointer
+// leaves the chord or the view. A click (or tap) on a chord keeps it open: the pointer can then
+// reach its arrows, Left and Right step through the positions, and Escape or a click beside the
+// chords closes it. The diagrams follow the strip's instrument and the song's own shapes.
 class ChordPopupController : public QObject
 {
     Q_OBJECT
@@ -60,9 +75,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showFor(SongView *view, QPointF point);
+    // Shows the chord at `point`; false when there is none there.
+    bool showFor(SongView *view, QPointF point);
+    void setPinned(bool pinned);
+    void hidePopup();
+    bool handleKey(QKeyEvent *key);
 
     ChordDiagramStrip &m_strip;
+    bool m_pinned = false;
     QList<QPointer<SongView>> m_views;
     ChordDiagramPopup *m_popup = nullptr;
     std::optional<Chord> m_shownChord;
