@@ -57,7 +57,7 @@ const QString sampleSong = uR"({title: Harbour Lights}
 The [G]lamps along the [C]harbour wall
 Are [Em]burning [D]low to[G]night,
 And [G]every boat that [C]comes ashore
-Brings [Am]home a [D]weary [G]light.
+Brings [Am]home a [D/F#]weary [G]light.
 
 {c: Gently, let it breathe}
 
@@ -106,6 +106,54 @@ QPixmap grabWithPopups(QWidget &window)
     return shot;
 }
 
+// Clicks the first chord named `name` on the sheet shown; false when there is none.
+bool clickChord(mirl::SongDetailScreen &screen, const QString &name)
+{
+    mirl::SongView *view = screen.isFitting() ? screen.fitView()->songView() : screen.songView();
+    for (const auto &run : view->currentLayout().textRuns()) {
+        if (run.role != mirl::MirlPalette::Role::accent || run.text != name)
+            continue;
+        const QPointF at = run.bounds.center();
+        for (auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QMouseEvent click(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &click);
+        }
+        return true;
+    }
+    return false;
+}
+
+// A clicked chord's popup at each of its positions, stepped with the popup's arrow, and a slash
+// chord under a capo: with the capo three frets above the sheet's, D/F# is played as B/D#.
+bool drawPopupPositions(QWidget &window, mirl::SongDetailScreen &screen, const QDir &out)
+{
+    bool ok = clickChord(screen, u"Em"_s);
+    settle();
+    auto *popup = window.findChild<mirl::ChordDiagramPopup *>(u"chordDiagramPopup"_s);
+    if (!popup || !popup->isVisible())
+        return false;
+    for (int position = 1; position <= std::min(4, popup->positionCount()); ++position) {
+        ok &= save(grabWithPopups(window),
+                   out.filePath(u"song-diagram-popup-position-%1.png"_s.arg(position)));
+        const QPointF arrow = popup->nextArrow().center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, popup->mapToGlobal(arrow),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(popup, &press);
+        settle();
+    }
+    const int capo = screen.capo();
+    screen.setCapo(capo + 3);
+    settle();
+    ok &= clickChord(screen, u"B/D#"_s);
+    settle();
+    ok &= save(grabWithPopups(window), out.filePath(u"song-diagram-popup-slash-capo.png"_s));
+    screen.setCapo(capo);
+    settle();
+    return ok;
+}
+
 // The strip of chord diagrams for each instrument, the popup of a chord and the print-out with
 // the diagrams under the title.
 bool drawDiagrams(QWidget &window, mirl::SongDetailScreen &screen, mirl::AppState &state,
@@ -145,6 +193,7 @@ bool drawDiagrams(QWidget &window, mirl::SongDetailScreen &screen, mirl::AppStat
     }
     settle();
     ok &= save(grabWithPopups(window), out.filePath(u"song-diagram-popup.png"_s));
+    ok &= drawPopupPositions(window, screen, out);
 
     auto row = state.songsRepositoryProvider.run(
         [songId](mirl::SongsRepository &songs) { return songs.getById(songId); });

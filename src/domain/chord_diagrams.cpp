@@ -6,6 +6,7 @@
 #include "domain/song.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +25,10 @@ std::optional<Instrument> instrumentNamed(QStringView name)
     return std::nullopt;
 }
 
-// A fret of a define: a number, or x, X, N or -1 for a muted string.
+// A fret of a define: a number, or x, X, N, - or -1 for a muted string.
 std::optional<int> fretToken(QStringView token)
 {
-    if (token == u"x" || token == u"X" || token == u"N" || token == u"-1")
+    if (token == u"x" || token == u"X" || token == u"N" || token == u"-" || token == u"-1")
         return -1;
     bool ok = false;
     const int fret = token.toInt(&ok);
@@ -57,6 +58,29 @@ bool isKeyword(QStringView token)
     return words.contains(token.toString());
 }
 
+// The words of a define's value: blanks separate them, except inside double quotes
+// (display="A minor" is one word).
+QStringList defineWords(QStringView value)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    for (QChar c : value) {
+        if (c == u'"') {
+            quoted = !quoted;
+            word.append(c);
+        } else if (c.isSpace() && !quoted) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, QString()));
+        } else {
+            word.append(c);
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
 // One finger on two or more strings at the same fret holds a barre there.
 QList<int> barresOf(const QList<int> &frets, const QList<int> &fingers)
 {
@@ -74,7 +98,23 @@ QList<int> barresOf(const QList<int> &frets, const QList<int> &fingers)
     return barres;
 }
 
-std::optional<SongChordShape> readShape(QStringView directiveName, QStringView value)
+// The shape a define copies: the song's own earlier one for the same instrument, else the
+// first of the data set.
+std::optional<FrettedShape> copiedShape(const Chord &chord, std::optional<Instrument> instrument,
+                                        const QList<SongChordShape> &earlier)
+{
+    const Instrument on = instrument.value_or(Instrument::guitar);
+    for (auto it = earlier.crbegin(); it != earlier.crend(); ++it)
+        if (it->instrument == on && it->chord == chord)
+            return it->fretted;
+    const ChordDiagram diagram = chordDiagram(chord, on);
+    if (diagram.source == ShapeSource::dataSet && !diagram.shapes.isEmpty())
+        return diagram.shapes.front();
+    return std::nullopt;
+}
+
+std::optional<SongChordShape> readShape(QStringView directiveName, QStringView value,
+                                        const QList<SongChordShape> &earlier)
 {
     QStringView kind = directiveName;
     std::optional<Instrument> named;
@@ -87,10 +127,14 @@ std::optional<SongChordShape> readShape(QStringView directiveName, QStringView v
     if (kind != u"define" && kind != u"chord")
         return std::nullopt;
 
-    const QList<QStringView> tokens = value.split(u' ', Qt::SkipEmptyParts);
+    QStringList tokens = defineWords(value);
     if (tokens.isEmpty())
         return std::nullopt;
-    const auto chord = Chord::tryParse(tokens.front());
+    // The name may end with a colon when the directive has none: {define F#: base-fret ...}.
+    QString name = tokens.takeFirst();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    const auto chord = Chord::tryParse(name);
     if (!chord)
         return std::nullopt;
 
@@ -98,27 +142,31 @@ std::optional<SongChordShape> readShape(QStringView directiveName, QStringView v
     QList<int> frets;
     QList<int> fingers;
     QList<int> keys;
-    qsizetype i = 1;
+    std::optional<FrettedShape> copied;
+    qsizetype i = 0;
     // The older form: the base fret and the frets, without words.
     if (i < tokens.size() && !isKeyword(tokens[i])) {
         bool ok = false;
-        baseFret = tokens[i].toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        for (++i; i < tokens.size(); ++i) {
-            const auto fret = fretToken(tokens[i]);
-            if (!fret)
-                break;
-            frets.append(*fret);
+        const int first = tokens[i].toInt(&ok);
+        if (ok) {
+            baseFret = first;
+            for (++i; i < tokens.size(); ++i) {
+                const auto fret = fretToken(tokens[i]);
+                if (!fret)
+                    break;
+                frets.append(*fret);
+            }
         }
     }
     while (i < tokens.size()) {
-        const QStringView word = tokens[i++];
+        const QString word = tokens[i++];
         if (word == u"base-fret") {
             bool ok = false;
-            baseFret = i < tokens.size() ? tokens[i++].toInt(&ok) : 0;
-            if (!ok)
-                return std::nullopt;
+            const int fret = i < tokens.size() ? tokens[i].toInt(&ok) : 0;
+            if (ok) {
+                baseFret = fret;
+                ++i;
+            }
         } else if (word == u"frets") {
             for (; i < tokens.size() && fretToken(tokens[i]); ++i)
                 frets.append(*fretToken(tokens[i]));
@@ -133,11 +181,16 @@ std::optional<SongChordShape> readShape(QStringView directiveName, QStringView v
                     break;
                 keys.append(key);
             }
+        } else if (word == u"copy" || word == u"copyall") {
+            if (i < tokens.size()) {
+                if (const auto from = Chord::tryParse(tokens[i]))
+                    copied = copiedShape(*from, named, earlier);
+                ++i;
+            }
         } else if (isKeyword(word)) {
             ++i; // a word with one value the diagrams do not use
-        } else {
-            return std::nullopt;
         }
+        // Any other word ("special", key=value settings) says nothing about the shape.
     }
     if (baseFret < 1)
         baseFret = 1;
@@ -148,6 +201,11 @@ std::optional<SongChordShape> readShape(QStringView directiveName, QStringView v
             return std::nullopt;
         shape.instrument = Instrument::piano;
         shape.keys = keys;
+        return shape;
+    }
+    if (frets.isEmpty() && copied) {
+        shape.instrument = named.value_or(Instrument::guitar);
+        shape.fretted = *copied;
         return shape;
     }
     if (named)
@@ -221,10 +279,21 @@ QList<SongChordShape> songChordShapes(const QStringList &otherDirectives)
     QList<SongChordShape> shapes;
     for (const QString &line : otherDirectives) {
         const auto parts = chordpro::matchDirective(QStringView(line).trimmed());
-        if (!parts || !parts->value)
+        if (!parts)
             continue;
-        const QString name = parts->name.trimmed().toString().toLower();
-        if (const auto shape = readShape(name, parts->value->trimmed()))
+        QString name = parts->name.trimmed().toString().toLower();
+        QString value = parts->value ? parts->value->trimmed().toString() : QString();
+        // Without a colon after the directive's name the chord follows a blank:
+        // {define Ab base-fret 1 frets - - 1 1 1 -}, {chord F#: base-fret 2 ...}.
+        if (const qsizetype blank = name.indexOf(u' '); blank > 0) {
+            const QString original = parts->name.trimmed().toString();
+            value = original.sliced(blank + 1).trimmed()
+                + (parts->value ? u": "_s + parts->value->trimmed().toString() : QString());
+            name.truncate(blank);
+        }
+        if (value.isEmpty())
+            continue;
+        if (const auto shape = readShape(name, value, shapes))
             shapes.append(*shape);
     }
     return shapes;

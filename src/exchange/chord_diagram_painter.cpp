@@ -215,7 +215,7 @@ void paintChordDiagram(QPainter &painter, const QRectF &box, const ChordDiagram 
     painter.setPen(style.colours.ink);
     const QRectF nameRect(box.left(), area.top(), box.width(), nameLines * unit);
     painter.drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                     QFontMetricsF(nameFont).elidedText(diagram.chord.render(style.spelling),
+                     QFontMetricsF(nameFont).elidedText(diagram.chord.display(style.spelling),
                                                         Qt::ElideRight, box.width()));
 
     ChordDiagramStyle scaled = style;

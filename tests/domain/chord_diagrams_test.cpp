@@ -307,6 +307,28 @@ TEST(SongChordShapes, DefineAndChordDirectivesInTheirForms)
     EXPECT_EQ(shapes[6].instrument, Instrument::piano);
 }
 
+TEST(SongChordShapes, DefinesAsPeopleWriteThem)
+{
+    const Song song = ChordProParser::parse(
+        u"{title: T}\n"
+        "{define: Am base-fret 1 frets x 0 2 2 1 0 special}\n"
+        "{define: Am7 base-fret 1 frets x 0 2 0 1 0 display=\"A minor\" format=\"%{root}\"}\n"
+        "{define Ab base-fret 1 frets - - 1 1 1 -}\n"
+        "{chord F#: base-fret 2 frets 1 3 3 2 1 1}\n"
+        "{define: Asus copy Am}\n"
+        "{define: D base-fret 1 frets x x 0 2 3 2 whatever 7}\n"_s);
+    const QList<SongChordShape> shapes = songChordShapes(song.otherDirectives());
+    QStringList names;
+    for (const SongChordShape &shape : shapes)
+        names.append(shape.chord.render());
+    EXPECT_EQ(names, (QStringList { u"Am"_s, u"Am7"_s, u"G#"_s, u"F#"_s, u"Asus"_s, u"D"_s }));
+    EXPECT_EQ(shapes[1].fretted.frets, frets({ -1, 0, 2, 0, 1, 0 }));
+    EXPECT_EQ(shapes[2].fretted.frets, frets({ -1, -1, 1, 1, 1, -1 }));
+    EXPECT_EQ(shapes[3].fretted.baseFret, 2);
+    EXPECT_EQ(shapes[4].fretted, shapes[0].fretted); // a copy of the song's own Am
+    EXPECT_EQ(shapes[5].fretted.frets, frets({ -1, -1, 0, 2, 3, 2 }));
+}
+
 TEST(ChordDiagram, TheSongsOwnShapeWinsForItsInstrumentOnly)
 {
     const QList<SongChordShape> own = songChordShapes({

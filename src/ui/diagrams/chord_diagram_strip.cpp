@@ -120,7 +120,8 @@ void ChordDiagramStrip::syncHeader()
 {
     for (qsizetype i = 0; i < m_instrumentButtons.size(); ++i)
         m_instrumentButtons[i]->setChecked(instruments[i] == m_context.instrument);
-    m_capo->setText(m_context.capo > 0 ? u"Capo "_s + QString::number(m_context.capo) : QString());
+    m_capo->setText(m_context.shownCapo() > 0 ? u"Capo "_s + QString::number(m_context.shownCapo())
+                                              : QString());
     QList<ChordDiagram> diagrams;
     diagrams.reserve(m_chords.size());
     for (const Chord &chord : std::as_const(m_chords))

@@ -11,6 +11,8 @@ ChordDiagramStyle chordDiagramStyle(const MirlPalette &palette, Accidental spell
 
 // What a song's diagrams are drawn from: the instrument, the song's own shapes, the spelling and
 // the capo the reader has on (shown as "Capo N" beside the shapes, which are the shapes played).
+// The chords given are the shapes played; a pianist plays what sounds, so the piano shows each
+// chord a capo's frets higher and says nothing of the capo.
 struct ChordDiagramContext
 {
     Instrument instrument = Instrument::guitar;
@@ -20,8 +22,12 @@ struct ChordDiagramContext
 
     ChordDiagram diagramOf(const Chord &chord) const
     {
+        if (instrument == Instrument::piano)
+            return chordDiagram(chord.transpose(capo), instrument, songShapes);
         return chordDiagram(chord, instrument, songShapes);
     }
+    // The capo the shapes are drawn for: none on the piano.
+    int shownCapo() const { return instrument == Instrument::piano ? 0 : capo; }
 };
 
 QString instrumentLabel(Instrument instrument);

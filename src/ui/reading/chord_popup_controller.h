@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QWidget;
 
 namespace mirl {
@@ -21,9 +22,10 @@ class SongView;
 // The chord whose name is drawn at `point` (sheet coordinates) of a laid-out sheet.
 std::optional<Chord> chordAt(const SongLayout &layout, QPointF point);
 
-// Shows the popup when the pointer rests on a chord of a song view, or when a chord is clicked
-// or tapped; hides it when the pointer leaves the chord or the view. The diagrams follow the
-// strip's instrument and the song's own shapes.
+// Shows the popup when the pointer rests on a chord of a song view, and hides it when the pointer
+// leaves the chord or the view. A click (or tap) on a chord keeps it open: the pointer can then
+// reach its arrows, Left and Right step through the positions, and Escape or a click beside the
+// chords closes it. The diagrams follow the strip's instrument and the song's own shapes.
 class ChordPopupController : public QObject
 {
     Q_OBJECT
@@ -37,9 +39,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showFor(SongView *view, QPointF point);
+    // Shows the chord at `point`; false when there is none there.
+    bool showFor(SongView *view, QPointF point);
+    void setPinned(bool pinned);
+    void hidePopup();
+    bool handleKey(QKeyEvent *key);
 
     ChordDiagramStrip &m_strip;
+    bool m_pinned = false;
     QList<QPointer<SongView>> m_views;
     ChordDiagramPopup *m_popup = nullptr;
     std::optional<Chord> m_shownChord;

@@ -137,5 +137,62 @@ TEST_F(ChordDiagramsOnScreen, RestingOnAChordShowsItsDiagramAndLeavingItHidesIt)
     EXPECT_EQ(popup->diagram()->chord.render(), u"G"_s);
 }
 
+TEST_F(ChordDiagramsOnScreen, AClickedChordKeepsItsDiagramOpenToStepThroughPositions)
+{
+    const std::int64_t id = addSong(u"{title: T}\n[Bm]Walking [G]down the line"_s);
+    SongDetailScreen *screen = open(id);
+    SongView *view = shownView(*screen);
+    auto *popup = child<ChordDiagramPopup>(screen, u"chordDiagramPopup"_s);
+    const auto bm = chordPosition(*view, u"Bm"_s);
+    ASSERT_TRUE(bm);
+    QTest::mouseClick(view, Qt::LeftButton, {}, *bm);
+    ASSERT_TRUE(waitUntil([popup] { return popup->isVisible(); }));
+    ASSERT_GT(popup->positionCount(), 2);
+    EXPECT_EQ(popup->position(), 0);
+    EXPECT_EQ(popup->diagram()->shapes.front().frets, (QList<int> { -1, 2, 4, 4, 3, 2 }));
+
+    // Kept open: the pointer may leave the chord for the popup's arrows.
+    QTest::mouseMove(view, QPoint(2, view->height() - 2));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->nextArrow().center());
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->position(), 1);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->previousArrow().center());
+    EXPECT_EQ(popup->position(), 0);
+
+    // The keys step too, wrapping around, and Escape closes it.
+    QTest::keyClick(screen, Qt::Key_Left);
+    EXPECT_EQ(popup->position(), popup->positionCount() - 1);
+    QTest::keyClick(screen, Qt::Key_Right);
+    QTest::keyClick(screen, Qt::Key_Right);
+    EXPECT_EQ(popup->position(), 1);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(screen->isVisible()) << "Escape closed the diagram, not the song";
+}
+
+TEST_F(ChordDiagramsOnScreen, ThePianoShowsTheSoundingChordUnderACapo)
+{
+    const std::int64_t id = addSong(u"{title: T}\n{key: A}\n[A]la [D]la"_s);
+    onSongs([id](SongsRepository &songs) { songs.setCapo(id, 2); });
+    state().preferences.setBoolean(ChordDiagramStrip::shownKey, true);
+    SongDetailScreen *screen = open(id);
+    QTest::mouseClick(child<QAbstractButton>(screen, u"diagramInstrumentPiano"_s), Qt::LeftButton);
+    const ChordDiagram a = screen->chordDiagrams()->row()->diagrams().front();
+    EXPECT_EQ(a.chord.render(), u"A"_s);
+    EXPECT_EQ(a.keys, (QList<int> { 9, 13, 16 }));
+    EXPECT_TRUE(child<QLabel>(screen, u"diagramCapo"_s)->text().isEmpty());
+}
+
+TEST_F(ChordDiagramsOnScreen, LabelsKeepTheWrittenSpelling)
+{
+    const std::int64_t id = addSong(u"{title: T}\n[Bb]la [C#dim7]la [Cb]la"_s);
+    state().preferences.setBoolean(ChordDiagramStrip::shownKey, true);
+    SongDetailScreen *screen = open(id);
+    QStringList labels;
+    for (const ChordDiagram &diagram : screen->chordDiagrams()->row()->diagrams())
+        labels.append(diagram.chord.display(screen->chordDiagrams()->context().spelling));
+    EXPECT_EQ(labels, (QStringList { u"Bb"_s, u"C#dim7"_s, u"Cb"_s }));
+}
+
 } // namespace
 } // namespace mirl
