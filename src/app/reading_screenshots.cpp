@@ -109,7 +109,8 @@ QPixmap grabWithPopups(QWidget &window)
 // Clicks the first chord named `name` on the sheet shown; false when there is none.
 bool clickChord(mirl::SongDetailScreen &screen, const QString &name)
 {
-    mirl::SongView *view = screen.isFitting() ? screen.fitView()->songView() : screen.songView();
+    mirl::SongView *view = screen.isFitting() ? screen.content()->fitView()->songView()
+                                              : screen.content()->songView();
     for (const auto &run : view->currentLayout().textRuns()) {
         if (run.role != mirl::MirlPalette::Role::accent || run.text != name)
             continue;

@@ -177,7 +177,7 @@ TEST_F(ChordDiagramsOnScreen, ThePianoShowsTheSoundingChordUnderACapo)
     state().preferences.setBoolean(ChordDiagramStrip::shownKey, true);
     SongDetailScreen *screen = open(id);
     QTest::mouseClick(child<QAbstractButton>(screen, u"diagramInstrumentPiano"_s), Qt::LeftButton);
-    const ChordDiagram a = screen->chordDiagrams()->row()->diagrams().front();
+    const ChordDiagram a = screen->findChild<ChordDiagramStrip *>()->row()->diagrams().front();
     EXPECT_EQ(a.chord.render(), u"A"_s);
     EXPECT_EQ(a.keys, (QList<int> { 9, 13, 16 }));
     EXPECT_TRUE(child<QLabel>(screen, u"diagramCapo"_s)->text().isEmpty());
@@ -189,8 +189,9 @@ TEST_F(ChordDiagramsOnScreen, LabelsKeepTheWrittenSpelling)
     state().preferences.setBoolean(ChordDiagramStrip::shownKey, true);
     SongDetailScreen *screen = open(id);
     QStringList labels;
-    for (const ChordDiagram &diagram : screen->chordDiagrams()->row()->diagrams())
-        labels.append(diagram.chord.display(screen->chordDiagrams()->context().spelling));
+    for (const ChordDiagram &diagram : screen->findChild<ChordDiagramStrip *>()->row()->diagrams())
+        labels.append(
+            diagram.chord.display(screen->findChild<ChordDiagramStrip *>()->context().spelling));
     EXPECT_EQ(labels, (QStringList { u"Bb"_s, u"C#dim7"_s, u"Cb"_s }));
 }
 
