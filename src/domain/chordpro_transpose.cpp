@@ -145,17 +145,12 @@ QString transposeChordPro(const QString &source, int semitones, const NoteSpelli
 
         const std::optional<chordpro::DirectiveParts> directive
             = trimmed.startsWith(u'{') ? chordpro::matchDirective(trimmed) : std::nullopt;
-        // "{c: Intro: [Am F]}": the reader moves a comment's chords with the song, so the
-        // rewritten source moves them too.
-        bool commentWithChords = false;
         if (directive) {
             const chordpro::DirectiveMeaning meaning = chordpro::readDirective(*directive);
             if (meaning.kind == chordpro::DirectiveMeaning::Kind::startSection)
                 block = meaning.sectionKind;
             else if (meaning.kind == chordpro::DirectiveMeaning::Kind::endSection)
                 block = SectionKind::plain;
-            commentWithChords
-                = meaning.kind == chordpro::DirectiveMeaning::Kind::comment && line.contains(u'[');
         }
 
         if (chordpro::isFormatComment(line)) {
@@ -174,8 +169,6 @@ QString transposeChordPro(const QString &source, int semitones, const NoteSpelli
                                       line.sliced(key->valueBegin, key->valueEnd - key->valueBegin),
                                       semitones, spelling);
                 out += line.sliced(key->valueEnd);
-            } else if (commentWithChords) {
-                appendWithBracketsTransposed(out, line, semitones, spelling);
             } else {
                 out += line;
             }

@@ -45,33 +45,6 @@ QString referenceTranspose(const QString &source, int semitones, Accidental acci
     };
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     static const QRegularExpression escapableBracket(QStringLiteral(R"((\\*)\[([^\]]*)\])"));
-    // Brackets of a lyric line (or of a comment that names chords) rewritten, an escaped "["
-    // left as it stands.
-    const auto brackets = [&](const QString &line) {
-        QString out;
-        qsizetype from = 0;
-        qsizetype search = 0;
-        while (true) {
-            const auto match = escapableBracket.match(line, search);
-            if (!match.hasMatch())
-                break;
-            if (match.capturedLength(1) % 2 == 1) {
-                search = match.capturedStart(2) - 1 + 1;
-                continue;
-            }
-            const qsizetype open = match.capturedEnd(1);
-            out += line.mid(from, open - from);
-            out += u'[' + label(match.captured(2)) + u']';
-            from = search = match.capturedEnd();
-        }
-        return out + line.mid(from);
-    };
-    // Which directives are comments is the parser's own reading of the name.
-    const auto isComment = [](const QString &line) {
-        const auto parts = chordpro::matchDirective(QStringView(line).trimmed());
-        return parts
-            && chordpro::readDirective(*parts).kind == chordpro::DirectiveMeaning::Kind::comment;
-    };
     QString result;
     qsizetype lineStart = 0;
     while (true) {
@@ -84,10 +57,24 @@ QString referenceTranspose(const QString &source, int semitones, Accidental acci
             const auto key = reference::keyDirective().match(line);
             if (key.hasMatch())
                 line = key.captured(1) + label(key.captured(2)) + key.captured(3);
-            else if (isComment(line))
-                line = brackets(line);
         } else if (!reference::sectionLabelOf(line)) {
-            line = brackets(line);
+            QString out;
+            qsizetype from = 0;
+            qsizetype search = 0;
+            while (true) {
+                const auto match = escapableBracket.match(line, search);
+                if (!match.hasMatch())
+                    break;
+                if (match.capturedLength(1) % 2 == 1) {
+                    search = match.capturedStart(2) - 1 + 1;
+                    continue;
+                }
+                const qsizetype open = match.capturedEnd(1);
+                out += line.mid(from, open - from);
+                out += u'[' + label(match.captured(2)) + u']';
+                from = search = match.capturedEnd();
+            }
+            line = out + line.mid(from);
         }
         result += line;
         if (!end.hasMatch())
@@ -133,10 +120,7 @@ TEST(ChordProTransposeTest, KeyDirective)
 
 TEST(ChordProTransposeTest, DirectivesLabelsAndBrackets)
 {
-    EXPECT_EQ(transposed("{c: [Am] softly}", 2), QStringLiteral("{c: [Bm] softly}"));
-    EXPECT_EQ(transposed("{guitar_comment: Intro: [Am F Am F]}", 2),
-              QStringLiteral("{guitar_comment: Intro: [Bm G Bm G]}"));
-    EXPECT_EQ(transposed("{title: [Am] softly}", 2), QStringLiteral("{title: [Am] softly}"));
+    EXPECT_EQ(transposed("{c: [Am] softly}", 2), QStringLiteral("{c: [Am] softly}"));
     EXPECT_EQ(transposed("[Chorus]", 2), QStringLiteral("[Chorus]"));
     EXPECT_EQ(transposed("  [Am]  ", 2), QStringLiteral("  [Bm]  "));
     EXPECT_EQ(transposed("[Chorus] la", 3), QStringLiteral("[D#horus] la"));
