@@ -80,10 +80,6 @@ int main(int argc, char **argv)
                          mirl::TransientMessage::showMessage(window.home(),
                                                              mirl::conflictMessage(titles));
                      });
-    QObject::connect(&state.syncService, &mirl::SyncService::noticeRaised, &window,
-                     [&window](const QString &message) {
-                         mirl::TransientMessage::showMessage(window.home(), message);
-                     });
     // Without a window manager (the VNC desktop of scripts/run.sh) nothing could move or
     // resize the window, so it takes the whole screen and follows its size.
     if (qEnvironmentVariableIsSet("MIRL_FILL_SCREEN"))

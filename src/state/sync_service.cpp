@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QSysInfo>
 
@@ -71,6 +70,7 @@ SyncService::SyncService(DatabaseProvider &database, PreferenceStore &preference
             [this] { schedule(m_timing.afterFolderChange); });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this,
             [this] { schedule(m_timing.afterFolderChange); });
+    connect(&m_syncWatcher, &QFutureWatcher<Outcome>::finished, this, &SyncService::finishSync);
     connect(&m_writesWatcher, &QFutureWatcher<std::int64_t>::finished, this,
             &SyncService::finishWritesCheck);
     setTiming(m_timing);
@@ -80,14 +80,9 @@ SyncService::SyncService(DatabaseProvider &database, PreferenceStore &preference
 
 SyncService::~SyncService()
 {
+    // A round still on the worker finishes there; nothing here waits for it or hears of it.
+    m_syncWatcher.disconnect(this);
     m_writesWatcher.disconnect(this);
-    // A round stops at its next step (each is short: a bounded read, or a few hundred records
-    // on the worker, which outlives this service) and is waited for.
-    m_stop->store(true);
-    if (m_round) {
-        m_round->wait();
-        delete m_round;
-    }
 }
 
 void SyncService::setTiming(const Timing &timing)
@@ -171,29 +166,13 @@ QString SyncService::stateLineAt(const QDateTime &now) const
 {
     if (!isOn())
         return u"Off"_s;
-    if (m_running && m_progress && m_progress->filesTotal > 0)
-        return u"Receiving changes: %1 of %2 files"_s.arg(
-            QLocale().toString(m_progress->filesDone), QLocale().toString(m_progress->filesTotal));
     if (m_running)
         return u"Syncing…"_s;
-    QString line;
     if (!m_error.isEmpty())
-        line = m_error;
-    else if (!m_lastSynced)
-        line = u"Not synced yet"_s;
-    else
-        line = u"Synced "_s + ageText(*m_lastSynced, now) + u" · "_s + devicesText(m_devices);
-    for (const SyncResult::Stalled &stalled : m_stalled) {
-        const QDateTime since = QDateTime::fromMSecsSinceEpoch(stalled.since);
-        line += u"\nWaiting for changes from “%1” since %2"_s.arg(
-            stalled.name,
-            since.date() == now.date() ? since.toString(u"HH:mm"_s)
-                                       : since.toString(u"d MMM HH:mm"_s));
-    }
-    if (!m_skipped.isEmpty())
-        line += u"\nNot read: "_s + m_skipped.first()
-            + (m_skipped.size() > 1 ? u" (and %1 more)"_s.arg(m_skipped.size() - 1) : QString());
-    return line;
+        return m_error;
+    if (!m_lastSynced)
+        return u"Not synced yet"_s;
+    return u"Synced "_s + ageText(*m_lastSynced, now) + u" · "_s + devicesText(m_devices);
 }
 
 void SyncService::schedule(std::chrono::milliseconds delay)
@@ -214,83 +193,28 @@ void SyncService::runSync()
         m_again = true;
         return;
     }
-    if (m_round) {
-        m_round->wait(); // finished already: its result has arrived
-        delete m_round;
-        m_round = nullptr;
-    }
     m_running = true;
-    m_progress.reset();
     emit stateChanged();
-    LibraryWorker *worker = &m_database.worker();
-    const QPointer<SyncService> self(this);
-    m_round = QThread::create(
-        [worker, self, stop = m_stop, folder = m_folder, guid = m_deviceGuid, name = m_deviceName] {
-            // Each step with the library waits for the worker, from this thread only.
-            const SyncEngine::LibraryAccess access
-                = [worker](const std::function<void(Library &)> &work) {
-                      worker->run([&work](Library &library) { work(library); }).waitForFinished();
-                  };
-            SyncOptions options;
-            options.stop = [stop] { return stop->load(); };
-            options.progress = [self](const SyncProgress &progress) {
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, progress] {
-                        if (self)
-                            self->showProgress(progress);
-                    },
-                    Qt::QueuedConnection);
-            };
+    m_syncWatcher.setFuture(m_database.run(
+        [folder = m_folder, guid = m_deviceGuid, name = m_deviceName](Library &library) {
             Outcome outcome;
-            try {
-                outcome.result = SyncEngine::syncOnce(access, folder, guid, name, options);
-                // Taken after the round, so its own writes do not count as local changes.
-                access([&outcome](Library &library) {
-                    outcome.writes = SyncEngine::localWrites(library);
-                });
-            } catch (const std::exception &error) {
-                qCWarning(syncLog) << "sync round failed:" << error.what();
-                outcome.result.error = u"The library could not be opened for sync."_s;
-            }
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, outcome] {
-                    if (self)
-                        self->finishSync(outcome);
-                },
-                Qt::QueuedConnection);
-        });
-    m_round->start();
+            outcome.result = SyncEngine::syncOnce(library, folder, guid, name);
+            // Taken after the round, so its own writes do not count as local changes.
+            outcome.writes = SyncEngine::localWrites(library);
+            return outcome;
+        }));
 }
 
-void SyncService::showProgress(const SyncProgress &progress)
-{
-    const bool arrived = progress.songsChanged > (m_progress ? m_progress->songsChanged : 0);
-    m_progress = progress;
-    // Lists and search show what has arrived during a long first sync, without recomputing
-    // after every file.
-    const QDateTime now = QDateTime::currentDateTime();
-    if (arrived && (!m_lastRefresh.isValid() || m_lastRefresh.msecsTo(now) > 2000)) {
-        m_lastRefresh = now;
-        m_database.invalidate();
-    }
-    emit stateChanged();
-}
-
-void SyncService::finishSync(const Outcome &outcome)
+void SyncService::finishSync()
 {
     m_running = false;
-    m_progress.reset();
-    const SyncResult &result = outcome.result;
-    if (!result.newIdentity.isEmpty() && result.newIdentity != m_deviceGuid) {
-        m_deviceGuid = result.newIdentity;
-        m_preferences.setText(deviceKey, m_deviceGuid);
-        emit noticeRaised(u"This library was copied from another computer. It now syncs as a "
-                          u"computer of its own, so both keep their changes."_s);
+    Outcome outcome;
+    try {
+        outcome = m_syncWatcher.future().result();
+    } catch (const std::exception &error) {
+        outcome.result.error = QString::fromStdString(error.what());
     }
-    m_skipped = result.skipped;
-    m_stalled = result.stalled;
+    const SyncResult &result = outcome.result;
     if (result.ok()) {
         m_knownWrites = outcome.writes;
         m_lastSynced = QDateTime::currentDateTime();
@@ -302,11 +226,8 @@ void SyncService::finishSync(const Outcome &outcome)
     }
     for (const QString &waiting : result.waiting)
         qCInfo(syncLog) << "waiting for" << waiting;
-    for (const QString &skipped : result.skipped)
-        qCWarning(syncLog) << "not read:" << skipped;
-    if (result.remoteChanges() || m_lastRefresh.isValid())
+    if (result.remoteChanges())
         m_database.invalidate(); // every list and open screen reads the library again
-    m_lastRefresh = QDateTime();
     if (result.conflicts > 0)
         emit conflictsFound(result.conflictTitles);
     watchFolder();
@@ -347,13 +268,11 @@ void SyncService::watchFolder()
     // is a reason to look.
     QStringList paths { m_folder };
     const QString root = SyncEngine::syncRoot(m_folder);
-    if (QFileInfo(root).isDir() && !QFileInfo(root).isSymLink()) {
+    if (QFileInfo(root).isDir()) {
         paths.append(root);
         const QStringList devices = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &device : devices) {
-            // A link is never followed, here as in the rounds.
-            if (!SyncEngine::isGuid(device) || device == m_deviceGuid
-                || QFileInfo(QDir(root).filePath(device)).isSymLink())
+            if (!SyncEngine::isGuid(device) || device == m_deviceGuid)
                 continue;
             paths.append(QDir(root).filePath(device));
             paths.append(QDir(root).filePath(device + u"/changes"_s));

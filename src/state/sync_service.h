@@ -7,11 +7,6 @@
 // a round that brought changes every library provider recomputes, so lists and open screens
 // show them.
 //
-// A round runs on a thread of its own: it reads and parses the folder there and hands the
-// library worker only short steps (capture, a few hundred records at a time), so a slow or
-// hostile folder never holds the library, and a long first sync shows what has arrived as it
-// goes.
-//
 // Preferences: "mirl.sync.folder" (empty or absent: sync is off), "mirl.sync.deviceName"
 // (default: the host name) and "mirl.sync.device" (this computer's guid, made once).
 
@@ -21,16 +16,12 @@
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 namespace mirl {
@@ -82,11 +73,7 @@ public:
 signals:
     void stateChanged();
     // Songs edited apart on two computers: both texts were kept, the titles are the copies'.
-    // Told on every computer that meets or receives the copies.
     void conflictsFound(const QStringList &titles);
-    // Something the user should know once, in plain words (the library was found to be a
-    // copy of another computer's and now syncs as a computer of its own).
-    void noticeRaised(const QString &message);
     // A round finished (whichever way).
     void synced();
 
@@ -100,8 +87,7 @@ private:
     void ensureDeviceGuid();
     void schedule(std::chrono::milliseconds delay);
     void runSync();
-    void finishSync(const Outcome &outcome);
-    void showProgress(const SyncProgress &progress);
+    void finishSync();
     void checkLocalWrites();
     void finishWritesCheck();
     void watchFolder();
@@ -118,9 +104,8 @@ private:
     QTimer m_writesCheck;
     QTimer m_ageRefresh; // "2 min ago" moves on
     QFileSystemWatcher m_watcher;
+    QFutureWatcher<Outcome> m_syncWatcher;
     QFutureWatcher<std::int64_t> m_writesWatcher;
-    QThread *m_round = nullptr; // the running round's thread
-    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
 
     bool m_running = false;
     bool m_again = false;
@@ -128,10 +113,6 @@ private:
     std::optional<QDateTime> m_lastSynced;
     int m_devices = 0;
     QString m_error;
-    QStringList m_skipped;
-    QList<SyncResult::Stalled> m_stalled;
-    std::optional<SyncProgress> m_progress;
-    QDateTime m_lastRefresh; // when the lists last showed what arrived during a round
 };
 
 } // namespace mirl

@@ -3,7 +3,6 @@
 #include "data/library.h"
 #include "sync/conflict_copy.h"
 #include "sync/library_state.h"
-#include "sync/song_identity.h"
 #include "sync/sync_clock.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_merge.h"
@@ -23,22 +22,10 @@ void Applier::song(const SongRecord &incoming)
                     local ? std::optional(textHash(local->text)) : std::nullopt, m_name);
     if (merge.effect == SongMerge::Effect::ignore)
         return;
-    // The text is stored as the song the record names, whatever identity lines it holds.
-    std::optional<QString> text;
-    if (!incoming.deleted) {
-        text = textWithIdentity(incoming.guid, incoming.text);
-        if (!text) {
-            ++m_result.recordsSkipped;
-            return;
-        }
-    }
-    if ((merge.effect == SongMerge::Effect::remove || merge.copy == SongMerge::Copy::ofLocal)
-        && !local)
-        return; // not what the merge was told: nothing to do safely
 
     if (merge.copy == SongMerge::Copy::ofIncoming)
         makeConflictCopy(incoming.guid, incoming.text, merge.copyHash, merge.copyAuthor);
-    else if (merge.copy == SongMerge::Copy::ofLocal)
+    else if (merge.copy == SongMerge::Copy::ofLocal && local)
         makeConflictCopy(incoming.guid, local->text, merge.copyHash, merge.copyAuthor);
 
     switch (merge.effect) {
@@ -49,18 +36,11 @@ void Applier::song(const SongRecord &incoming)
         ++m_result.songsChanged;
         break;
     case SongMerge::Effect::create: {
-        const std::int64_t id = m_library.songs.storeWithGuid(incoming.guid, *text);
-        const std::optional<LocalSong> stored = m_state.song(incoming.guid);
-        if (stored)
+        const std::int64_t id = storeNewSong(incoming.guid, incoming.text);
+        if (const std::optional<LocalSong> stored = m_state.song(incoming.guid))
             m_state.writeSongValues(id, merge.values, stored->values);
         ++m_result.songsChanged;
         m_createdSongs = true;
-        // A conflict copy made on another computer: its user was told there; this one's is
-        // told here.
-        if (!incoming.conflictOf.isEmpty() && stored && m_state.song(incoming.conflictOf)) {
-            ++m_result.conflicts;
-            m_result.conflictTitles.append(m_library.songs.getById(id).value_or(SongRow {}).title);
-        }
         break;
     }
     case SongMerge::Effect::replaceText:
@@ -70,7 +50,7 @@ void Applier::song(const SongRecord &incoming)
         const bool textChanged = merge.effect == SongMerge::Effect::replaceText;
         Values current = local->values;
         if (textChanged) {
-            m_library.songs.updateChordpro(local->id, *text);
+            m_library.songs.updateChordpro(local->id, incoming.text);
             // Storing a text derives the capo from it again.
             current = m_state.song(incoming.guid).value_or(*local).values;
         }
@@ -87,6 +67,11 @@ void Applier::song(const SongRecord &incoming)
     m_store.saveSong(merge.record);
 }
 
+std::int64_t Applier::storeNewSong(const QString &guid, const QString &text)
+{
+    return m_library.songs.storeWithGuid(guid, text);
+}
+
 void Applier::makeConflictCopy(const QString &guid, const QString &text, const QString &hash,
                                const QString &author)
 {
@@ -94,16 +79,12 @@ void Applier::makeConflictCopy(const QString &guid, const QString &text, const Q
     // Made already, here or by another device (maybe deleted since): never twice.
     if (m_store.song(copy.guid) || m_state.song(copy.guid))
         return;
-    const std::optional<QString> copyText = textWithIdentity(copy.guid, copy.text);
-    if (!copyText)
-        return;
-    m_library.songs.storeWithGuid(copy.guid, *copyText);
+    storeNewSong(copy.guid, copy.text);
     // Known from the start, so deleting it before the next capture still reaches the devices
     // that made it too.
     SongRecord record = SongRecord::withGuid(copy.guid);
-    record.hash = textHash(*copyText);
+    record.hash = textHash(copy.text);
     record.author = author;
-    record.conflictOf = guid;
     m_store.saveSong(record);
     ++m_result.conflicts;
     ++m_result.songsChanged;
@@ -148,7 +129,7 @@ void Applier::playlist(const PlaylistRecord &incoming)
                 ? !sameValue(it.key(), m_state.presentEntries(it->toArray()), have)
                 : !sameValue(it.key(), *it, have);
         }
-        if (changed && id > 0) {
+        if (changed) {
             m_state.writePlaylistValues(id, wanted, current);
             ++m_result.playlistsChanged;
         }

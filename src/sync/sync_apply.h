@@ -41,6 +41,7 @@ public:
     bool createdSongs() const { return m_createdSongs; }
 
 private:
+    std::int64_t storeNewSong(const QString &guid, const QString &text);
     void makeConflictCopy(const QString &guid, const QString &text, const QString &hash,
                           const QString &author);
 

@@ -7,7 +7,6 @@
 #include "sync/sync_records.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 
@@ -24,17 +23,13 @@ public:
         : m_store(store), m_state(state), m_clock(clock), m_name(std::move(deviceName))
     { }
 
-    // Every song and playlist compared, for a library whose log of changes is new.
-    ChangeSet everything();
-    // The songs and playlists named (by the log of changes), whether changed or gone. Each
-    // record is noted in the sync state as sent; runs inside the caller's transaction.
-    ChangeSet of(const QStringList &songs, const QStringList &playlists);
+    // The records of songs and playlists changed at or after the change clock `since`, each
+    // noted in the sync state as sent. Runs inside the caller's transaction.
+    ChangeSet changesSince(std::int64_t since);
 
 private:
-    void song(const struct LocalSong &song, ChangeSet &changes);
-    void songGone(const QString &guid, ChangeSet &changes);
-    void playlist(const struct LocalPlaylist &playlist, ChangeSet &changes);
-    void playlistGone(const QString &guid, ChangeSet &changes);
+    void songs(std::int64_t since, ChangeSet &changes);
+    void playlists(std::int64_t since, ChangeSet &changes);
 
     SyncStore &m_store;
     LibraryState &m_state;

@@ -1,7 +1,14 @@
 #include "sync/sync_file.h"
 
 #include <QCryptographicHash>
-#include <QList>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
 
 namespace mirl::sync {
 
@@ -60,6 +67,28 @@ DecodedFile decodeFile(const QByteArray &bytes)
     result.state = FileState::ok;
     result.body = body;
     return result;
+}
+
+DecodedFile readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { .state = FileState::incomplete, .version = 0, .body = {} };
+    return decodeFile(file.readAll());
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(
+            u"Cannot create the folder %1."_s.arg(QDir::toNativeSeparators(folder)).toStdString());
+    // QSaveFile writes beside the target under a temporary name and renames on commit.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(
+            u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString())
+                .toStdString());
 }
 
 } // namespace mirl::sync

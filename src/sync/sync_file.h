@@ -29,4 +29,12 @@ struct DecodedFile
 QByteArray encodeFile(const QByteArray &body);
 DecodedFile decodeFile(const QByteArray &bytes);
 
+// Reads and decodes a file; a missing or unreadable file counts as incomplete.
+DecodedFile readFile(const QString &path);
+
+// Writes the file under a temporary name in the same folder and renames it onto `path` when it
+// is complete and flushed, so a reader (or a sync program) never sees it half written. Throws
+// std::runtime_error with a plain message when the folder cannot be written.
+void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
 } // namespace mirl::sync

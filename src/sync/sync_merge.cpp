@@ -1,8 +1,18 @@
 #include "sync/sync_merge.h"
 
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
 namespace mirl::sync {
 
 namespace {
+
+bool isGuid(const QString &text)
+{
+    static const QRegularExpression pattern(u"^[0-9a-f]{32}$"_s);
+    return pattern.match(text).hasMatch();
+}
 
 // The incoming record as this device's state, without its text (the library holds that).
 SongRecord withoutText(SongRecord record)
@@ -117,13 +127,6 @@ Values mergeFields(Fields &fields, const Fields &incoming)
 
 bool textWins(const SongRecord &a, const SongRecord &b)
 {
-    // A full history has forgotten its oldest texts, so "neither knows the other" may only
-    // mean that one is older than what the other still remembers. Then the longer chain stays
-    // the song (the other is kept as a copy): a text is never replaced by one that cannot be
-    // shown to be newer, whatever the bound on histories.
-    const bool forgotten = a.history.size() >= maxHistory || b.history.size() >= maxHistory;
-    if (forgotten && a.generation > 0 && b.generation > 0 && a.generation != b.generation)
-        return a.generation > b.generation;
     return branchWins(a, b);
 }
 

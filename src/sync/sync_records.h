@@ -45,11 +45,6 @@ struct SongRecord
     QString text; // the ChordPro source; empty when deleted
     QString author; // name of the device that wrote this text
     Fields fields;
-    // How many texts the chain holds, this one included, however long ago they fell out of
-    // the bounded history; 0 from a device that did not count (an older version).
-    std::int64_t generation = 0;
-    // The song this one is the conflict copy of, when it is one.
-    QString conflictOf;
 
     static SongRecord withGuid(const QString &guid)
     {
@@ -108,16 +103,8 @@ QJsonObject toJson(const Fields &fields);
 Fields fieldsFromJson(const QJsonObject &object);
 
 QJsonObject toJson(const SongRecord &record);
+SongRecord songFromJson(const QJsonObject &object);
 QJsonObject toJson(const PlaylistRecord &record);
-
-// Records read from another device's file are outside input: these take only what has the
-// right shape (a guid, hashes, a text within bounds, fields of the right types and ranges) and
-// none when the record cannot be used at all.
-inline constexpr qsizetype maxTextLength = 1024 * 1024; // characters of one song's text
-std::optional<SongRecord> songFromJson(const QJsonValue &value);
-std::optional<PlaylistRecord> playlistFromJson(const QJsonValue &value);
-
-bool isGuid(QStringView text);
-bool isHash(QStringView text);
+PlaylistRecord playlistFromJson(const QJsonObject &object);
 
 } // namespace mirl::sync

@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -41,9 +40,7 @@ SongRecord readSong(const sql::Statement &row)
                         .absorbed = split(row.text(6)),
                         .text = {},
                         .author = row.text(4),
-                        .fields = fieldsFromJson(toObject(row.text(5))),
-                        .generation = row.int64(7),
-                        .conflictOf = row.text(8) };
+                        .fields = fieldsFromJson(toObject(row.text(5))) };
 }
 
 PlaylistRecord readPlaylist(const sql::Statement &row)
@@ -54,43 +51,14 @@ PlaylistRecord readPlaylist(const sql::Statement &row)
 }
 
 constexpr QStringView songColumns
-    = u"SELECT guid, deleted, hash, history, author, fields, absorbed, generation, conflict_of "
+    = u"SELECT guid, deleted, hash, history, author, fields, absorbed "
       u"FROM sync_song_state";
 constexpr QStringView playlistColumns = u"SELECT guid, deleted_at, fields FROM sync_playlist_state";
-
-bool hasColumn(sql::Connection &connection, QStringView table, QStringView column)
-{
-    sql::Statement statement = connection.prepare(
-        QString(u"SELECT 1 FROM pragma_table_info('"_s + table + u"') WHERE name = ?"_s));
-    statement.bind(1, column);
-    return statement.step();
-}
-
-// Every change of a song or playlist the library's change clock sees is logged; a song only
-// opened or a playlist only played is not (their clocks do not move). Deletions and changes
-// of guid are logged through the tombstones they leave.
-constexpr const char *createLog
-    = "CREATE TABLE IF NOT EXISTS sync_log ("
-      " row INTEGER PRIMARY KEY AUTOINCREMENT,"
-      " kind TEXT NOT NULL,"
-      " guid TEXT NOT NULL);"
-      "CREATE TRIGGER IF NOT EXISTS sync_log_songs_ai AFTER INSERT ON songs BEGIN"
-      " INSERT INTO sync_log (kind, guid) VALUES ('song', new.guid); END;"
-      "CREATE TRIGGER IF NOT EXISTS sync_log_songs_au AFTER UPDATE OF changed_at ON songs BEGIN"
-      " INSERT INTO sync_log (kind, guid) VALUES ('song', new.guid); END;"
-      "CREATE TRIGGER IF NOT EXISTS sync_log_playlists_ai AFTER INSERT ON playlists BEGIN"
-      " INSERT INTO sync_log (kind, guid) VALUES ('playlist', new.guid); END;"
-      "CREATE TRIGGER IF NOT EXISTS sync_log_playlists_au AFTER UPDATE OF changed_at ON "
-      "playlists BEGIN"
-      " INSERT INTO sync_log (kind, guid) VALUES ('playlist', new.guid); END;"
-      "CREATE TRIGGER IF NOT EXISTS sync_log_tombstones_ai AFTER INSERT ON tombstones BEGIN"
-      " INSERT INTO sync_log (kind, guid) VALUES (new.kind, new.guid); END;";
 
 } // namespace
 
 void SyncStore::install(sql::Connection &connection)
 {
-    connection.execute(createLog);
     connection.execute("CREATE TABLE IF NOT EXISTS sync_song_state ("
                        " guid TEXT NOT NULL PRIMARY KEY,"
                        " deleted INTEGER NOT NULL DEFAULT 0,"
@@ -118,17 +86,7 @@ void SyncStore::install(sql::Connection &connection)
                        "(deleted_at);"
                        "CREATE TABLE IF NOT EXISTS sync_values ("
                        " key TEXT NOT NULL PRIMARY KEY,"
-                       " value INTEGER NOT NULL);"
-                       "CREATE TABLE IF NOT EXISTS sync_texts ("
-                       " key TEXT NOT NULL PRIMARY KEY,"
-                       " value TEXT NOT NULL);");
-    // Columns later versions added to a table an earlier one made.
-    if (!hasColumn(connection, u"sync_song_state", u"generation"))
-        connection.execute(
-            "ALTER TABLE sync_song_state ADD COLUMN generation INTEGER NOT NULL DEFAULT 0");
-    if (!hasColumn(connection, u"sync_song_state", u"conflict_of"))
-        connection.execute(
-            "ALTER TABLE sync_song_state ADD COLUMN conflict_of TEXT NOT NULL DEFAULT ''");
+                       " value INTEGER NOT NULL);");
 }
 
 std::optional<SongRecord> SyncStore::song(const QString &guid)
@@ -143,11 +101,9 @@ std::optional<SongRecord> SyncStore::song(const QString &guid)
 void SyncStore::saveSong(const SongRecord &record)
 {
     m_connection.run(u"INSERT OR REPLACE INTO sync_song_state (guid, deleted, hash, history, "
-                     u"absorbed, author, fields, generation, conflict_of) "
-                     u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     u"absorbed, author, fields) VALUES (?, ?, ?, ?, ?, ?, ?)",
                      record.guid, record.deleted, record.hash, joined(record.history),
-                     joined(record.absorbed), record.author, toText(toJson(record.fields)),
-                     record.generation, record.conflictOf);
+                     joined(record.absorbed), record.author, toText(toJson(record.fields)));
 }
 
 QList<SongRecord> SyncStore::allSongs()
@@ -232,59 +188,6 @@ void SyncStore::setReadUpTo(const QString &device, std::int64_t number)
 {
     m_connection.run(u"INSERT OR REPLACE INTO sync_peers (device, read_up_to) VALUES (?, ?)",
                      device, number);
-}
-
-QList<std::pair<QString, std::int64_t>> SyncStore::allReadUpTo()
-{
-    QList<std::pair<QString, std::int64_t>> peers;
-    sql::Statement statement = m_connection.prepare(u"SELECT device, read_up_to FROM sync_peers");
-    while (statement.step())
-        peers.append({ statement.text(0), statement.int64(1) });
-    return peers;
-}
-
-void SyncStore::forgetPeer(const QString &device)
-{
-    m_connection.run(u"DELETE FROM sync_peers WHERE device = ?", device);
-}
-
-SyncStore::Logged SyncStore::loggedAfter(std::int64_t row)
-{
-    Logged logged;
-    logged.last = row;
-    QSet<QString> songs;
-    QSet<QString> playlists;
-    sql::Statement statement
-        = m_connection.prepare(u"SELECT row, kind, guid FROM sync_log WHERE row > ? ORDER BY row");
-    statement.bind(1, row);
-    while (statement.step()) {
-        logged.last = statement.int64(0);
-        const QString guid = statement.text(2);
-        const bool song = statement.text(1) == u"song";
-        QSet<QString> &seen = song ? songs : playlists;
-        if (seen.contains(guid))
-            continue;
-        seen.insert(guid);
-        (song ? logged.songs : logged.playlists).append(guid);
-    }
-    return logged;
-}
-
-void SyncStore::forgetLoggedUpTo(std::int64_t row)
-{
-    m_connection.run(u"DELETE FROM sync_log WHERE row <= ?", row);
-}
-
-QString SyncStore::text(const QString &key)
-{
-    sql::Statement statement = m_connection.prepare(u"SELECT value FROM sync_texts WHERE key = ?");
-    statement.bind(1, key);
-    return statement.step() ? statement.text(0) : QString();
-}
-
-void SyncStore::setText(const QString &key, const QString &value)
-{
-    m_connection.run(u"INSERT OR REPLACE INTO sync_texts (key, value) VALUES (?, ?)", key, value);
 }
 
 } // namespace mirl::sync

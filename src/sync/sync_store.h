@@ -28,8 +28,7 @@ class SyncStore
 public:
     explicit SyncStore(sql::Connection &connection) : m_connection(connection) { }
 
-    // Creates the tables when they are missing, and the log of local changes with the
-    // triggers that fill it.
+    // Creates the tables when they are missing.
     static void install(sql::Connection &connection);
 
     // The state of a song as last synced; its text is left empty (the library holds it).
@@ -51,26 +50,9 @@ public:
     std::int64_t lastQueued();
     void unqueue(std::int64_t number);
 
-    // The log of local changes: every insert, change or deletion of a song or playlist adds a
-    // row, numbered in an order that only grows whatever the computer's clock does.
-    struct Logged
-    {
-        QStringList songs; // guids, in the order first logged
-        QStringList playlists;
-        std::int64_t last = 0; // the highest row number read
-    };
-    Logged loggedAfter(std::int64_t row);
-    void forgetLoggedUpTo(std::int64_t row);
-
-    // A few texts: the identity a library was first synced with, the machine it runs on.
-    QString text(const QString &key);
-    void setText(const QString &key, const QString &value);
-
     // The last file number read from another device, 0 before the first.
     std::int64_t readUpTo(const QString &device);
     void setReadUpTo(const QString &device, std::int64_t number);
-    QList<std::pair<QString, std::int64_t>> allReadUpTo();
-    void forgetPeer(const QString &device);
 
 private:
     sql::Connection &m_connection;

@@ -5,7 +5,6 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,23 +125,6 @@ TEST_F(SyncServiceTest, ConflictsAreAnnouncedAndErrorsShownInPlainWords)
 
     stage.sync.setFolder(dir.filePath(u"unplugged"_s));
     QTRY_VERIFY_WITH_TIMEOUT(stage.sync.stateLine().contains(u"is not there"_s), 10000);
-}
-
-TEST_F(SyncServiceTest, WhatWasNotReadIsNamedInTheStateLine)
-{
-    ASSERT_TRUE(QDir().mkpath(shared + u"/mirl-chords-sync"_s));
-    // Another computer's folder that is a link to somewhere else.
-    const QString elsewhere = dir.filePath(u"elsewhere"_s);
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QFile::link(
-        elsewhere, shared + u"/mirl-chords-sync/"_s + u"abcdefabcdefabcdefabcdefabcdef01"_s));
-    Computer laptop(dir, u"Laptop"_s);
-    laptop.sync.setFolder(shared);
-    QTRY_VERIFY_WITH_TIMEOUT(laptop.sync.stateLine().startsWith(u"Synced"_s), 10000);
-    const QString line = laptop.sync.stateLine();
-    EXPECT_TRUE(line.contains(u"Not read: "_s)) << line.toStdString();
-    EXPECT_TRUE(line.contains(u"is a link, which sync never follows"_s)) << line.toStdString();
-    EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
 } // namespace

@@ -22,7 +22,6 @@ SyncDevice::SyncDevice(QString deviceName, std::int64_t clockOffsetMs, QString d
     : name(std::move(deviceName)),
       guid(deviceGuid.isEmpty() ? newGuid() : std::move(deviceGuid)),
       clockOffset(clockOffsetMs),
-      machine(u"machine of "_s + name),
       folder(dir.filePath(u"shared"_s)),
       database(dir.filePath(u"mirl_chords.sqlite"_s))
 {
@@ -35,7 +34,6 @@ SyncResult SyncDevice::sync()
     const std::int64_t offset = clockOffset;
     options.clock = [offset] { return QDateTime::currentMSecsSinceEpoch() + offset; };
     options.snapshotEvery = 5;
-    options.machine = machine;
     return SyncEngine::syncOnce(library, folder, guid, name, options);
 }
 
@@ -130,8 +128,7 @@ void copyFolder(const SyncDevice &from, const SyncDevice &to, std::mt19937 &rand
 {
     const QString ownRoot = SyncEngine::syncRoot(to.folder) + u'/' + to.guid;
     QStringList paths;
-    QDirIterator files(from.folder, QDir::Files | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(from.folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
         paths.append(QDir(from.folder).relativeFilePath(files.next()));
     std::shuffle(paths.begin(), paths.end(), random);
@@ -140,27 +137,17 @@ void copyFolder(const SyncDevice &from, const SyncDevice &to, std::mt19937 &rand
         const QString target = QDir(to.folder).filePath(relative);
         if (target.startsWith(ownRoot + u'/'))
             continue; // a computer's own files only ever come from itself
-        // Hostile files a test put in one folder (links, pipes, huge files) stay there; what
-        // stands at a target that is not a plain file is replaced, never written through.
-        const QFileInfo sourceInfo(QDir(from.folder).filePath(relative));
-        const QFileInfo targetInfo(target);
-        if (sourceInfo.isSymLink() || !sourceInfo.isFile() || sourceInfo.size() > 8 * 1024 * 1024)
-            continue;
-        QFile source(sourceInfo.filePath());
+        QFile source(QDir(from.folder).filePath(relative));
         if (!source.open(QIODevice::ReadOnly))
             continue;
         QByteArray bytes = source.readAll();
-        if (targetInfo.isSymLink() || (targetInfo.exists() && !targetInfo.isFile()))
-            QFile::remove(target);
-        else if (targetInfo.size() == bytes.size()) {
-            QFile existing(target);
-            if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
-                continue;
-        }
+        QFile existing(target);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+            continue;
+        existing.close();
         if (bytes.size() > 1 && chance(random) < cutChance)
             bytes.truncate(std::uniform_int_distribution<qsizetype>(0, bytes.size() - 1)(random));
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target); // a new file in its place, as a sync program's rename makes
         QFile out(target);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);

@@ -30,7 +30,6 @@ public:
     const QString name;
     const QString guid;
     std::int64_t clockOffset; // added to the system clock the engine sees
-    QString machine; // the machine it runs on, as sync sees it (each device its own)
     TempDir dir;
     QString folder; // this computer's copy of the sync folder
     AppDatabase database;
