@@ -87,7 +87,8 @@ TEST_F(PdfDocument, NothingLeftGivesOneNoticePage)
 
 TEST_F(PdfDocument, DiagramsOfTheChordsAsPlayedGoUnderTheTitleWhenAsked)
 {
-    // Capo 2 on a sheet in A: the shapes played are G and C; an unknown chord shows its name.
+    // Capo 2 on a sheet in A: the shapes played are G and C; the sus2 seventh, which the data
+    // set lacks, gets a shape built from its tones, so no chord is left without one.
     const SongRow row = songRow(
         u"Shapes"_s, u"{title: Shapes}\n{key: A}\n[A]Walking [D]down [A7sus2]here\n"_s, 0, 2);
     // Each probe reads the one file of the folder: what the plain print-out shows is taken first.
@@ -96,7 +97,7 @@ TEST_F(PdfDocument, DiagramsOfTheChordsAsPlayedGoUnderTheTitleWhenAsked)
     const auto plainLyric = plain.findWord(1, u"Walking"_s);
     ASSERT_TRUE(plainLyric);
     const test::PdfProbe withDiagrams = print({ row }, Instrument::guitar);
-    EXPECT_TRUE(withDiagrams.pageText(1).contains(u"no shape"_s));
+    EXPECT_FALSE(withDiagrams.pageText(1).contains(u"no shape"_s));
 
     const auto keyLine = withDiagrams.findWord(1, u"Key"_s);
     const auto lyric = withDiagrams.findWord(1, u"Walking"_s);
